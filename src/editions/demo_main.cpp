@@ -1,0 +1,7 @@
+#include "shell/application.h"
+#include "shell/editionprofile.h"
+
+int main(int argc, char** argv)
+{
+    return runApplication(argc, argv, demoProfile());
+}

@@ -1,0 +1,35 @@
+#include "shell/editionprofile.h"
+
+const EditionProfile& demoProfile()
+{
+    static const EditionProfile profile = [] {
+        EditionProfile p;
+        p.edition = Edition::Demo;
+        p.ApplicationTitle = QStringLiteral("Brevantis");
+        p.Version = {2, 5, 1};
+        p.StoreFile = QStringLiteral("zenq009.mdb");
+        p.ExamsOffered = 1;
+        p.QuestionsPerExam = 15;
+        p.ExamLengthMinutes = 15;
+        p.PassMark = 700;
+        p.ScoreSheetTitle = QStringLiteral("ZENQ 2000 408-317 Exam Demo");
+        p.ExamMenuCaptions = {QStringLiteral("ZENQ 2000 408-317 &Exam #1 Demo"), QStringLiteral("ZENQ 2000 408-317 E&xam #2"),
+                              QStringLiteral("ZENQ 2000 408-317 Ex&am #3")};
+        p.ReviewMenuCaptions = {QStringLiteral("&Review Exam #1 Demo"), QStringLiteral("Rev&iew Exam #2"),
+                                QStringLiteral("Revi&ew Exam #3")};
+        p.NoticeText = QStringLiteral("You will have 15 questions and have to answer in 15 minutes or less. ");
+        p.DisclaimerHeading = QStringLiteral("Software Agreement (EULA) and Disclaimer");
+        p.AboutDescription = QStringLiteral("Demo Exam contains 15 questions and you have to answer in 15 minutes. "
+                                            "The Brevantis conforms to ZENQ 2000 408-317 Exam Objectives.  ");
+        p.ExamScreenCaption = {QStringLiteral("Demo Exam")};
+        p.ReviewScreenCaption = {QStringLiteral("Review - Demo Exam ")};
+        p.WrongAnswersCaption = {QStringLiteral("Correct Answers -Demo Exam")};
+        p.ViewAnswersCaption = QStringLiteral("&View Wrong Answers");
+        p.ShowAnswerCaption = QStringLiteral("Show Answer!");
+        p.ExhibitCaption = QStringLiteral("Image");
+        p.ExhibitButton = ExhibitButtonStyle::Picture;
+        p.ExhibitKeepsCaller = true;
+        return p;
+    }();
+    return profile;
+}

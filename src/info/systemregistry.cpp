@@ -1,0 +1,6 @@
+#include "info/registry.h"
+
+std::unique_ptr<Registry> makeSystemRegistry()
+{
+    return std::make_unique<EmptyRegistry>();
+}

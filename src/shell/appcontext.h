@@ -1,0 +1,23 @@
+#pragma once
+
+#include "shell/appstate.h"
+#include "shell/editionprofile.h"
+#include "shell/screenregistry.h"
+
+class WindowServices;
+
+// What every screen can reach: the shared state, the edition's constants, the window
+// services and the screens by handle. One per run (one per test in the tests).
+struct AppContext {
+    AppContext(const EditionProfile& editionProfile, WindowServices& windowServices)
+        : profile(editionProfile), services(windowServices), screens(*this)
+    {
+    }
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    AppState state;
+    const EditionProfile& profile;
+    WindowServices& services;
+    ScreenRegistry screens;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+enum class Edition { Pro, Demo };
+
+// How the bank review and wrong-answer screens offer the exhibit.
+enum class ExhibitButtonStyle { TextButton, Picture };
+
+struct VersionNumber {
+    int major = 0;
+    int minor = 0;
+    int revision = 0;
+};
+
+// Everything in which the two programs differ. Each program carries exactly one profile,
+// handed to the shell at start; screens read it and never ask which build they are in.
+struct EditionProfile {
+    Edition edition = Edition::Pro;
+    QString ApplicationTitle;
+    VersionNumber Version;
+    QString StoreFile;
+    int ExamsOffered = 0;
+    int QuestionsPerExam = 0;
+    int ExamLengthMinutes = 0;
+    int PassMark = 0;
+    QString ScoreSheetTitle;
+    QStringList ExamMenuCaptions;   // entries 1..3
+    QStringList ReviewMenuCaptions; // entries 1..3
+    QString NoticeText;
+    QString DisclaimerHeading;
+    QString AboutDescription;
+    QStringList ExamScreenCaption;   // per exam offered
+    QStringList ReviewScreenCaption; // per exam offered
+    QStringList WrongAnswersCaption; // per exam offered
+    QString ViewAnswersCaption;
+    QString ShowAnswerCaption;
+    QString ExhibitCaption;
+    ExhibitButtonStyle ExhibitButton = ExhibitButtonStyle::TextButton;
+    bool ExhibitKeepsCaller = false;
+
+    bool isPro() const { return edition == Edition::Pro; }
+    bool offersExam(int n) const { return n >= 1 && n <= ExamsOffered; }
+    // "Version 2.5.1"
+    QString versionText() const;
+    // Caption lists hold one entry per exam offered; exam N beyond that falls back to the first.
+    QString examScreenCaption(int exam) const { return pick(ExamScreenCaption, exam); }
+    QString reviewScreenCaption(int exam) const { return pick(ReviewScreenCaption, exam); }
+    QString wrongAnswersCaption(int exam) const { return pick(WrongAnswersCaption, exam); }
+
+private:
+    static QString pick(const QStringList& list, int exam);
+};
+
+// The two profiles; each program's main uses one of them, the tests use both.
+const EditionProfile& proProfile();
+const EditionProfile& demoProfile();

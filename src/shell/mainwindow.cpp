@@ -1,0 +1,109 @@
+#include "shell/mainwindow.h"
+
+#include "shell/appcontext.h"
+#include "shell/windowservices.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, bool enabled)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    action->setEnabled(enabled);
+    return action;
+}
+
+} // namespace
+
+MainWindow::MainWindow(AppContext& context) : Screen(context, QStringLiteral("Form1")) {}
+
+QWidget* MainWindow::build()
+{
+    const EditionProfile& profile = m_context.profile;
+    auto* window = new QMainWindow;
+    window->setWindowTitle(profile.ApplicationTitle);
+    // The main window has no controls of its own; it is painted in the desktop colour.
+    auto* desk = new QWidget;
+    desk->setObjectName(QStringLiteral("desktop"));
+    desk->setAutoFillBackground(true);
+    QPalette palette = desk->palette();
+    palette.setColor(QPalette::Window, QColor(0x3A, 0x6E, 0xA5));
+    desk->setPalette(palette);
+    window->setCentralWidget(desk);
+
+    QMenuBar* bar = window->menuBar();
+    QMenu* exam = bar->addMenu(QStringLiteral("&Exam"));
+    exam->setObjectName(QStringLiteral("mnuExam"));
+    for (int n = 1; n <= 3; ++n) {
+        QAction* entry = addEntry(exam, QStringLiteral("mnuExamsub%1").arg(n), profile.ExamMenuCaptions.value(n - 1),
+                                  profile.offersExam(n));
+        connect(entry, &QAction::triggered, this, [this, n] { examEntry(n); });
+    }
+    QAction* exit = addEntry(exam, QStringLiteral("mnuFileSubExit"), QStringLiteral("&Exit"), true);
+    connect(exit, &QAction::triggered, this, &MainWindow::exitConfirmation);
+
+    QMenu* review = bar->addMenu(QStringLiteral("&Review"));
+    review->setObjectName(QStringLiteral("mnuFile"));
+    for (int n = 1; n <= 3; ++n) {
+        QAction* entry = addEntry(review, QStringLiteral("menuFileSubExam%1").arg(n),
+                                  profile.ReviewMenuCaptions.value(n - 1), profile.offersExam(n));
+        connect(entry, &QAction::triggered, this, [this, n] { reviewEntry(n); });
+    }
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuhelp"));
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* screen;
+    } helpEntries[] = {
+        {"mnuHelpsubNavigate", "&Navigation", "Form31"},
+        {"mnuHelpSubCer", "&Certification", "Form32"},
+        {"mnuhelpsubmnureadme", "&Read Me", "Form33"},
+        {"mnuhelpsubmnuorder", "&Ordering", "Form34"},
+        {"mnuHelpsubCertification", "&About ", "frmAbout"},
+    };
+    for (const auto& entry : helpEntries) {
+        QAction* action =
+            addEntry(help, QString::fromLatin1(entry.name), QString::fromLatin1(entry.caption), true);
+        const QString screen = QString::fromLatin1(entry.screen);
+        connect(action, &QAction::triggered, this, [this, screen] { m_context.screens.show(screen); });
+    }
+    return window;
+}
+
+void MainWindow::examEntry(int exam)
+{
+    if (!m_context.profile.offersExam(exam))
+        return;
+    m_context.state.CurrentExam = exam;
+    m_context.state.CandidateName = m_context.services.inputBox(
+        QStringLiteral("Please Type your Name"), QStringLiteral("Type_Name"), QStringLiteral("Name1"));
+    m_context.screens.show(QStringLiteral("frmSplash"));
+}
+
+void MainWindow::reviewEntry(int exam)
+{
+    if (!m_context.profile.offersExam(exam))
+        return;
+    m_context.state.CurrentExam = 11 * exam;
+    m_context.screens.show(QStringLiteral("Form1%1").arg(exam));
+    hide();
+}
+
+void MainWindow::exitConfirmation()
+{
+    const int answer = m_context.services.messageBox(QStringLiteral("Do you really want to Quit?"),
+                                                     WindowServices::Buttons::YesNo, true);
+    if (answer == WindowServices::Yes)
+        m_context.services.end();
+}
+
+void MainWindow::closeBox()
+{
+    exitConfirmation();
+}

@@ -1,0 +1,99 @@
+#include "shell/qtwindowservices.h"
+
+#include "info/registry.h"
+#include "shell/editionprofile.h"
+#include "shell/webhost.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QWidget>
+
+QtWindowServices::QtWindowServices(const EditionProfile& profile) : m_profile(profile), m_registry(makeSystemRegistry())
+{
+}
+
+QtWindowServices::~QtWindowServices() = default;
+
+int QtWindowServices::messageBox(const QString& text, Buttons buttons, bool warningIcon)
+{
+    QMessageBox box(warningIcon ? QMessageBox::Warning : QMessageBox::NoIcon, m_profile.ApplicationTitle, text,
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    if (buttons == Buttons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? Yes : No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return OK;
+}
+
+QString QtWindowServices::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+bool QtWindowServices::printScreen(QWidget* screen)
+{
+    if (!screen)
+        return false;
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return false;
+    const QPixmap picture = screen->grab();
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(screen->windowTitle());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const QRect page = painter.viewport();
+    QSize size = picture.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.setViewport(page.x(), page.y(), size.width(), size.height());
+    painter.setWindow(picture.rect());
+    painter.drawPixmap(0, 0, picture);
+    painter.end();
+    return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+}
+
+bool QtWindowServices::openUrl(const QUrl& url)
+{
+    if (!isPublisherPage(url))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+bool QtWindowServices::startProgram(const QString& program, const QStringList& arguments)
+{
+    if (program.isEmpty())
+        return false;
+    return QProcess::startDetached(program, arguments);
+}
+
+bool QtWindowServices::fileExists(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && info.isFile() && !info.isHidden();
+}
+
+Registry& QtWindowServices::registry()
+{
+    return *m_registry;
+}
+
+void QtWindowServices::end()
+{
+    QCoreApplication::exit(0);
+}

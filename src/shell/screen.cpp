@@ -1,0 +1,119 @@
+#include "shell/screen.h"
+
+#include "shell/appcontext.h"
+#include "shell/windowservices.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+
+namespace {
+
+// Turns the frame's close control into the screen's own way out. Closes that the program
+// makes itself (unload, end) never go through here.
+class CloseBoxFilter : public QObject {
+public:
+    CloseBoxFilter(Screen* screen, QWidget* window) : QObject(window), m_screen(screen), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && watched == m_window) {
+            event->ignore();
+            m_screen->closeBox();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    Screen* m_screen;
+    QWidget* m_window;
+};
+
+} // namespace
+
+Screen::Screen(AppContext& context, const QString& handle, Kind kind)
+    : m_context(context), m_handle(handle), m_kind(kind)
+{
+    setObjectName(handle);
+}
+
+Screen::~Screen()
+{
+    delete m_window.data();
+}
+
+bool Screen::isVisible() const
+{
+    return m_window && m_window->isVisible();
+}
+
+QWidget* Screen::window()
+{
+    if (!m_window)
+        load_();
+    return m_window.data();
+}
+
+void Screen::load_()
+{
+    if (m_loading || m_window)
+        return;
+    m_loading = true;
+    QWidget* w = build();
+    w->setObjectName(m_handle);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->installEventFilter(new CloseBoxFilter(this, w));
+    m_window = w;
+    load();
+    m_loading = false;
+}
+
+void Screen::show()
+{
+    QWidget* w = window();
+    if (!w)
+        return;
+    if (m_kind == Kind::FullScreen)
+        w->showMaximized();
+    else
+        w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void Screen::hide()
+{
+    if (m_window)
+        m_window->hide();
+}
+
+void Screen::unload()
+{
+    if (!m_window)
+        return;
+    unloading();
+    QWidget* w = m_window.data();
+    m_window.clear();
+    w->hide();
+    // The caller may be a handler of one of this window's own controls.
+    w->deleteLater();
+}
+
+void Screen::runInitialize()
+{
+    initialize();
+}
+
+void Screen::closeBox()
+{
+    hide();
+    m_context.screens.show(QStringLiteral("Form1"));
+}
+
+void Screen::giveUp(const QString& message)
+{
+    m_context.services.messageBox(message, WindowServices::Buttons::Ok, true);
+    unload();
+    m_context.screens.show(QStringLiteral("Form1"));
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+struct AppContext;
+
+// One screen of the program: a single instance reached by its handle. The Screen object
+// holds the screen's own fields (counters, tick counts) and outlives its window: loading
+// builds the window and runs Load, unloading deletes the window and keeps the fields,
+// releasing (through the registry) drops the whole object.
+class Screen : public QObject {
+    Q_OBJECT
+public:
+    enum class Kind { FullScreen, Dialog };
+
+    Screen(AppContext& context, const QString& handle, Kind kind = Kind::FullScreen);
+    ~Screen() override;
+
+    const QString& handle() const { return m_handle; }
+    bool isLoaded() const { return !m_window.isNull(); }
+    bool isVisible() const;
+
+    // The window; touching it loads the screen first.
+    QWidget* window();
+    // A control by its name; loads the screen first.
+    template <class T> T* control(const QString& name) { return window()->findChild<T*>(name); }
+
+    void show();
+    void hide();
+    void unload();
+
+    // Called once by the registry right after creation.
+    void runInitialize();
+    // The window frame's close control; each screen does what its own way out does.
+    virtual void closeBox();
+
+protected:
+    virtual void initialize() {}
+    // Builds the window with its controls, named as the program names them.
+    virtual QWidget* build() = 0;
+    // The Load step, after the controls exist.
+    virtual void load() {}
+    // Runs before the window goes: stop timers, close views, write pending edits.
+    virtual void unloading() {}
+
+    // A store or file fault this screen cannot work past: says so in a message box, puts
+    // the screen away and brings the main window back, so a window is always in view.
+    void giveUp(const QString& message);
+
+    AppContext& m_context;
+
+private:
+    void load_();
+
+    QString m_handle;
+    Kind m_kind;
+    QPointer<QWidget> m_window;
+    bool m_loading = false;
+};

@@ -1,0 +1,17 @@
+#include "shell/screens.h"
+
+#include "shell/appcontext.h"
+#include "shell/mainwindow.h"
+
+void registerScreens(AppContext& context)
+{
+    context.screens.add(QStringLiteral("Form1"), [](AppContext& c) { return std::make_unique<MainWindow>(c); });
+    registerTestInfoScreens(context);
+    registerExamScreen(context);
+    registerScoreSheet(context);
+    registerRevealScreens(context);
+    registerWrongAnswerScreens(context);
+    registerBankReviewScreens(context);
+    registerHelpScreens(context);
+    registerAboutBox(context);
+}

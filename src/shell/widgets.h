@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QColor>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QString>
+
+// Small builders shared by the screens, so every question screen looks and behaves the same.
+
+// A label that acts as a button (pause label, header panel, picture buttons).
+class ClickableLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ClickableLabel(QWidget* parent = nullptr);
+    void click() { emit clicked(); }
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The fixed-pitch face of the question texts: Courier New 9.75 where it exists, the
+// system's monospace face otherwise.
+QFont questionFont();
+
+// A multi-line text box with a vertical scroll bar. Texts from the store are always shown
+// as plain text, so markup in a question is shown as the characters it is.
+QPlainTextEdit* makeTextBox(const QString& name, bool locked, bool fixedPitch = false);
+QLabel* makeLabel(const QString& name, const QString& text);
+QLabel* makeColouredLabel(const QString& name, const QString& text, const QColor& colour, bool bold = false);
+QPushButton* makeButton(const QString& name, const QString& caption);
+QCheckBox* makeCheckBox(const QString& name);
+QRadioButton* makeOption(const QString& name);
+// The exhibit picture: a small painted picture that is clicked like a button.
+ClickableLabel* makePictureButton(const QString& name, const QString& accessibleName);
+
+// Shows a value in a text box, label or check box as the controls bound to a field do.
+void showValue(QWidget* control, const QVariant& value);
+
+namespace Colours {
+inline QColor red() { return QColor(0xC0, 0x00, 0x00); }
+inline QColor green() { return QColor(0x00, 0x80, 0x00); }
+} // namespace Colours

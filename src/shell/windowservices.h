@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QWidget;
+class Registry;
+
+// Everything the screens ask of the window system beyond their own widgets. One injected
+// interface: the Qt implementation for the programs, a scripted double for the tests, so
+// nothing in a test waits for a person to answer a modal box.
+class WindowServices {
+public:
+    // Message box answers, as the screens compare them.
+    static constexpr int OK = 1;
+    static constexpr int Yes = 6;
+    static constexpr int No = 7;
+    enum class Buttons { Ok, YesNo };
+
+    virtual ~WindowServices() = default;
+
+    // Modal; titled with the application title. Returns OK, Yes or No.
+    virtual int messageBox(const QString& text, Buttons buttons = Buttons::Ok, bool warningIcon = false) = 0;
+    // Modal; returns the text typed, or an empty text when cancelled.
+    virtual QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
+    // Prints the current picture of a screen on the default printer. False when there is
+    // no printer or printing failed; callers ignore that quietly.
+    virtual bool printScreen(QWidget* screen) = 0;
+    // Opens a page in the system's browser; refuses anything but the publisher's https pages.
+    virtual bool openUrl(const QUrl& url) = 0;
+    // Starts a program with an argument list, without a shell and without waiting.
+    virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
+    virtual bool fileExists(const QString& path) = 0;
+    virtual Registry& registry() = 0;
+    // Ends the program at once; no step of any screen runs.
+    virtual void end() = 0;
+};

@@ -1,0 +1,317 @@
+#include "store/store.h"
+
+#include "store/dialect.h"
+#include "store/storeerror.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include <atomic>
+#include <utility>
+
+namespace {
+
+std::atomic<quint64> connectionCounter{0};
+
+QString nextConnectionName()
+{
+    return QStringLiteral("zenq-store-%1").arg(++connectionCounter);
+}
+
+QString quotedFile(const QString& fileName)
+{
+    return QLatin1Char('"') + fileName + QLatin1Char('"');
+}
+
+QVariant bindable(const QVariant& value)
+{
+    // Yes/No fields hold 0 and 1; a bool from a check box must land as a number.
+    if (value.typeId() == QMetaType::Bool)
+        return QVariant(value.toBool() ? 1 : 0);
+    return value;
+}
+
+bool startsWithSelect(const QString& sql)
+{
+    const QString head = sql.trimmed().left(6);
+    return head.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString quoteName(const QString& name)
+{
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+Store::Store() = default;
+
+Store::~Store()
+{
+    close();
+}
+
+Store::Store(Store&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+Store& Store::operator=(Store&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_connectionName = std::exchange(other.m_connectionName, QString());
+        m_fileName = other.m_fileName;
+        m_absolutePath = other.m_absolutePath;
+        m_readOnly = other.m_readOnly;
+        m_error = other.m_error;
+    }
+    return *this;
+}
+
+bool Store::open(const QString& fileName)
+{
+    close();
+    m_error.clear();
+    m_fileName = fileName;
+    if (fileName.trimmed().isEmpty()) {
+        m_error = QStringLiteral("No store file was named.");
+        return false;
+    }
+    const QFileInfo info(fileName);
+    const QString prefix = QStringLiteral("The store %1 could not be opened: ").arg(quotedFile(fileName));
+    if (!info.exists()) {
+        m_error = prefix + QStringLiteral("the file does not exist.");
+        return false;
+    }
+    if (info.isDir()) {
+        m_error = prefix + QStringLiteral("it is a folder, not a file.");
+        return false;
+    }
+    const QString headerProblem = inspectStoreHeader(info.absoluteFilePath());
+    if (!headerProblem.isEmpty()) {
+        m_error = prefix + headerProblem + QLatin1Char('.');
+        return false;
+    }
+    // The owner's write bit is honoured even for an administrator, so a store marked
+    // read-only stays exactly as it is.
+    m_readOnly = !info.isWritable() || !info.permissions().testFlag(QFileDevice::WriteOwner);
+    return openConnection(fileName, false) && verifyDatabase();
+}
+
+bool Store::create(const QString& fileName)
+{
+    close();
+    m_error.clear();
+    m_fileName = fileName;
+    if (QFileInfo::exists(fileName)) {
+        m_error = QStringLiteral("The store %1 could not be created: a file of that name already exists.")
+                      .arg(quotedFile(fileName));
+        return false;
+    }
+    m_readOnly = false;
+    return openConnection(fileName, true) && verifyDatabase();
+}
+
+bool Store::openConnection(const QString& fileName, bool creating)
+{
+    m_absolutePath = QFileInfo(fileName).absoluteFilePath();
+    const QString mode = creating ? QStringLiteral("rwc") : (m_readOnly ? QStringLiteral("ro") : QStringLiteral("rw"));
+    m_connectionName = nextConnectionName();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    if (!db.isValid()) {
+        m_error = QStringLiteral("The store %1 could not be opened: the SQLite driver of Qt SQL is not installed.")
+                      .arg(quotedFile(fileName));
+        db = QSqlDatabase();
+        close();
+        return false;
+    }
+    // URI mode "rw" makes the engine refuse a missing file instead of creating an empty one.
+    db.setDatabaseName(QUrl::fromLocalFile(m_absolutePath).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=") +
+                       mode);
+    QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000");
+    if (m_readOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(options);
+    if (!db.open()) {
+        m_error = storeErrorMessage(fileName, db.lastError().databaseText(), StoreAction::Open);
+        db = QSqlDatabase();
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool Store::verifyDatabase()
+{
+    // Opening is lazy in the engine; reading the catalogue is what proves the file is a
+    // database at all.
+    bool ok = false;
+    QString engineText;
+    {
+        QSqlQuery query(database());
+        ok = query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (!ok)
+            engineText = query.lastError().databaseText();
+    }
+    if (!ok) {
+        const QString fileName = m_fileName;
+        close();
+        m_error = storeErrorMessage(fileName, engineText, StoreAction::Open);
+    }
+    return ok;
+}
+
+bool Store::isOpen() const
+{
+    return !m_connectionName.isEmpty() && database().isOpen();
+}
+
+void Store::close()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
+}
+
+QString Store::fileName() const
+{
+    return m_fileName;
+}
+
+QString Store::error() const
+{
+    return m_error;
+}
+
+bool Store::isReadOnly() const
+{
+    return m_readOnly;
+}
+
+QSqlDatabase Store::database() const
+{
+    if (m_connectionName.isEmpty())
+        return {};
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void Store::setError(const QString& message) const
+{
+    m_error = message;
+}
+
+void Store::setEngineError(const QSqlError& error, bool writing) const
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    m_error = storeErrorMessage(m_fileName, text, writing ? StoreAction::Write : StoreAction::Read);
+}
+
+bool Store::run(QSqlQuery& query, const QString& sql, const QVariantList& values, bool writing) const
+{
+    if (!isOpen()) {
+        m_error = QStringLiteral("The store %1 is not open.").arg(quotedFile(m_fileName));
+        return false;
+    }
+    if (writing && !QFileInfo::exists(m_absolutePath)) {
+        // The open connection would still write into the vanished file, and the change would
+        // be lost without a word.
+        m_error = QStringLiteral("The change could not be saved to the store %1: the file has been removed or moved.")
+                      .arg(quotedFile(m_fileName));
+        return false;
+    }
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        setEngineError(query.lastError(), writing);
+        return false;
+    }
+    for (const QVariant& value : values)
+        query.addBindValue(bindable(value));
+    if (!query.exec()) {
+        setEngineError(query.lastError(), writing);
+        return false;
+    }
+    return true;
+}
+
+bool Store::execute(const QString& statementText, const QVariantList& values)
+{
+    const QString sql = translateStatement(statementText);
+    QSqlQuery query(database());
+    const bool ok = run(query, sql, values, !startsWithSelect(sql));
+    query.finish();
+    return ok;
+}
+
+bool Store::transaction()
+{
+    QSqlDatabase db = database();
+    if (!db.transaction()) {
+        setEngineError(db.lastError(), true);
+        return false;
+    }
+    return true;
+}
+
+bool Store::commit()
+{
+    QSqlDatabase db = database();
+    if (!db.commit()) {
+        setEngineError(db.lastError(), true);
+        return false;
+    }
+    return true;
+}
+
+bool Store::rollback()
+{
+    QSqlDatabase db = database();
+    if (!db.rollback()) {
+        setEngineError(db.lastError(), true);
+        return false;
+    }
+    return true;
+}
+
+QString Store::resolveTable(const QString& name) const
+{
+    if (!isOpen())
+        return {};
+    QSqlQuery query(database());
+    if (!run(query,
+             QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                            "AND name = ? COLLATE NOCASE ORDER BY type LIMIT 1"),
+             {name}, false))
+        return {};
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+bool Store::hasTable(const QString& name) const
+{
+    return !resolveTable(name).isEmpty();
+}
+
+QStringList Store::columnNames(const QString& table) const
+{
+    QStringList names;
+    if (!isOpen())
+        return names;
+    QSqlQuery query(database());
+    if (!run(query, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}, false))
+        return names;
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}

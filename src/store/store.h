@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QSqlError;
+class QSqlQuery;
+
+// One connection to a store file. Several of these may be open on the same file at once;
+// none keeps a statement running between calls, so none holds a lock while another writes.
+class Store
+{
+public:
+    Store();
+    ~Store();
+    Store(Store&& other) noexcept;
+    Store& operator=(Store&& other) noexcept;
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // Opens an existing store, relative to the working directory. Never creates a file.
+    bool open(const QString& fileName);
+    // Makes a new, empty database file; refuses a name that already exists.
+    bool create(const QString& fileName);
+    bool isOpen() const;
+    void close();
+    QString fileName() const;
+    QString error() const;
+    // True when the file was found write-protected: reading works, every write is refused.
+    bool isReadOnly() const;
+
+    // Runs one statement written in the screens' dialect and finishes it at once.
+    bool execute(const QString& statementText, const QVariantList& values = {});
+    bool transaction();
+    bool commit();
+    bool rollback();
+
+    QSqlDatabase database() const;
+    bool hasTable(const QString& name) const;
+    // The table's name as stored (matched without regard to case), or empty.
+    QString resolveTable(const QString& name) const;
+    // Field names of a table in their defined order; empty when the table is missing.
+    QStringList columnNames(const QString& table) const;
+
+    // Runs a prepared, already translated statement; on failure sets error() for the given
+    // kind of work and returns false. Callers read the query and let it go out of scope.
+    bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, bool writing) const;
+    // Sets error() from an engine error; used by the cursors and views on this connection.
+    void setEngineError(const QSqlError& error, bool writing) const;
+    void setError(const QString& message) const;
+
+private:
+    bool openConnection(const QString& fileName, bool creating);
+    bool verifyDatabase();
+
+    QString m_connectionName;
+    QString m_fileName;
+    QString m_absolutePath;
+    bool m_readOnly = false;
+    mutable QString m_error;
+};
+
+// Quotes a table or field name for a statement ("Test Information" -> "\"Test Information\"").
+QString quoteName(const QString& name);

@@ -1,0 +1,133 @@
+#include "store/storeerror.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString stripNamePunctuation(QString name)
+{
+    name = name.trimmed();
+    if (name.size() >= 2 && ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"')))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+quint32 bigEndian(const QByteArray& bytes, int offset, int size)
+{
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | quint8(bytes.at(offset + i));
+    return value;
+}
+
+bool looksLikeText(const QByteArray& head)
+{
+    for (char c : head) {
+        const auto u = quint8(c);
+        if (u < 0x09 || (u > 0x0d && u < 0x20))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString storeErrorMessage(const QString& fileName, const QString& engineText, StoreAction action)
+{
+    const QString store = QStringLiteral("The store ") + quoted(fileName);
+    const QString text = engineText.trimmed();
+
+    static const QString noTable = QStringLiteral("no such table:");
+    static const QString noColumn = QStringLiteral("no such column:");
+    if (text.startsWith(noTable, Qt::CaseInsensitive)) {
+        const QString table = stripNamePunctuation(text.mid(noTable.size()));
+        return store + QStringLiteral(" is not a Brevantis store (table %1 is missing).").arg(quoted(table));
+    }
+    if (text.startsWith(noColumn, Qt::CaseInsensitive)) {
+        const QString name = text.mid(noColumn.size()).trimmed();
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot > 0) {
+            return store + QStringLiteral(" is not a Brevantis store (field %1 is missing from table %2).")
+                               .arg(quoted(stripNamePunctuation(name.mid(dot + 1))),
+                                    quoted(stripNamePunctuation(name.left(dot))));
+        }
+        return store + QStringLiteral(" is not a Brevantis store (field %1 is missing).")
+                           .arg(quoted(stripNamePunctuation(name)));
+    }
+    if (text.contains(QStringLiteral("readonly database"), Qt::CaseInsensitive)) {
+        if (!QFileInfo::exists(fileName))
+            return QStringLiteral("The change could not be saved to the store %1: the file has been removed or moved.")
+                .arg(quoted(fileName));
+        return QStringLiteral("The change could not be saved to the store %1: the file is read-only.")
+            .arg(quoted(fileName));
+    }
+    if (text.contains(QStringLiteral("database is locked"), Qt::CaseInsensitive))
+        return store + QStringLiteral(" is busy: another program is using it. Please try again.");
+    if (text.contains(QStringLiteral("not a database"), Qt::CaseInsensitive))
+        return store + QStringLiteral(" could not be opened: the file is not a SQLite database, or it is damaged.");
+    if (text.contains(QStringLiteral("malformed"), Qt::CaseInsensitive))
+        return store + QStringLiteral(" is damaged: the database engine reports a malformed file.");
+
+    switch (action) {
+    case StoreAction::Open:
+        return store + QStringLiteral(" could not be opened: %1.").arg(text);
+    case StoreAction::Read:
+        return store + QStringLiteral(" could not be read: %1.").arg(text);
+    case StoreAction::Write:
+        return QStringLiteral("The change could not be saved to the store %1: %2.").arg(quoted(fileName), text);
+    }
+    return store + QStringLiteral(": ") + text;
+}
+
+QString inspectStoreHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
+    const qint64 size = file.size();
+    if (size == 0)
+        return QStringLiteral("the file is empty (0 bytes)");
+    const QByteArray head = file.read(1024);
+
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (!head.startsWith(magic)) {
+        if (magic.startsWith(head))
+            return QStringLiteral("the file is truncated (only %1 bytes are left)").arg(size);
+        const QByteArray lower = head.trimmed().toLower();
+        if (lower.startsWith("<!doctype html") || lower.startsWith("<html") || lower.contains("<html"))
+            return QStringLiteral("the file is a web page (HTML), not a database");
+        if (looksLikeText(head))
+            return QStringLiteral("the file holds text, not a database");
+        return QStringLiteral("the file is not a SQLite database");
+    }
+    if (head.size() < 100)
+        return QStringLiteral("the file is truncated (only %1 bytes are left)").arg(size);
+
+    quint32 pageSize = bigEndian(head, 16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        return QStringLiteral("the file is damaged (its header gives an impossible page size)");
+
+    // A write-ahead log may hold pages the main file does not have yet; sizes only add up
+    // without one.
+    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+        return {};
+    const quint32 changeCounter = bigEndian(head, 24, 4);
+    const quint32 pageCount = bigEndian(head, 28, 4);
+    const quint32 validFor = bigEndian(head, 92, 4);
+    const qint64 expected = qint64(pageCount) * pageSize;
+    const bool headerSizeValid = pageCount != 0 && changeCounter == validFor;
+    if ((headerSizeValid && expected > size) || size % pageSize != 0) {
+        return QStringLiteral("the file is truncated (it holds %1 bytes, but its header promises %2)")
+            .arg(size)
+            .arg(headerSizeValid ? expected : (size / pageSize + 1) * pageSize);
+    }
+    return {};
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Turns the engine's terse texts ("no such table: exam11") into sentences a candidate or a
+// content author can act on. Every message names the store file as the program was given it.
+enum class StoreAction { Open, Read, Write };
+
+QString storeErrorMessage(const QString& fileName, const QString& engineText, StoreAction action);
+
+// Looks at the first bytes of a file that is supposed to be a store and says, in a few
+// words, why it cannot be one; empty when the header is a plausible SQLite header.
+QString inspectStoreHeader(const QString& path);

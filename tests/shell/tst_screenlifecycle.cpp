@@ -1,0 +1,145 @@
+#include "testapp.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// A screen that counts its steps and keeps one own field, like a screen's tick counter.
+class CountingScreen : public Screen {
+public:
+    explicit CountingScreen(AppContext& context) : Screen(context, QStringLiteral("FormT")) {}
+
+    int initializeCount = 0;
+    int loadCount = 0;
+    int unloadingCount = 0;
+    int ownField = 0;
+
+protected:
+    void initialize() override { ++initializeCount; }
+    QWidget* build() override
+    {
+        auto* w = new QWidget(nullptr, Qt::Window);
+        auto* layout = new QVBoxLayout(w);
+        auto* self = new QPushButton(QStringLiteral("&Return"));
+        self->setObjectName(QStringLiteral("cmdSelfRelease"));
+        connect(self, &QPushButton::clicked, this, [this] {
+            m_context.screens.show(QStringLiteral("Form1"));
+            m_context.screens.release(handle());
+        });
+        layout->addWidget(self);
+        return w;
+    }
+    void load() override { ++loadCount; }
+    void unloading() override { ++unloadingCount; }
+};
+
+} // namespace
+
+class TestScreenLifecycle : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestApp> app;
+    CountingScreen* screen() { return app->context.screens.get<CountingScreen>(QStringLiteral("FormT")); }
+
+private slots:
+    void init()
+    {
+        app = std::make_unique<TestApp>(proProfile());
+        app->context.screens.add(QStringLiteral("FormT"),
+                                 [](AppContext& c) { return std::make_unique<CountingScreen>(c); });
+    }
+    void cleanup()
+    {
+        app.reset();
+        TestApp::settle();
+    }
+
+    void initializeRunsOncePerInstance()
+    {
+        CountingScreen* first = screen();
+        first->show();
+        first->hide();
+        first->unload();
+        first->show();
+        QCOMPARE(screen(), first);
+        QCOMPARE(first->initializeCount, 1);
+    }
+
+    void ownFieldsSurviveHideAndUnload()
+    {
+        CountingScreen* s = screen();
+        s->show();
+        s->ownField = 42;
+        s->hide();
+        QVERIFY(s->isLoaded());
+        QCOMPARE(s->loadCount, 1);
+        s->unload();
+        QVERIFY(!s->isLoaded());
+        QCOMPARE(s->unloadingCount, 1);
+        QCOMPARE(s->ownField, 42);
+        s->show();
+        QVERIFY(s->isVisible());
+        QCOMPARE(s->loadCount, 2); // Load runs again, Initialize does not
+        QCOMPARE(s->initializeCount, 1);
+        QCOMPARE(s->ownField, 42);
+    }
+
+    void touchingAControlOfAnUnloadedScreenLoadsIt()
+    {
+        CountingScreen* s = screen();
+        QVERIFY(!s->isLoaded());
+        QVERIFY(s->control<QPushButton>(QStringLiteral("cmdSelfRelease")));
+        QVERIFY(s->isLoaded());
+        QVERIFY(!s->isVisible());
+        QCOMPARE(s->loadCount, 1);
+    }
+
+    void releaseStartsAfresh()
+    {
+        CountingScreen* s = screen();
+        s->show();
+        s->ownField = 7;
+        app->context.screens.release(QStringLiteral("FormT"));
+        QVERIFY(!app->context.screens.isCreated(QStringLiteral("FormT")));
+        TestApp::settle();
+        CountingScreen* fresh = screen();
+        QCOMPARE(fresh->ownField, 0);
+        QCOMPARE(fresh->initializeCount, 1);
+        QCOMPARE(fresh->loadCount, 0);
+    }
+
+    void aScreenCanReleaseItselfFromItsOwnButton()
+    {
+        screen()->show();
+        auto* button = screen()->control<QPushButton>(QStringLiteral("cmdSelfRelease"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!app->context.screens.isCreated(QStringLiteral("FormT")));
+        TestApp::settle();
+        QVERIFY(app->isVisible(QStringLiteral("Form1")));
+        QCOMPARE(screen()->ownField, 0);
+    }
+
+    void theFlowVerbsLeaveScreensThatDoNotExistAlone()
+    {
+        auto& screens = app->context.screens;
+        screens.hide(QStringLiteral("FormT"));
+        screens.unload(QStringLiteral("FormT"));
+        screens.release(QStringLiteral("FormT"));
+        QVERIFY(!screens.isCreated(QStringLiteral("FormT")));
+        QVERIFY(!screens.get(QStringLiteral("NoSuchForm")));
+    }
+
+    void theFrameCloseControlRunsTheScreensWayOut()
+    {
+        screen()->show();
+        QVERIFY(screen()->window()->close() == false); // refused: the screen decides
+        QVERIFY(!screen()->isVisible());
+        QVERIFY(app->isVisible(QStringLiteral("Form1")));
+    }
+};
+
+QTEST_MAIN(TestScreenLifecycle)
+#include "tst_screenlifecycle.moc"

@@ -1,0 +1,73 @@
+#include "scriptedservices.h"
+
+#include "shell/webhost.h"
+
+ScriptedServices::ScriptedServices() : registryDouble(std::make_unique<EmptyRegistry>()) {}
+
+ScriptedServices::~ScriptedServices() = default;
+
+QStringList ScriptedServices::messageTexts() const
+{
+    QStringList texts;
+    for (const Message& message : messages)
+        texts.append(message.text);
+    return texts;
+}
+
+int ScriptedServices::messageBox(const QString& text, Buttons buttons, bool warningIcon)
+{
+    messages.append({text, buttons, warningIcon});
+    if (!messageAnswers.isEmpty())
+        return messageAnswers.dequeue();
+    return buttons == Buttons::YesNo ? No : OK;
+}
+
+QString ScriptedServices::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    inputs.append({prompt, title, defaultText});
+    if (onInput)
+        onInput(inputs.last());
+    if (!inputAnswers.isEmpty()) {
+        const QString answer = inputAnswers.dequeue();
+        return answer.isNull() ? QString() : answer;
+    }
+    return defaultText;
+}
+
+bool ScriptedServices::printScreen(QWidget* screen)
+{
+    if (!printerWorks)
+        return false;
+    printed.append(screen);
+    return true;
+}
+
+bool ScriptedServices::openUrl(const QUrl& url)
+{
+    // The same rule as the real services: only the publisher's https pages.
+    if (!isPublisherPage(url))
+        return false;
+    opened.append(url);
+    return true;
+}
+
+bool ScriptedServices::startProgram(const QString& program, const QStringList& arguments)
+{
+    started.append({program, arguments});
+    return programsStart;
+}
+
+bool ScriptedServices::fileExists(const QString& path)
+{
+    return existingFiles.contains(path);
+}
+
+Registry& ScriptedServices::registry()
+{
+    return *registryDouble;
+}
+
+void ScriptedServices::end()
+{
+    ++endCalls;
+}
