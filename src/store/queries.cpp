@@ -1,0 +1,103 @@
+#include "store/queries.h"
+
+namespace {
+
+bool validExam(int exam)
+{
+    return exam >= 1 && exam <= 3;
+}
+
+// The condition shared by the score sheet and the review: any of the four marks differs.
+QString differsCondition(const QString& sheet, const QString& bank)
+{
+    QStringList parts;
+    for (int k = 1; k <= 4; ++k)
+        parts << QStringLiteral("([%1].[correctanswer%3]<>[%2].[correctanswer%3])").arg(sheet, bank).arg(k);
+    return QStringLiteral("(") + parts.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+}
+
+QString flagColumns(const QString& table)
+{
+    QStringList columns;
+    for (int k = 1; k <= 4; ++k)
+        columns << QStringLiteral("%1.correctanswer%2").arg(table).arg(k);
+    return columns.join(QStringLiteral(", "));
+}
+
+QString textColumns(const QString& table)
+{
+    QStringList columns;
+    columns << table + QStringLiteral(".question");
+    for (int k = 1; k <= 4; ++k)
+        columns << QStringLiteral("%1.answer%2").arg(table).arg(k);
+    columns << table + QStringLiteral(".explanation");
+    return columns.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString answerSheetTable(int exam)
+{
+    return validExam(exam) ? QStringLiteral("exam%1").arg(exam) : QString();
+}
+
+QString bankTable(int exam)
+{
+    return validExam(exam) ? QStringLiteral("exam%1").arg(exam * 11) : QString();
+}
+
+QString examJoinQuery(int exam)
+{
+    if (!validExam(exam))
+        return {};
+    return QStringLiteral("SELECT tblRandom.id, %1.* FROM %1 INNER JOIN tblRandom ON tblRandom.ID = %1.ID "
+                          "ORDER BY tblRandom.sl_no;")
+        .arg(answerSheetTable(exam));
+}
+
+QString showAnswerQuery(int exam)
+{
+    if (!validExam(exam))
+        return {};
+    return QStringLiteral("SELECT %1.* FROM %1 INNER JOIN showans ON %1.ID = showans.id;").arg(bankTable(exam));
+}
+
+QString wrongAnswerQuery(int exam)
+{
+    if (!validExam(exam))
+        return {};
+    const QString sheet = answerSheetTable(exam);
+    const QString bank = bankTable(exam);
+    return QStringLiteral("SELECT %1.ID, %3, %4 FROM %1 INNER JOIN %2 ON %1.ID = %2.ID WHERE %5;")
+        .arg(sheet, bank, flagColumns(sheet), textColumns(sheet), differsCondition(sheet, bank));
+}
+
+QString reviewQuery(int exam)
+{
+    if (!validExam(exam))
+        return {};
+    const QString sheet = answerSheetTable(exam);
+    const QString bank = bankTable(exam);
+    return QStringLiteral("SELECT %1.ID, %3, %4, %2.diagram1, %5 FROM %1 INNER JOIN %2 ON %1.ID = %2.ID WHERE %6;")
+        .arg(sheet, bank, flagColumns(bank), textColumns(bank), flagColumns(sheet), differsCondition(sheet, bank));
+}
+
+QString resetFlagsStatement(int exam)
+{
+    if (!validExam(exam))
+        return {};
+    QStringList sets;
+    for (int k = 1; k <= 4; ++k)
+        sets << QStringLiteral("%1.correctanswer%2 = No").arg(answerSheetTable(exam)).arg(k);
+    return QStringLiteral("UPDATE %1 SET %2;").arg(answerSheetTable(exam), sets.join(QStringLiteral(", ")));
+}
+
+QString clearDrawStatement()
+{
+    return QStringLiteral("delete * from tblrandom;");
+}
+
+QString clearRevealStatement()
+{
+    return QStringLiteral("delete * from showans;");
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class Store;
+
+// A table walked in stored order, or by a chosen index, one row at a time. Every call runs
+// its own short statement, so the cursor holds no lock between calls and a large table is
+// never read whole.
+class TableCursor
+{
+public:
+    TableCursor(Store& store, const QString& table);
+
+    bool open();
+    bool moveFirst();
+    bool moveLast();
+    bool hasCurrentRow() const;
+    QVariant field(const QString& name) const;
+    int recordCount() const;
+    // "primaryKey" names the table's unique index on ID, whatever the index is called in
+    // the file; any other name must be an index of this table on one field.
+    bool setIndex(const QString& indexName);
+    void seekEqual(const QVariant& key);
+    bool noMatch() const;
+    QString error() const;
+
+private:
+    bool fetchOne(const QString& whereAndOrder, const QVariantList& values);
+    QString indexColumnFor(const QString& indexName) const;
+
+    Store* m_store;
+    QString m_requested;
+    QString m_table;
+    QStringList m_columns;
+    QString m_indexColumn;
+    QVariantList m_row;
+    bool m_hasRow = false;
+    bool m_noMatch = false;
+    mutable QString m_error;
+};
+
+// An editable cursor on a table: find a row by a simple criterion and add new rows.
+class DynasetCursor
+{
+public:
+    DynasetCursor(Store& store, const QString& table);
+
+    bool open();
+    // Accepts "field = number" (e.g. "ID =17"); anything else is refused with error().
+    void findFirst(const QString& criterion);
+    bool noMatch() const;
+    QVariant field(const QString& name) const;
+    void addNew();
+    void setField(const QString& name, const QVariant& value);
+    bool update();
+    QString error() const;
+
+private:
+    QString column(const QString& name) const;
+
+    Store* m_store;
+    QString m_requested;
+    QString m_table;
+    QStringList m_columns;
+    QVariantList m_row;
+    bool m_noMatch = true;
+    bool m_adding = false;
+    QMap<QString, QVariant> m_newValues;
+    QStringList m_newOrder;
+    mutable QString m_error;
+};
