@@ -1,8 +1,412 @@
+#include "exam/examscreen.h"
+
+#include "exam/draw.h"
 #include "shell/appcontext.h"
-#include "shell/placeholderscreen.h"
 #include "shell/screens.h"
+#include "shell/webhost.h"
+#include "shell/widgets.h"
+#include "shell/windowservices.h"
+#include "store/boundview.h"
+#include "store/queries.h"
+#include "store/store.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString flagField(int k)
+{
+    return QStringLiteral("correctanswer%1").arg(k);
+}
+
+// The question is text2(0); the four answers sit in text2(1), (2), (4) and (5).
+const char* const answerBoxes[4] = {"text2_1", "text2_2", "text2_4", "text2_5"};
+
+} // namespace
+
+ExamScreen::ExamScreen(AppContext& context)
+    : Screen(context, QStringLiteral("Form211")), m_zdq(std::make_unique<BoundView>()),
+      m_data1(std::make_unique<BoundView>())
+{
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    connect(m_timer, &QTimer::timeout, this, &ExamScreen::countdownTick);
+}
+
+ExamScreen::~ExamScreen() = default;
+
+bool ExamScreen::countdownRunning() const
+{
+    return m_countdown.isRunning() && m_timer->isActive();
+}
+
+void ExamScreen::buildAnswerRow(QGridLayout* grid, int k, const QString& textName)
+{
+    auto* marks = new QWidget;
+    auto* markLayout = new QHBoxLayout(marks);
+    markLayout->setContentsMargins(0, 0, 0, 0);
+    m_option[k - 1] = makeOption(QStringLiteral("Option%1").arg(k));
+    m_check[k - 1] = makeCheckBox(QStringLiteral("Check%1").arg(k));
+    markLayout->addWidget(m_option[k - 1]);
+    markLayout->addWidget(m_check[k - 1]);
+    m_options->addButton(m_option[k - 1], k);
+    connect(m_option[k - 1], &QRadioButton::clicked, this, [this, k] { chooseOption(k); });
+    connect(m_check[k - 1], &QCheckBox::toggled, this, [this, k](bool on) { toggleFlag(k, on); });
+    m_binding.bind(m_check[k - 1], flagField(k));
+
+    QPlainTextEdit* answer = makeTextBox(textName, true, true);
+    m_binding.bind(answer, QStringLiteral("answer%1").arg(k));
+    grid->addWidget(marks, k, 0, Qt::AlignTop);
+    grid->addWidget(answer, k, 1);
+    grid->setRowStretch(k, 1);
+}
+
+QWidget* ExamScreen::build()
+{
+    auto* window = new QWidget(nullptr, Qt::Window);
+    window->setWindowTitle(m_context.profile.examScreenCaption(m_context.state.CurrentExam));
+    auto* layout = new QVBoxLayout(window);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(makeLabel(QStringLiteral("Label2"), QStringLiteral("Question No.")));
+    m_recCount = makeLabel(QStringLiteral("LblRec_Count"), QString());
+    top->addWidget(m_recCount);
+    top->addStretch(1);
+    top->addWidget(makeLabel(QStringLiteral("lblID"), QStringLiteral("ID")));
+    m_id = new QLineEdit;
+    m_id->setObjectName(QStringLiteral("Text1"));
+    m_id->setReadOnly(true);
+    m_id->setMaximumWidth(120);
+    m_binding.bind(m_id, QStringLiteral("tblRandom.ID"));
+    top->addWidget(m_id);
+    auto* type = new QLineEdit;
+    type->setObjectName(QStringLiteral("Text3"));
+    type->setVisible(false);
+    m_binding.bind(type, QStringLiteral("question_type"));
+    top->addWidget(type);
+    layout->addLayout(top);
+
+    auto* grid = new QGridLayout;
+    QPlainTextEdit* question = makeTextBox(QStringLiteral("text2_0"), true, true);
+    m_binding.bind(question, QStringLiteral("question"));
+    grid->addWidget(question, 0, 0, 1, 2);
+    grid->setRowStretch(0, 3);
+    grid->setColumnStretch(1, 1);
+    m_options = new QButtonGroup(window);
+    m_options->setExclusive(true);
+    for (int k = 1; k <= 4; ++k)
+        buildAnswerRow(grid, k, QString::fromLatin1(answerBoxes[k - 1]));
+    layout->addLayout(grid, 1);
+
+    layout->addWidget(makeColouredLabel(QStringLiteral("lblBestChoice"),
+                                        QStringLiteral("Select the best Choice(s). Choose only ONE choice unless "
+                                                       "specified above."),
+                                        Colours::red()));
+
+    auto* bottom = new QHBoxLayout;
+    m_pause = new ClickableLabel;
+    m_pause->setObjectName(QStringLiteral("LblPause"));
+    m_pause->setText(QStringLiteral("Pause Timer"));
+    m_pause->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_pause->setMargin(4);
+    connect(m_pause, &ClickableLabel::clicked, this, &ExamScreen::pauseOrRestart);
+    bottom->addWidget(m_pause);
+    bottom->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Time Left:")));
+    m_clock = makeLabel(QStringLiteral("lblClock"), QStringLiteral("ClockDisplay"));
+    bottom->addWidget(m_clock);
+    bottom->addStretch(1);
+    m_picture = makePictureButton(QStringLiteral("Picture1"), QStringLiteral("Exhibit"));
+    m_picture->setVisible(false);
+    connect(m_picture, &ClickableLabel::clicked, this, &ExamScreen::openExhibit);
+    bottom->addWidget(m_picture);
+    const struct {
+        const char* name;
+        const char* caption;
+        void (ExamScreen::*handler)();
+    } buttons[] = {
+        {"cmdPrevQ", "&Previous Question", &ExamScreen::previousQuestion},
+        {"CmdNextQ", "&Next Question", &ExamScreen::nextQuestion},
+        {"Command1", "Show Answer Now !", &ExamScreen::showAnswer},
+        {"cmdEndExam", "&End Exam", &ExamScreen::endExam},
+    };
+    for (const auto& b : buttons) {
+        QPushButton* button = makeButton(QString::fromLatin1(b.name), QString::fromLatin1(b.caption));
+        connect(button, &QPushButton::clicked, this, b.handler);
+        bottom->addWidget(button);
+    }
+    layout->addLayout(bottom);
+    return window;
+}
+
+void ExamScreen::load()
+{
+    AppState& state = m_context.state;
+    const EditionProfile& profile = m_context.profile;
+    m_timer->start(1000);
+    ++state.QuestionNumber;
+    showQuestionNumber();
+    window()->setWindowTitle(profile.examScreenCaption(state.CurrentExam));
+
+    // The demo has one exam only, whatever number it is handed.
+    const int exam = profile.offersExam(state.CurrentExam) ? state.CurrentExam : 1;
+    const DrawResult draw = DrawQuestions(profile.StoreFile, exam, profile.QuestionsPerExam);
+    if (draw.outcome != DrawOutcome::Drawn) {
+        abandonOpening(draw.message);
+        return;
+    }
+    m_zdq->setStoreFile(profile.StoreFile);
+    m_zdq->setConnect(QStringLiteral(";pwd=") + storePassword());
+    m_zdq->setSource(examJoinQuery(exam));
+    m_zdq->setKind(ViewKind::Dynaset);
+    if (!m_zdq->open()) {
+        abandonOpening(m_zdq->error());
+        return;
+    }
+    if (!m_zdq->hasCurrentRow()) {
+        abandonOpening(QString());
+        return;
+    }
+    presentQuestion();
+    showExhibitButton();
+}
+
+void ExamScreen::abandonOpening(const QString& message)
+{
+    // An exam with no questions is no exam: the candidate is put back on the main window
+    // and the next exam starts from a fresh screen, counting from question 1 again.
+    if (!message.isEmpty())
+        tell(message);
+    m_timer->stop();
+    m_context.state.QuestionNumber = 0;
+    m_context.screens.show(QStringLiteral("Form1"));
+    m_context.screens.release(handle());
+}
+
+void ExamScreen::unloading()
+{
+    m_timer->stop();
+    m_zdq->close();
+    m_data1->close();
+}
+
+void ExamScreen::tell(const QString& message)
+{
+    m_context.services.messageBox(message, WindowServices::Buttons::Ok);
+}
+
+void ExamScreen::showQuestionNumber()
+{
+    m_recCount->setText(QString::number(m_context.state.QuestionNumber));
+}
+
+void ExamScreen::presentQuestion()
+{
+    m_binding.fill(*m_zdq);
+    // Exactly this text, in this case, makes a question single-answer.
+    if (m_zdq->field(QStringLiteral("question_type")).toString() != QLatin1String("single_answer")) {
+        for (int k = 0; k < 4; ++k) {
+            m_option[k]->setVisible(false);
+            m_check[k]->setVisible(true);
+        }
+        return;
+    }
+    m_options->setExclusive(false);
+    for (QRadioButton* option : m_option) {
+        const QSignalBlocker block(option);
+        option->setChecked(false);
+    }
+    m_options->setExclusive(true);
+    // Turning an option on is choosing it, so of two marks on a single-answer row the
+    // lower one stays and the other is cleared.
+    for (int k = 1; k <= 4; ++k) {
+        if (m_zdq->field(flagField(k)).toInt() != 0) {
+            const QSignalBlocker block(m_option[k - 1]);
+            m_option[k - 1]->setChecked(true);
+            chooseOption(k);
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        m_check[k]->setVisible(false);
+        m_option[k]->setVisible(true);
+    }
+}
+
+void ExamScreen::showExhibitButton()
+{
+    AppState& state = m_context.state;
+    state.ExhibitPath = m_zdq->field(QStringLiteral("diagram1")).toString();
+    m_picture->setVisible(state.hasExhibit());
+}
+
+void ExamScreen::setFlag(int k, bool on)
+{
+    if (!m_zdq->hasCurrentRow())
+        return;
+    // Only real changes become pending edits, so leafing through writes nothing.
+    if ((m_zdq->field(flagField(k)).toInt() != 0) != on)
+        m_zdq->setField(flagField(k), on);
+    showValue(m_check[k - 1], on ? 1 : 0);
+}
+
+void ExamScreen::chooseOption(int k)
+{
+    for (int j = 1; j <= 4; ++j)
+        setFlag(j, j == k);
+}
+
+void ExamScreen::toggleFlag(int k, bool on)
+{
+    setFlag(k, on);
+}
+
+void ExamScreen::nextQuestion()
+{
+    if (!m_zdq->hasCurrentRow())
+        return;
+    if (!m_zdq->moveNext() && !m_zdq->eof()) {
+        tell(m_zdq->error()); // the marks could not be written; stay on the question
+        return;
+    }
+    if (m_zdq->eof())
+        m_zdq->moveLast();
+    else
+        ++m_context.state.QuestionNumber;
+    presentQuestion();
+    showQuestionNumber();
+    showExhibitButton();
+}
+
+void ExamScreen::previousQuestion()
+{
+    if (!m_zdq->hasCurrentRow())
+        return;
+    if (!m_zdq->movePrevious() && !m_zdq->bof()) {
+        tell(m_zdq->error());
+        return;
+    }
+    if (m_zdq->bof())
+        m_zdq->moveFirst();
+    else
+        --m_context.state.QuestionNumber;
+    presentQuestion();
+    showQuestionNumber();
+    showExhibitButton();
+}
+
+void ExamScreen::pauseOrRestart()
+{
+    if (m_countdown.isRunning()) {
+        m_countdown.pause();
+        m_timer->stop();
+        m_pause->setText(QStringLiteral("Restart Timer"));
+    } else {
+        m_countdown.restart();
+        m_timer->start(1000);
+        m_pause->setText(QStringLiteral("Pause Timer"));
+    }
+}
+
+void ExamScreen::countdownTick()
+{
+    // A closed screen has no clock; a paused one does not count.
+    if (!isLoaded() || !m_countdown.isRunning())
+        return;
+    const Countdown::Step step = m_countdown.tick(m_context.profile.ExamLengthMinutes * 60);
+    m_clock->setText(step.text);
+    if (step.ended)
+        endExam();
+}
+
+void ExamScreen::showAnswer()
+{
+    if (!m_zdq->hasCurrentRow())
+        return;
+    const EditionProfile& profile = m_context.profile;
+    {
+        Store store;
+        if (!store.open(profile.StoreFile) || !store.execute(clearRevealStatement())) {
+            tell(store.error());
+            return;
+        }
+    }
+    m_data1->setStoreFile(profile.StoreFile);
+    m_data1->setConnect((profile.isPro() ? QStringLiteral(";") : QStringLiteral(";pwd=")) + storePassword());
+    m_data1->setSource(QStringLiteral("showans"));
+    m_data1->setKind(ViewKind::Dynaset);
+    bool isNumber = false;
+    const qlonglong id = m_id->text().toLongLong(&isNumber);
+    const bool added = m_data1->open() && m_data1->addRow(1, isNumber ? QVariant(id) : QVariant(m_id->text()));
+    const QString problem = m_data1->error();
+    m_data1->close();
+    if (!added) {
+        tell(problem);
+        return;
+    }
+    if (profile.isPro()) {
+        hide();
+        m_context.screens.show(QStringLiteral("Form5"));
+    } else {
+        m_context.screens.show(QStringLiteral("Form5"));
+        hide();
+    }
+}
+
+void ExamScreen::openExhibit()
+{
+    if (!m_zdq->hasCurrentRow())
+        return;
+    showExhibitButton();
+    if (!m_context.state.hasExhibit())
+        return;
+    m_context.screens.show(QStringLiteral("Form2C"));
+    if (!m_context.profile.ExhibitKeepsCaller)
+        hide();
+}
+
+void ExamScreen::closeRevealScreens()
+{
+    // The time can run out while the answer or the exhibit is in front. They go with the
+    // exam, so no Return can bring back an exam that has ended. Each is put away the way
+    // its own Return would, so a clock that runs on through the whole program keeps its count.
+    ScreenRegistry& screens = m_context.screens;
+    if (Screen* reveal = screens.existing(QStringLiteral("Form5")); reveal && reveal->isLoaded()) {
+        if (m_context.profile.isPro())
+            screens.release(QStringLiteral("Form5"));
+        else
+            screens.unload(QStringLiteral("Form5"));
+    }
+    if (Screen* exhibit = screens.existing(QStringLiteral("Form2C")); exhibit && exhibit->isLoaded()) {
+        if (m_context.profile.ExhibitKeepsCaller)
+            screens.release(QStringLiteral("Form2C"));
+        else
+            screens.unload(QStringLiteral("Form2C"));
+    }
+}
+
+void ExamScreen::endExam()
+{
+    if (!isLoaded())
+        return;
+    m_timer->stop();
+    // The move to the first row writes the marks of the question on view.
+    if (m_zdq->hasCurrentRow() && !(m_zdq->moveFirst() && m_zdq->moveLast()))
+        tell(m_zdq->error());
+    closeRevealScreens();
+    m_context.screens.show(QStringLiteral("Form3"));
+    unload();
+}
+
+void ExamScreen::closeBox()
+{
+    endExam();
+}
 
 void registerExamScreen(AppContext& context)
 {
-    addPlaceholder(context, QStringLiteral("Form211"), context.profile.examScreenCaption(1));
+    context.screens.add(QStringLiteral("Form211"), [](AppContext& c) { return std::make_unique<ExamScreen>(c); });
 }

@@ -1,8 +1,173 @@
+#include "info/aboutbox.h"
+
+#include "info/sysinfo.h"
 #include "shell/appcontext.h"
-#include "shell/placeholderscreen.h"
 #include "shell/screens.h"
+#include "shell/widgets.h"
+#include "shell/windowservices.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace
+{
+
+const int TextWidth = 320;
+
+// Escape reaches a dialog as reject(); here it must do what OK does, so the box has one
+// way out and the window frame's close control is left to the screen.
+class AboutDialog : public QDialog
+{
+public:
+    void setOkButton(QPushButton* ok) { m_ok = ok; }
+    void reject() override
+    {
+        if (m_ok)
+            m_ok->click();
+    }
+
+private:
+    QPointer<QPushButton> m_ok;
+};
+
+// The program's icon, painted here so the box needs no picture file: a sheet of questions
+// with a tick on it.
+QPixmap programIcon()
+{
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x30, 0x3A, 0x48), 1.5));
+    painter.setBrush(QColor(0xFA, 0xFA, 0xF5));
+    painter.drawRoundedRect(QRectF(8, 4, 30, 40), 3, 3);
+    painter.setPen(QPen(QColor(0x9A, 0xA4, 0xB0), 2));
+    for (int y = 13; y <= 31; y += 6)
+        painter.drawLine(QPointF(13, y), QPointF(33, y));
+    painter.setPen(QPen(QColor(0x1E, 0x8E, 0x3E), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath tick;
+    tick.moveTo(22, 32);
+    tick.lineTo(29, 40);
+    tick.lineTo(43, 22);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(tick);
+    return pixmap;
+}
+
+QLabel* wrappedLabel(const QString& name, const QString& text)
+{
+    QLabel* label = makeLabel(name, text);
+    label->setWordWrap(true);
+    label->setMinimumWidth(TextWidth);
+    return label;
+}
+
+} // namespace
+
+AboutBox::AboutBox(AppContext& context) : Screen(context, QStringLiteral("frmAbout"), Kind::Dialog) {}
+
+QWidget* AboutBox::build()
+{
+    auto* dialog = new AboutDialog;
+    // A tool window stays out of the task bar; a close box and no minimise or maximise.
+    dialog->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
+
+    auto* picture = new QLabel;
+    picture->setObjectName(QStringLiteral("Picture1"));
+    picture->setPixmap(programIcon());
+    picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+
+    QLabel* title = makeLabel(QStringLiteral("lblTitle"), QString());
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
+    title->setFont(titleFont);
+
+    auto* text = new QVBoxLayout;
+    text->addWidget(title);
+    text->addWidget(makeLabel(QStringLiteral("lblVersion"), QString()));
+    text->addSpacing(8);
+    text->addWidget(wrappedLabel(QStringLiteral("lblDescription"), m_context.profile.AboutDescription));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(picture, 0, Qt::AlignTop);
+    top->addLayout(text, 1);
+
+    // The etched look: a grey line with a white one just below.
+    auto* line = new QFrame;
+    line->setObjectName(QStringLiteral("Line1"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setLineWidth(1);
+
+    QLabel* disclaimer = wrappedLabel(QStringLiteral("lblDisclaimer"),
+                                      QStringLiteral("Warning: This program is protected by copyright law. Copies "
+                                                     "of it, or of its questions,  may not be made or passed on "
+                                                     "without permission."));
+
+    QPushButton* ok = makeButton(QStringLiteral("cmdOK"), QStringLiteral("OK"));
+    ok->setDefault(true);
+    dialog->setOkButton(ok);
+    connect(ok, &QPushButton::clicked, this, &AboutBox::ok);
+    QPushButton* sysInfo = makeButton(QStringLiteral("cmdSysInfo"), QStringLiteral("&System Info..."));
+    connect(sysInfo, &QPushButton::clicked, this, &AboutBox::systemInfo);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(sysInfo);
+    buttons->addStretch(1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(disclaimer, 1);
+    bottom->addLayout(buttons);
+
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(top);
+    layout->addWidget(line);
+    layout->addLayout(bottom);
+    ok->setFocus();
+    return dialog;
+}
+
+void AboutBox::load()
+{
+    const EditionProfile& profile = m_context.profile;
+    window()->setWindowTitle(QStringLiteral("About ") + profile.ApplicationTitle);
+    control<QLabel>(QStringLiteral("lblVersion"))->setText(profile.versionText());
+    control<QLabel>(QStringLiteral("lblTitle"))->setText(profile.ApplicationTitle);
+}
+
+void AboutBox::ok()
+{
+    unload();
+}
+
+void AboutBox::closeBox()
+{
+    ok();
+}
+
+void AboutBox::systemInfo()
+{
+    WindowServices& services = m_context.services;
+    const SysInfoPlatform platform{
+        services.registry(),
+        [&services](const QString& path) { return services.fileExists(path); },
+        [&services](const QString& program) { return services.startProgram(program, {}); },
+    };
+    if (!StartSysInfo(platform))
+        services.messageBox(sysInfoUnavailableMessage(), WindowServices::Buttons::Ok);
+}
 
 void registerAboutBox(AppContext& context)
 {
-    addPlaceholder(context, QStringLiteral("frmAbout"), QStringLiteral("About ") + context.profile.ApplicationTitle, Screen::Kind::Dialog);
+    context.screens.add(QStringLiteral("frmAbout"), [](AppContext& c) { return std::make_unique<AboutBox>(c); });
 }

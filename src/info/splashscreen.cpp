@@ -1,9 +1,224 @@
+#include "info/splashscreen.h"
+
+#include "info/noticedialog.h"
 #include "shell/appcontext.h"
-#include "shell/placeholderscreen.h"
 #include "shell/screens.h"
+#include "shell/webhost.h"
+#include "shell/widgets.h"
+#include "store/boundview.h"
+#include "store/schema.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+// The program's mark, drawn here so it needs no picture file: an open book under a tick.
+QPixmap logoPicture()
+{
+    QPixmap pixmap(96, 96);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x1F, 0x4E, 0x8C));
+    painter.drawRoundedRect(4, 4, 88, 88, 16, 16);
+    painter.setBrush(QColor(0xF4, 0xF1, 0xE8));
+    const QPointF leftPage[] = {{16, 58}, {46, 64}, {46, 84}, {16, 78}};
+    const QPointF rightPage[] = {{80, 58}, {50, 64}, {50, 84}, {80, 78}};
+    painter.drawPolygon(leftPage, 4);
+    painter.drawPolygon(rightPage, 4);
+    QPainterPath tick;
+    tick.moveTo(26, 34);
+    tick.lineTo(42, 48);
+    tick.lineTo(72, 16);
+    painter.setPen(QPen(QColor(0xF2, 0xB1, 0x34), 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(tick);
+    return pixmap;
+}
+
+QLineEdit* makeField(const QString& name)
+{
+    auto* field = new QLineEdit;
+    field->setObjectName(name);
+    field->setReadOnly(true);
+    return field;
+}
+
+} // namespace
+
+SplashScreen::SplashScreen(AppContext& context)
+    : Screen(context, QStringLiteral("frmSplash"), Kind::Dialog), m_data1(std::make_unique<BoundView>())
+{
+}
+
+SplashScreen::~SplashScreen()
+{
+    if (m_watchingKeys)
+        qApp->removeEventFilter(this);
+}
+
+QWidget* SplashScreen::buildHeader()
+{
+    auto* frame = new QFrame;
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    frame->setCursor(Qt::PointingHandCursor);
+    frame->installEventFilter(this);
+    auto* layout = new QHBoxLayout(frame);
+
+    QLabel* logo = makeLabel(QStringLiteral("imgLogo"), QString());
+    logo->setPixmap(logoPicture());
+    logo->setScaledContents(true);
+    logo->setFixedSize(72, 72);
+    layout->addWidget(logo);
+
+    auto* titles = new QVBoxLayout;
+    QLabel* company = makeLabel(QStringLiteral("lblCompanyProduct"), QStringLiteral("Brevantis"));
+    QFont large = company->font();
+    large.setPointSizeF(large.pointSizeF() * 2.2);
+    large.setBold(true);
+    company->setFont(large);
+    titles->addWidget(company);
+    m_productName = makeLabel(QStringLiteral("lblProductName"), QString());
+    QFont product = m_productName->font();
+    product.setPointSizeF(product.pointSizeF() * 1.3);
+    m_productName->setFont(product);
+    titles->addWidget(m_productName);
+    layout->addLayout(titles, 1);
+
+    m_version = makeLabel(QStringLiteral("lblVersion"), QString());
+    m_version->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    layout->addWidget(m_version);
+    return frame;
+}
+
+QWidget* SplashScreen::buildFields()
+{
+    auto* box = new QWidget;
+    auto* form = new QFormLayout(box);
+    const struct {
+        const char* label;
+        QString caption;
+        const char* text;
+        const char* field;
+        bool lines;
+    } rows[] = {
+        {"Label2", QStringLiteral("Exam Name:"), "Text1", "test_name", false},
+        {"Label1", QStringLiteral("Author Name"), "Text2", "author_name", false},
+        {"Label3", QStringLiteral("Copy Right"), "Text3", "copyright_date", false},
+        {"Label4", QStringLiteral("Test Description"), "Text4", "test_description", true},
+        {"Label5", m_context.profile.DisclaimerHeading, "Text5", "test_disclaimer", true},
+        {"Label6", QStringLiteral("Number Of Questions"), "Text6", "number_of_questions", false},
+    };
+    for (const auto& row : rows) {
+        QWidget* text = row.lines ? static_cast<QWidget*>(makeTextBox(QString::fromLatin1(row.text), true))
+                                  : static_cast<QWidget*>(makeField(QString::fromLatin1(row.text)));
+        if (row.lines)
+            text->setMinimumSize(460, 90);
+        m_binding.bind(text, QString::fromLatin1(row.field));
+        form->addRow(makeLabel(QString::fromLatin1(row.label), row.caption), text);
+    }
+    return box;
+}
+
+QWidget* SplashScreen::build()
+{
+    // No title bar and no task bar entry: the screen stands over the main window until the
+    // candidate goes on or types anything.
+    auto* window = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    auto* outline = new QFrame(window);
+    outline->setFrameStyle(QFrame::Box | QFrame::Plain);
+    auto* outer = new QVBoxLayout(window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    outer->addWidget(outline);
+    auto* layout = new QVBoxLayout(outline);
+    layout->addWidget(buildHeader());
+    layout->addWidget(buildFields());
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    QPushButton* next = makeButton(QStringLiteral("Command1"), QStringLiteral("&Next >>"));
+    connect(next, &QPushButton::clicked, this, &SplashScreen::next);
+    buttons->addWidget(next);
+    layout->addLayout(buttons);
+    return window;
+}
+
+void SplashScreen::load()
+{
+    m_version->setText(m_context.profile.versionText());
+    m_productName->setText(m_context.profile.ApplicationTitle);
+    qApp->installEventFilter(this);
+    m_watchingKeys = true;
+
+    m_data1->setStoreFile(m_context.profile.StoreFile);
+    m_data1->setConnect(QStringLiteral(";pwd=") + storePassword());
+    m_data1->setSource(QString::fromLatin1(testInformationTable));
+    m_data1->setKind(ViewKind::Snapshot);
+    if (!m_data1->open()) {
+        giveUp(m_data1->error());
+        return;
+    }
+    // A table without a row leaves the fields empty and the title as it is.
+    m_binding.fill(*m_data1);
+    if (m_data1->hasCurrentRow())
+        m_productName->setText(m_data1->field(QStringLiteral("test_name")).toString());
+}
+
+void SplashScreen::unloading()
+{
+    if (m_watchingKeys)
+        qApp->removeEventFilter(this);
+    m_watchingKeys = false;
+    m_data1->close();
+}
+
+void SplashScreen::next()
+{
+    m_context.screens.show(QStringLiteral("Dialog"));
+    hide();
+}
+
+void SplashScreen::dismiss()
+{
+    unload();
+    m_context.screens.show(QStringLiteral("Form1"));
+}
+
+bool SplashScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!isLoaded())
+        return false;
+    QWidget* self = window();
+    if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("Frame1")) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            dismiss();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (self->isVisible() && (widget == self || self->isAncestorOf(widget)) &&
+            !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
+            // The key closes the screen and does nothing else.
+            dismiss();
+            return true;
+        }
+    }
+    return false;
+}
 
 void registerTestInfoScreens(AppContext& context)
 {
-    addPlaceholder(context, QStringLiteral("frmSplash"), QString(), Screen::Kind::Dialog);
-    addPlaceholder(context, QStringLiteral("Dialog"), QStringLiteral("Please Note..."), Screen::Kind::Dialog);
+    context.screens.add(QStringLiteral("frmSplash"), [](AppContext& c) { return std::make_unique<SplashScreen>(c); });
+    context.screens.add(QStringLiteral("Dialog"), [](AppContext& c) { return std::make_unique<NoticeDialog>(c); });
 }

@@ -1,8 +1,163 @@
+#include "results/scoresheet.h"
+
+#include "results/scoring.h"
 #include "shell/appcontext.h"
-#include "shell/placeholderscreen.h"
 #include "shell/screens.h"
+#include "shell/widgets.h"
+#include "shell/windowservices.h"
+
+#include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QTime>
+#include <QVBoxLayout>
+
+ScoreSheet::ScoreSheet(AppContext& context) : Screen(context, QStringLiteral("Form3")) {}
+
+void ScoreSheet::initialize()
+{
+    const AppState& state = m_context.state;
+    const EditionProfile& profile = m_context.profile;
+    m_exam = state.CurrentExam;
+    m_candidate = state.CandidateName;
+    const QLocale locale = QLocale::system();
+    m_date = locale.toString(QDate::currentDate(), QLocale::ShortFormat);
+    m_time = locale.toString(QTime::currentTime(), QLocale::ShortFormat);
+    // Counted from the store alone: the exam screen wrote its last marks before it closed.
+    if (!countWrongAnswers(profile.StoreFile, m_exam, m_wrong, m_problem))
+        m_wrong = 0;
+    m_score = examScore(profile.QuestionsPerExam, m_wrong);
+    m_verdict = examVerdict(m_score, profile.PassMark, m_exam);
+}
+
+QWidget* ScoreSheet::build()
+{
+    const EditionProfile& profile = m_context.profile;
+    auto* window = new QWidget(nullptr, Qt::Window);
+    window->setWindowTitle(QStringLiteral("Score Sheet"));
+    auto* layout = new QVBoxLayout(window);
+    layout->addStretch(1);
+
+    QLabel* heading = makeLabel(QStringLiteral("lblScoreReport"), QStringLiteral("Examination Score Report"));
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    headingFont.setUnderline(true);
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.6);
+    heading->setFont(headingFont);
+    heading->setAlignment(Qt::AlignCenter);
+    layout->addWidget(heading);
+    layout->addSpacing(24);
+
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(4, 1);
+    grid->setHorizontalSpacing(16);
+    int row = 0;
+    auto addRow = [&](QLabel* caption, QLabel* value, QLabel* extra = nullptr) {
+        grid->addWidget(caption, row, 1);
+        grid->addWidget(value, row, 2);
+        if (extra)
+            grid->addWidget(extra, row, 3);
+        ++row;
+    };
+    addRow(makeLabel(QStringLiteral("lblname"), QStringLiteral("Name")),
+           makeLabel(QStringLiteral("lblCandName"), m_candidate));
+    addRow(makeLabel(QStringLiteral("lblDate"), QStringLiteral("Date")),
+           makeLabel(QStringLiteral("lblExamDate"), m_date), makeLabel(QStringLiteral("lblExamTime"), m_time));
+    addRow(makeLabel(QStringLiteral("lblExamination"), QStringLiteral("Examination:")),
+           makeLabel(QStringLiteral("lblExamTitle"), profile.ScoreSheetTitle));
+    addRow(makeLabel(QStringLiteral("lblPassingScore"), QStringLiteral("Pass Score:")),
+           makeColouredLabel(QStringLiteral("lblPassScore"), QStringLiteral("%1/1000").arg(profile.PassMark),
+                             Colours::red()));
+    addRow(makeLabel(QStringLiteral("lblYourScore"), QStringLiteral("Your Score:")),
+           makeColouredLabel(QStringLiteral("lblScoreObtained"), QStringLiteral("%1/1000").arg(m_score),
+                             Colours::red()));
+    layout->addLayout(grid);
+    layout->addSpacing(24);
+
+    QLabel* verdict = makeColouredLabel(QStringLiteral("Label1"), m_verdict, Colours::red(), true);
+    verdict->setAlignment(Qt::AlignCenter);
+    layout->addWidget(verdict);
+    layout->addStretch(1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    const struct {
+        QString name;
+        QString caption;
+        void (ScoreSheet::*handler)();
+    } commands[] = {
+        {QStringLiteral("cmdPrint"), QStringLiteral("&Print"), &ScoreSheet::print},
+        {QStringLiteral("CmdAnswers"), profile.ViewAnswersCaption, &ScoreSheet::viewAnswers},
+        {QStringLiteral("CmdExit"), QStringLiteral("&Exit "), &ScoreSheet::exitSheet},
+    };
+    for (const auto& command : commands) {
+        QPushButton* button = makeButton(command.name, command.caption);
+        connect(button, &QPushButton::clicked, this, command.handler);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    return window;
+}
+
+void ScoreSheet::load()
+{
+    if (m_problem.isEmpty())
+        return;
+    // Without the store there is no score to give. The exam is put to rest as Exit would,
+    // so the candidate is back on the main window with nothing left half-open.
+    m_context.services.messageBox(m_problem, WindowServices::Buttons::Ok);
+    reset(false);
+}
+
+void ScoreSheet::print()
+{
+    // A missing or failing printer is not worth a word; the sheet stays as it is.
+    m_context.services.printScreen(window());
+}
+
+void ScoreSheet::viewAnswers()
+{
+    const QString review = QStringLiteral("Form4%1").arg(m_context.state.CurrentExam);
+    if (m_context.state.CurrentExam < 1 || m_context.state.CurrentExam > 3 || !m_context.screens.has(review))
+        return;
+    hide();
+    m_context.screens.show(review);
+}
+
+void ScoreSheet::exitSheet()
+{
+    reset(true);
+}
+
+void ScoreSheet::reset(bool reportProblems)
+{
+    AppState& state = m_context.state;
+    QString problem;
+    if (!resetAnswerSheet(m_context.profile.StoreFile, state.CurrentExam, problem) && reportProblems)
+        m_context.services.messageBox(problem, WindowServices::Buttons::Ok);
+    state.QuestionNumber = 0;
+    state.WrongAnswersExam = 0;
+    state.CurrentExam = 0;
+    ScreenRegistry& screens = m_context.screens;
+    screens.release(QStringLiteral("Form211"));
+    hide();
+    unload();
+    // This object goes with the release below; m_context is the program's and stays.
+    AppContext& context = m_context;
+    for (const char* handle : {"Form3", "Form41", "Form42", "Form43", "Form2C"})
+        context.screens.release(QString::fromLatin1(handle));
+    context.screens.show(QStringLiteral("Form1"));
+}
+
+void ScoreSheet::closeBox()
+{
+    exitSheet();
+}
 
 void registerScoreSheet(AppContext& context)
 {
-    addPlaceholder(context, QStringLiteral("Form3"), QStringLiteral("Score Sheet"));
+    context.screens.add(QStringLiteral("Form3"), [](AppContext& c) { return std::make_unique<ScoreSheet>(c); });
 }

@@ -1,5 +1,7 @@
 #include "store/dialect.h"
 
+#include <QStringList>
+
 #include <vector>
 
 namespace {

@@ -1,5 +1,7 @@
 #include "store/queries.h"
 
+#include <QStringList>
+
 namespace {
 
 bool validExam(int exam)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// How a draw came out. The exam screen tells the candidate; the draw itself shows nothing.
+enum class DrawOutcome {
+    Drawn,       // tblRandom holds the requested number of distinct IDs, sl_no 1..N
+    TooFew,      // the exam has fewer questions than asked; tblRandom is left empty
+    StoreFault,  // the store could not be used; `message` says why, tblRandom untouched
+};
+
+struct DrawResult {
+    DrawOutcome outcome = DrawOutcome::Drawn;
+    QString message;
+};
+
+// The message of a draw asked for more questions than the exam has, worded as it always was.
+QString drawTooFewMessage();
+
+// Uniform fractions in [0, 1). Left empty, the draw seeds its own generator from the clock.
+using FractionSource = std::function<double()>;
+
+// Fills tblRandom with `requested` distinct IDs of exam N's answer sheet, picked at random
+// between the IDs of the first and the last stored row, numbered 1..N in drawing order.
+// Everything happens in one transaction on `storeFile`.
+DrawResult DrawQuestions(const QString& storeFile, int exam, int requested, FractionSource fraction = {});

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "exam/clock.h"
+#include "shell/fieldbinding.h"
+#include "shell/screen.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class BoundView;
+class ClickableLabel;
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTimer;
+
+// Form211: one practice exam. Shows the drawn questions one at a time, keeps the
+// candidate's marks in the answer sheet (written whenever the cursor leaves a row),
+// counts the exam time down and hands over to the score sheet at the end.
+class ExamScreen : public Screen {
+    Q_OBJECT
+public:
+    explicit ExamScreen(AppContext& context);
+    ~ExamScreen() override;
+
+    // Timer1: one second of exam time; at 00:00:00 the exam ends.
+    void countdownTick();
+    // cmdEndExam, the countdown at zero and the close box.
+    void endExam();
+    void closeBox() override;
+
+    int countdownTicks() const { return m_countdown.ticks(); }
+    bool countdownRunning() const;
+
+protected:
+    QWidget* build() override;
+    void load() override;
+    void unloading() override;
+
+private:
+    void buildAnswerRow(class QGridLayout* grid, int k, const QString& textName);
+    void abandonOpening(const QString& message);
+    void presentQuestion();
+    void showExhibitButton();
+    void showQuestionNumber();
+    void nextQuestion();
+    void previousQuestion();
+    void chooseOption(int k);
+    void toggleFlag(int k, bool on);
+    void setFlag(int k, bool on);
+    void pauseOrRestart();
+    void showAnswer();
+    void openExhibit();
+    void closeRevealScreens();
+    void tell(const QString& message);
+
+    Countdown m_countdown;
+    QTimer* m_timer = nullptr;
+    std::unique_ptr<BoundView> m_zdq;
+    std::unique_ptr<BoundView> m_data1;
+    FieldBinding m_binding;
+
+    QPointer<QLabel> m_recCount;
+    QPointer<QLineEdit> m_id;
+    QPointer<QLabel> m_clock;
+    QPointer<ClickableLabel> m_pause;
+    QPointer<ClickableLabel> m_picture;
+    QPointer<QButtonGroup> m_options;
+    QRadioButton* m_option[4] = {};
+    QCheckBox* m_check[4] = {};
+};

@@ -1,0 +1,140 @@
+#include "exam/exhibitscreen.h"
+
+#include "shell/appcontext.h"
+#include "shell/picture.h"
+#include "shell/widgets.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString examScreen = QStringLiteral("Form211");
+
+} // namespace
+
+bool showIfLoaded(AppContext& context, const QString& handle)
+{
+    Screen* screen = context.screens.existing(handle);
+    if (!screen || !screen->isLoaded())
+        return false;
+    screen->show();
+    return true;
+}
+
+void keepAWindowInView(AppContext& context)
+{
+    if (!context.screens.visibleHandles().isEmpty())
+        return;
+    if (!showIfLoaded(context, QStringLiteral("Form3")))
+        context.screens.show(QStringLiteral("Form1"));
+}
+
+ExhibitScreen::ExhibitScreen(AppContext& context) : Screen(context, QStringLiteral("Form2C")) {}
+
+QWidget* ExhibitScreen::build()
+{
+    auto* window = new QWidget(nullptr, Qt::Window);
+    window->setWindowTitle(m_context.profile.ExhibitCaption);
+    auto* layout = new QVBoxLayout(window);
+
+    // The picture keeps its own size from the top-left corner; a larger one scrolls.
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("Picture1Area"));
+    area->setWidgetResizable(false);
+    area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    area->setBackgroundRole(QPalette::Base);
+    m_picture = makeLabel(QStringLiteral("Picture1"), QString());
+    m_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_picture->setFocusPolicy(Qt::NoFocus);
+    m_picture->setTextInteractionFlags(Qt::NoTextInteraction);
+    area->setWidget(m_picture);
+    layout->addWidget(area, 1);
+
+    QPushButton* back = makeButton(QStringLiteral("Command1"), QStringLiteral("&Return"));
+    connect(back, &QPushButton::clicked, this, &ExhibitScreen::returnToCaller);
+    layout->addWidget(back, 0, Qt::AlignHCenter);
+
+    // Every show raises the window; an opening while this screen is still loaded (the
+    // Demo opener stays usable beneath it) must show the new exhibit all the same.
+    window->installEventFilter(this);
+    return window;
+}
+
+void ExhibitScreen::load()
+{
+    m_shownPath.clear();
+    m_shownOk = false;
+    showExhibit();
+}
+
+bool ExhibitScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // Installed on the window only.
+    const bool opening = event->type() == QEvent::ZOrderChange || event->type() == QEvent::Show;
+    if (opening && m_picture && (!m_shownOk || m_shownPath != m_context.state.ExhibitPath))
+        showExhibit();
+    return Screen::eventFilter(watched, event);
+}
+
+void ExhibitScreen::showExhibit()
+{
+    if (!m_picture)
+        return;
+    const QString path = m_context.state.ExhibitPath;
+    const Picture picture = loadPicture(path);
+    m_shownPath = path;
+    m_shownOk = picture.ok();
+    if (picture.ok()) {
+        m_picture->setMargin(0);
+        m_picture->setPixmap(QPixmap::fromImage(picture.image));
+    } else {
+        m_picture->setMargin(12);
+        m_picture->setText(picture.problem);
+    }
+    m_picture->adjustSize();
+}
+
+void ExhibitScreen::showCaller()
+{
+    const AppState& state = m_context.state;
+    switch (state.CurrentExam) {
+    case 11:
+    case 22:
+    case 33:
+        m_context.screens.show(QStringLiteral("Form1%1").arg(state.CurrentExam / 11));
+        break;
+    default:
+        break;
+    }
+    for (int n = 1; n <= 3; ++n) {
+        if (state.WrongAnswersExam == n)
+            m_context.screens.show(QStringLiteral("Form4%1").arg(n));
+        else if (state.CurrentExam == n)
+            showIfLoaded(m_context, examScreen);
+    }
+}
+
+void ExhibitScreen::returnToCaller()
+{
+    AppContext& context = m_context;
+    if (context.profile.ExhibitKeepsCaller) {
+        // The opener stayed in view beneath; each opening starts afresh.
+        hide();
+        unload();
+        context.screens.release(handle());
+    } else {
+        showCaller();
+        hide();
+        unload();
+    }
+    keepAWindowInView(context);
+}
+
+void ExhibitScreen::closeBox()
+{
+    returnToCaller();
+}

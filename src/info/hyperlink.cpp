@@ -1,0 +1,41 @@
+#include "info/hyperlink.h"
+
+#include "shell/windowservices.h"
+
+#include <QPalette>
+
+HyperLink::HyperLink(WindowServices& services, QWidget* parent) : ClickableLabel(parent), m_services(services)
+{
+    // After the interaction flags: setting those resets the focus policy of a label.
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setFocusPolicy(Qt::StrongFocus);
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+    QPalette linkPalette = palette();
+    linkPalette.setColor(QPalette::WindowText, linkPalette.color(QPalette::Link));
+    setPalette(linkPalette);
+    connect(this, &ClickableLabel::clicked, this, &HyperLink::open);
+}
+
+void HyperLink::setUrl(const QUrl& url)
+{
+    m_url = url;
+    setToolTip(url.toString());
+}
+
+void HyperLink::open()
+{
+    if (!m_url.isEmpty())
+        m_services.openUrl(m_url);
+}
+
+HyperLink* makeHyperLink(WindowServices& services, const QString& name, const QString& text, const QUrl& url)
+{
+    auto* link = new HyperLink(services);
+    link->setObjectName(name);
+    link->setText(text);
+    link->setUrl(url);
+    link->setAccessibleName(text);
+    return link;
+}

@@ -1,0 +1,69 @@
+#include "info/noticedialog.h"
+
+#include "shell/appcontext.h"
+#include "shell/widgets.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+NoticeDialog::NoticeDialog(AppContext& context) : Screen(context, QStringLiteral("Dialog"), Kind::Dialog) {}
+
+QWidget* NoticeDialog::build()
+{
+    // A tool window keeps the notice out of the task bar; it has a close box and nothing else.
+    auto* window = new QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                            Qt::WindowCloseButtonHint);
+    window->setWindowTitle(QStringLiteral("Please Note..."));
+    auto* layout = new QVBoxLayout(window);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    QLabel* text = makeLabel(QStringLiteral("Label1"), m_context.profile.NoticeText);
+    text->setWordWrap(true);
+    text->setMinimumWidth(320);
+    QFont bold = text->font();
+    bold.setBold(true);
+    text->setFont(bold);
+    layout->addWidget(text);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    QPushButton* ok = makeButton(QStringLiteral("OKButton"), QStringLiteral("OK"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &NoticeDialog::accept);
+    buttons->addWidget(ok);
+    QPushButton* cancel = makeButton(QStringLiteral("CancelButton"), QStringLiteral("Cancel"));
+    connect(cancel, &QPushButton::clicked, this, &NoticeDialog::cancel);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    return window;
+}
+
+void NoticeDialog::accept()
+{
+    // The main window's menus stay usable under the notice, so the exam number may have
+    // turned into a review code since; then OK has nothing to start.
+    if (!m_context.profile.offersExam(m_context.state.CurrentExam))
+        return;
+    ScreenRegistry& screens = m_context.screens;
+    screens.show(QStringLiteral("Form211"));
+    // An exam that could not start has already said why and put the main window back.
+    const Screen* exam = screens.existing(QStringLiteral("Form211"));
+    const bool started = exam && exam->isVisible();
+    screens.hide(QStringLiteral("frmSplash"));
+    if (started)
+        screens.hide(QStringLiteral("Form1"));
+    screens.hide(QStringLiteral("Dialog"));
+    if (!started)
+        screens.show(QStringLiteral("Form1"));
+}
+
+void NoticeDialog::cancel()
+{
+    m_context.screens.show(QStringLiteral("Form1"));
+    hide();
+}
+
+void NoticeDialog::closeBox()
+{
+    unload();
+}

@@ -1,0 +1,64 @@
+#include "results/scoring.h"
+
+#include "store/dialect.h"
+#include "store/queries.h"
+#include "store/store.h"
+
+#include <QSqlQuery>
+
+#include <cmath>
+
+int examScore(int questions, int wrong)
+{
+    if (questions <= 0)
+        return 0;
+    // 1000 * (Q - W) is exact in a double and the division is rounded once, so the floor is
+    // the exact one for every count a store can hold.
+    return int(std::floor(1000.0 * double(questions - wrong) / double(questions)));
+}
+
+bool examPassed(int score, int passMark)
+{
+    return score >= passMark;
+}
+
+QString examVerdict(int score, int passMark, int exam)
+{
+    if (examPassed(score, passMark))
+        return QStringLiteral("Congratulations!");
+    return exam == 3 ? QStringLiteral("Sorry, Please try again!") : QStringLiteral("Please try again!");
+}
+
+bool countWrongAnswers(const QString& storeFile, int exam, int& wrong, QString& error)
+{
+    wrong = 0;
+    const QString text = wrongAnswerQuery(exam);
+    if (text.isEmpty())
+        return true; // no exam of ours: nothing counted, nothing wrong
+    Store store;
+    if (!store.open(storeFile)) {
+        error = store.error();
+        return false;
+    }
+    QSqlQuery query(store.database());
+    if (!store.run(query, translateStatement(text), {}, false)) {
+        error = store.error();
+        return false;
+    }
+    while (query.next())
+        ++wrong;
+    return true;
+}
+
+bool resetAnswerSheet(const QString& storeFile, int exam, QString& error)
+{
+    const QString statement = resetFlagsStatement(exam);
+    if (statement.isEmpty())
+        return true; // no exam in progress, nothing of ours to clear
+    Store store;
+    if (!store.open(storeFile) || !store.execute(statement)) {
+        error = store.error();
+        return false;
+    }
+    return true;
+}

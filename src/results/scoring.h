@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Score out of 1000: floor(1000 * (Q - W) / Q). When the answer sheet holds more rows than
+// were asked, W can pass Q and the score goes below zero; it is shown as it comes out.
+int examScore(int questions, int wrong);
+
+// A score equal to the pass mark passes.
+bool examPassed(int score, int passMark);
+
+// The verdict under the score. Exam 3 has always said its "Sorry" on a fail.
+QString examVerdict(int score, int passMark, int exam);
+
+// Counts the rows of exam N's answer sheet whose four marks differ from the key, every row
+// of the table, drawn or not. False with `error` set when the store cannot be read.
+bool countWrongAnswers(const QString& storeFile, int exam, int& wrong, QString& error);
+
+// Sets every mark of exam N's answer sheet back to No; the other exams keep theirs.
+bool resetAnswerSheet(const QString& storeFile, int exam, QString& error);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "shell/fieldbinding.h"
+#include "shell/screen.h"
+#include "store/boundview.h"
+
+#include <QPointer>
+
+class QCheckBox;
+
+// Form41, Form42, Form43: the questions of exam N answered wrongly, each with the key's
+// choices beside the candidate's own and the explanation. Read-only: nothing done here
+// reaches the store.
+class WrongAnswerScreen : public Screen {
+    Q_OBJECT
+public:
+    WrongAnswerScreen(AppContext& context, int exam);
+
+    int exam() const { return m_exam; }
+
+    // The buttons' handlers.
+    void nextQuestion();     // cmdNextQ
+    void previousQuestion(); // cmdPrevQ
+    void openExhibit();      // Picture1
+    void printQuestion();    // cmdPrintQ
+    void scoreReport();      // cmdScoreRep
+    void closeBox() override;
+
+protected:
+    QWidget* build() override;
+    void load() override;
+    void unloading() override;
+
+private:
+    QWidget* buildChoices();
+    QWidget* buildExhibitButton();
+    void showCurrentRow();
+    // Flags on this screen only show the store: a click or key that toggles one is undone.
+    void showOnly(QCheckBox* box);
+
+    int m_exam;
+    BoundView m_view;
+    FieldBinding m_binding;
+    QPointer<QWidget> m_exhibit;
+};

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "store/store.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+enum class ViewKind { Dynaset, Snapshot }; // editable / read-only
+
+// The rows a screen shows and edits: a source (a table or a query text) on a store file,
+// a cursor with before-first and after-last states, fields by name, and edits that wait on
+// the current row until the cursor leaves it, the view is refreshed or closed.
+//
+// A table source keeps only the row keys and reads the current row on each move, so a very
+// large bank can be browsed. A query source reads its rows at once. Either way no statement
+// stays open between calls, so the view never holds the file against another connection.
+class BoundView
+{
+public:
+    BoundView();
+    ~BoundView();
+    BoundView(const BoundView&) = delete;
+    BoundView& operator=(const BoundView&) = delete;
+
+    void setStoreFile(const QString& fileName);
+    // Connect texts name a password (";pwd=..."); the store has none, so it is kept only
+    // for show.
+    void setConnect(const QString& connectText);
+    QString connect() const;
+    // A bare table name (it may contain blanks, e.g. "Test Information") or a query text.
+    void setSource(const QString& tableNameOrQueryText);
+    QString source() const;
+    void setKind(ViewKind kind);
+    ViewKind kind() const;
+
+    bool open();
+    bool refresh();
+    void close();
+    bool isOpen() const;
+
+    // Each move first writes the pending edits of the row it leaves. A move returns true
+    // when a row is current afterwards; a failed write keeps the cursor where it was and
+    // returns false with error() set.
+    bool moveFirst();
+    bool moveLast();
+    bool moveNext();
+    bool movePrevious();
+    bool bof() const;
+    bool eof() const;
+    int recordCount() const;
+    bool hasCurrentRow() const;
+    // 0-based position of the current row, -1 before the first row.
+    int position() const;
+
+    // "question", or qualified by its table: "exam11.correctanswer1" (any case). A plain
+    // name gives the first column of that name.
+    QVariant field(const QString& name) const;
+    bool hasField(const QString& name) const;
+    bool setField(const QString& name, const QVariant& value);
+    bool hasPendingEdits() const;
+    // Adds and saves a row of the source table with the field at `position` (0-based) set.
+    bool addRow(int position, const QVariant& value);
+
+    QString error() const;
+    QString storeFile() const;
+
+private:
+    struct Column {
+        QString name;
+        QString table;
+    };
+
+    int count() const;
+    bool runSource();
+    bool loadTable(const QString& name);
+    bool loadQuery(const QString& text);
+    bool fetchCurrent();
+    bool moveTo(int target);
+    bool writePending();
+    int columnIndex(const QString& name) const;
+    int keyColumn(const QString& table) const;
+    bool tableHasField(const QString& table, const QString& field);
+    QString addTarget() const;
+    void clearRows();
+
+    QString m_storeFile;
+    QString m_connect;
+    QString m_source;
+    ViewKind m_kind = ViewKind::Dynaset;
+    Store m_store;
+    bool m_open = false;
+    bool m_tableSource = false;
+    QString m_table;
+    QList<Column> m_columns;
+    QList<qint64> m_keys;
+    QList<QVariantList> m_rows;
+    QVariantList m_current;
+    int m_pos = -1;
+    QMap<int, QVariant> m_pending;
+    QHash<QString, QStringList> m_tableFields;
+    mutable QString m_error;
+};

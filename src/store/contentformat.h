@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// The text format content authors write (*.zq): records started by "@test", "@exam N" and
+// "@question ID", fields "name: value", multi-line values indented by two spaces.
+
+struct TestInformation {
+    QString testName;
+    QString authorName;
+    QString copyrightDate;
+    QString testDescription;
+    QString testDisclaimer;
+    qlonglong numberOfQuestions = 0;
+};
+
+struct ContentQuestion {
+    qlonglong id = 0;
+    QString type; // "single_answer" or "multiple_answer"
+    QString question;
+    std::array<QString, 4> answers;
+    std::array<bool, 4> correct{};
+    QString explanation;
+    QString exhibit; // relative to the store's folder; empty: none
+    QString origin;  // "file:line" of its header, for messages
+};
+
+struct ContentSet {
+    std::optional<TestInformation> test;
+    QString testOrigin;
+    QMap<int, QList<ContentQuestion>> exams; // exam number -> questions in file order
+};
+
+// Reads one file's text into `into`, which may already hold other files. On malformed input
+// returns false and sets `error` to "file:line: what is wrong".
+bool parseContent(const QString& fileName, const QByteArray& text, ContentSet& into, QString* error);
+bool parseContentFile(const QString& path, ContentSet& into, QString* error);
+
+// The canonical text of a test record and of one exam. Parsing it gives the same values,
+// and content already written this way comes back unchanged, byte for byte.
+QString formatTestInformation(const TestInformation& test);
+QString formatExam(int exam, const QList<ContentQuestion>& questions);
+
+// "single_answer"/"multiple_answer": the two question types the format knows.
+bool isKnownQuestionType(const QString& type);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "store/contentformat.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class Store;
+
+// One content text and the name its messages use.
+struct ContentFile {
+    QString name;
+    QByteArray text;
+};
+
+// Builds a new store from content texts: answer sheets with every mark No, banks with the
+// key. `exams` is the number of practice exams (1 to 3), or 0 for the highest exam the
+// content names. The store is written under a temporary name in the same folder and then
+// renamed, so a failed build never leaves a half-made store; an existing file is replaced
+// only when `overwrite` is set. On success `summary` (if given) says what was built.
+bool buildStore(const QString& outFile, const QList<ContentFile>& files, int exams, bool overwrite, QString* error,
+                QString* summary = nullptr);
+bool buildStoreFromFiles(const QString& outFile, const QStringList& paths, int exams, bool overwrite, QString* error,
+                         QString* summary = nullptr);
+
+// Checks that the content makes a whole store of `exams` exams (test information present,
+// every exam 1..exams has questions, none beyond).
+bool validateContent(const ContentSet& content, int exams, QString* error);
+// Writes the content into a store whose tables exist and are empty.
+bool writeContent(Store& store, const ContentSet& content, QString* error);
+// Reads the content back: test information and every bank, in stored order.
+bool readContent(Store& store, ContentSet& content, QString* error);
+// The store as content texts: "test.zq" and "exam1.zq".."exam3.zq", name -> text.
+bool dumpStore(Store& store, QMap<QString, QString>& files, QString* error);

@@ -1,0 +1,89 @@
+#include "store/schema.h"
+
+#include "store/queries.h"
+#include "store/store.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+bool runPlain(Store& store, const QString& sql)
+{
+    QSqlQuery query(store.database());
+    return store.run(query, sql, {}, true);
+}
+
+QString questionTableStatement(const QString& table)
+{
+    QStringList fields;
+    fields << QStringLiteral("ID INTEGER NOT NULL") << QStringLiteral("question_type TEXT")
+           << QStringLiteral("question TEXT");
+    for (int k = 1; k <= 4; ++k)
+        fields << QStringLiteral("answer%1 TEXT").arg(k);
+    // Yes/No fields: never empty, only 0 (No) or 1 (Yes).
+    for (int k = 1; k <= 4; ++k)
+        fields << QStringLiteral("correctanswer%1 INTEGER NOT NULL DEFAULT 0 CHECK (correctanswer%1 IN (0, 1))").arg(k);
+    fields << QStringLiteral("explanation TEXT") << QStringLiteral("diagram1 TEXT");
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(table), fields.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+QStringList questionFieldNames()
+{
+    return {QStringLiteral("ID"),          QStringLiteral("question_type"),  QStringLiteral("question"),
+            QStringLiteral("answer1"),     QStringLiteral("answer2"),        QStringLiteral("answer3"),
+            QStringLiteral("answer4"),     QStringLiteral("correctanswer1"), QStringLiteral("correctanswer2"),
+            QStringLiteral("correctanswer3"), QStringLiteral("correctanswer4"), QStringLiteral("explanation"),
+            QStringLiteral("diagram1")};
+}
+
+QStringList testInformationFieldNames()
+{
+    return {QStringLiteral("test_name"),        QStringLiteral("author_name"),     QStringLiteral("copyright_date"),
+            QStringLiteral("test_description"), QStringLiteral("test_disclaimer"), QStringLiteral("number_of_questions")};
+}
+
+bool createSchema(Store& store, int exams)
+{
+    if (exams < 1 || exams > 3) {
+        store.setError(QStringLiteral("A store holds 1, 2 or 3 exams, not %1.").arg(exams));
+        return false;
+    }
+    QStringList statements;
+    for (int exam = 1; exam <= exams; ++exam) {
+        for (const QString& table : {answerSheetTable(exam), bankTable(exam)}) {
+            statements << questionTableStatement(table);
+            // Index names are global in the file, so each carries its table's name.
+            statements << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (ID)")
+                              .arg(quoteName(QStringLiteral("primaryKey_") + table), quoteName(table));
+        }
+    }
+    statements << QStringLiteral("CREATE TABLE tblRandom (sl_no INTEGER, ID INTEGER UNIQUE)");
+    // The reveal writes its question by position into the second field; the first numbers
+    // itself.
+    statements << QStringLiteral("CREATE TABLE showans (row_no INTEGER PRIMARY KEY, id INTEGER)");
+    statements << QStringLiteral("CREATE TABLE %1 (test_name TEXT, author_name TEXT, copyright_date TEXT, "
+                                 "test_description TEXT, test_disclaimer TEXT, number_of_questions INTEGER)")
+                      .arg(quoteName(QLatin1String(testInformationTable)));
+
+    if (!store.transaction())
+        return false;
+    for (const QString& sql : std::as_const(statements)) {
+        if (!runPlain(store, sql)) {
+            const QString message = store.error();
+            store.rollback();
+            store.setError(message);
+            return false;
+        }
+    }
+    return store.commit();
+}
+
+int examsInStore(const Store& store)
+{
+    for (int exam = 3; exam >= 1; --exam)
+        if (store.hasTable(answerSheetTable(exam)) || store.hasTable(bankTable(exam)))
+            return exam;
+    return 0;
+}

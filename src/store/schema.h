@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Store;
+
+// The fields of every question table (answer sheets exam1..exam3 and banks exam11..exam33),
+// in their defined order.
+QStringList questionFieldNames();
+// The fields of the "Test Information" table, in their defined order.
+QStringList testInformationFieldNames();
+inline constexpr auto testInformationTable = "Test Information";
+
+// Creates every table and index of a store with `exams` practice exams (1 to 3) in an empty
+// database. A Demo store (1 exam) has exam1, exam11 and the shared tables only.
+bool createSchema(Store& store, int exams);
+
+// The highest exam number whose answer sheet or bank table is in the store; 0 if none.
+int examsInStore(const Store& store);
+
+// Every problem that would trouble a screen: missing tables, fields or keys, answer sheets
+// that disagree with their banks, keys that do not fit the question type, exhibits that are
+// missing or not pictures (judged by signature and header, not decoded), marks left on an
+// answer sheet. Exhibit paths are taken relative to `baseDir`, the store's own folder.
+// Each entry names the table and, where there is one, the question's ID.
+QStringList checkStore(Store& store, int exams, const QString& baseDir);

@@ -1,0 +1,248 @@
+// The content format: what authors write comes back unchanged from a built store, and every
+// kind of mistake is reported with its file and line.
+
+#include "storefixture.h"
+
+#include "store/contentstore.h"
+#include "store/store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Written the way the dump writes: exhibit after the question, blocks for long texts,
+// a blank line and deeper indentation inside a block, a multi-line choice, non-ASCII text.
+const QByteArray canonicalTest = "@test\n"
+                                 "test_name: Größenordnung – Übungstest\n"
+                                 "author_name: Brevantis Content Team\n"
+                                 "copyright_date: 2026\n"
+                                 "test_description:\n"
+                                 "  First paragraph.\n"
+                                 "\n"
+                                 "  Second paragraph, with \"quotes\" and <b>markup</b>.\n"
+                                 "test_disclaimer:\n"
+                                 "  As is.\n"
+                                 "number_of_questions: 2\n";
+const QByteArray canonicalExam = "@exam 1\n"
+                                 "\n"
+                                 "@question 3\n"
+                                 "type: multiple_answer\n"
+                                 "question:\n"
+                                 "  Which two commands show addresses?\n"
+                                 "\n"
+                                 "    ip addr show\n"
+                                 "    ifconfig -a\n"
+                                 "exhibit: exhibits/q3.png\n"
+                                 "answer1: ip addr\n"
+                                 "answer2:\n"
+                                 "  ifconfig\n"
+                                 "  (legacy)\n"
+                                 "answer3: ss -t\n"
+                                 "answer4:\n"
+                                 "   leading blank\n"
+                                 "correct: 1, 2\n"
+                                 "explanation:\n"
+                                 "  Both list interfaces; ss lists sockets.\n"
+                                 "\n"
+                                 "@question 17\n"
+                                 "type: single_answer\n"
+                                 "question:\n"
+                                 "  Port of SSH?\n"
+                                 "answer1: 21\n"
+                                 "answer2: 22\n"
+                                 "answer3: 23\n"
+                                 "answer4: 443\n"
+                                 "correct: 2\n"
+                                 "explanation:\n"
+                                 "  SSH uses 22.\n";
+
+// A valid exam of one question; rows of the broken-content table change one line of it.
+const QByteArray validExam = "@exam 1\n"                // 1
+                             "\n"                       // 2
+                             "@question 1\n"            // 3
+                             "type: single_answer\n"    // 4
+                             "question:\n"              // 5
+                             "  What?\n"                // 6
+                             "answer1: a\n"             // 7
+                             "answer2: b\n"             // 8
+                             "answer3: c\n"             // 9
+                             "answer4: d\n"             // 10
+                             "correct: 2\n"             // 11
+                             "explanation:\n"           // 12
+                             "  Because.\n";            // 13
+
+QByteArray changed(const QByteArray& line, const QByteArray& replacement)
+{
+    QByteArray text = validExam;
+    return text.replace(line, replacement);
+}
+
+} // namespace
+
+class ContentTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void buildThenDumpGivesTheSameText();
+    void brokenContent_data();
+    void brokenContent();
+    void incompleteContent_data();
+    void incompleteContent();
+    void existingStoreIsKeptUnlessReplacing();
+};
+
+void ContentTest::buildThenDumpGivesTheSameText()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zenq009.mdb"));
+    QString error;
+    QVERIFY2(buildStore(path, {{"test.zq", canonicalTest}, {"exam1.zq", canonicalExam}}, 1, false, &error),
+             qPrintable(error));
+    Store store;
+    QVERIFY(store.open(path));
+    QMap<QString, QString> files;
+    QVERIFY2(dumpStore(store, files, &error), qPrintable(error));
+    QCOMPARE(files.keys(), (QStringList{"exam1.zq", "test.zq"}));
+    QCOMPARE(files.value("test.zq").toUtf8(), canonicalTest);
+    QCOMPARE(files.value("exam1.zq").toUtf8(), canonicalExam);
+}
+
+void ContentTest::brokenContent_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("unknown record") << changed("@question 1\n", "@quiz 1\n")
+                                    << "3: unknown record \"@quiz\"; records start with @test, @exam N or @question ID";
+    QTest::newRow("exam number out of range") << changed("@exam 1\n", "@exam 4\n")
+                                              << "1: @exam needs the exam number 1, 2 or 3, as in \"@exam 1\"";
+    QTest::newRow("question outside an exam") << changed("@exam 1\n", "# no exam\n")
+                                              << "3: @question outside an exam; put \"@exam N\" above it";
+    QTest::newRow("question ID not a number") << changed("@question 1\n", "@question one\n")
+                                              << "3: @question needs a whole number ID from 0 to 2147483647";
+    QTest::newRow("question ID used twice") << validExam + "\n" + validExam.mid(9)
+                                            << "15: question 1 of exam 1 is already defined at broken.zq:3";
+    QTest::newRow("unknown field") << changed("answer4: d\n", "colour: red\n")
+                                   << "10: unknown field \"colour\" in a question";
+    QTest::newRow("field given twice") << changed("answer4: d\n", "answer1: d\n")
+                                       << "10: field \"answer1\" is given twice (first at line 7)";
+    QTest::newRow("required field missing") << changed("answer4: d\n", "# answer4 forgotten\n")
+                                            << "3: question 1 has no \"answer4\" field";
+    QTest::newRow("required field empty") << changed("  What?\n", "\n") << "5: field \"question\" of question 1 is empty";
+    QTest::newRow("unknown question type") << changed("type: single_answer\n", "type: Single_answer\n")
+                                           << "4: type must be single_answer or multiple_answer, not \"Single_answer\"";
+    QTest::newRow("correct choice out of range")
+        << changed("correct: 2\n", "correct: 5\n")
+        << "11: correct must list the correct choices as numbers 1 to 4 separated by commas, e.g. \"2\" or "
+           "\"1, 3\"; found \"5\"";
+    QTest::newRow("correct choice listed twice") << changed("type: single_answer\n", "type: multiple_answer\n")
+                                                        .replace("correct: 2\n", "correct: 2, 2\n")
+                                                 << "11: choice 2 is listed twice in correct";
+    QTest::newRow("single answer with two correct choices")
+        << changed("correct: 2\n", "correct: 1, 2\n")
+        << "11: a single_answer question has exactly one correct choice; this one lists 2";
+    QTest::newRow("field outside a record") << "type: single_answer\n" + validExam
+                                            << "1: field \"type\" outside a record; start with @test, @exam N or "
+                                               "@question ID";
+    QTest::newRow("field directly after the exam header")
+        << changed("\n@question 1\n", "type: single_answer\n@question 1\n")
+        << "2: field \"type\" directly after @exam; a question starts with @question ID";
+    QTest::newRow("line without a colon") << changed("answer2: b\n", "answer2 b\n")
+                                          << "8: expected a field line \"name: value\"";
+    QTest::newRow("indented line outside a value")
+        << changed("answer3: c\n", "answer3: c\n  more\n")
+        << "10: indented line outside a multi-line value (such a value starts with a line \"name:\" that has "
+           "nothing after the colon)";
+    QTest::newRow("tab instead of two spaces") << changed("  Because.\n", "\tBecause.\n")
+                                               << "13: a tab indents this line; multi-line values are indented by "
+                                                  "two spaces";
+    QTest::newRow("bytes that are not UTF-8") << changed("answer1: a\n", "answer1: caf\xe9\n")
+                                              << "7: the line is not valid UTF-8 text";
+    QTest::newRow("control character") << changed("answer1: a\n", QByteArray("answer1: a\x01\n"))
+                                       << "7: the line holds a control character (code 1)";
+    QTest::newRow("second test record") << fixture::testText() + fixture::testText()
+                                        << "10: a second @test record; the first is at broken.zq:1";
+    QTest::newRow("question count not a number")
+        << fixture::testText().replace("number_of_questions: 3", "number_of_questions: three")
+        << "9: number_of_questions must be a whole number, not \"three\"";
+    QTest::newRow("test record missing a field") << fixture::testText().replace("author_name: Store Tests\n", "")
+                                                 << "1: @test has no \"author_name\" field";
+}
+
+void ContentTest::brokenContent()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, expected);
+
+    ContentSet content;
+    QString error;
+    QVERIFY(!parseContent(QStringLiteral("broken.zq"), text, content, &error));
+    QCOMPARE(error, QStringLiteral("broken.zq:") + expected);
+
+    // The tool's build says the same and leaves no store behind.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zenq09.mdb"));
+    QString buildError;
+    QVERIFY(!buildStore(path, {{"broken.zq", text}}, 1, false, &buildError));
+    QCOMPARE(buildError, error);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+void ContentTest::incompleteContent_data()
+{
+    QTest::addColumn<QByteArray>("exam1");
+    QTest::addColumn<QByteArray>("exam2");
+    QTest::addColumn<bool>("withTest");
+    QTest::addColumn<int>("exams");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("no test information") << fixture::examText(1) << QByteArray() << false << 1
+                                         << "the content has no @test record; the store needs its test information";
+    QTest::newRow("an exam without questions") << fixture::examText(1) << QByteArray() << true << 2
+                                               << "exam 2 has no questions (the store is to hold 2 exams)";
+    QTest::newRow("an exam the store does not hold") << fixture::examText(1) << fixture::examText(2) << true << 1
+                                                     << "exam2.zq:3: exam 2 is given, but the store is to hold 1 exam";
+}
+
+void ContentTest::incompleteContent()
+{
+    QFETCH(QByteArray, exam1);
+    QFETCH(QByteArray, exam2);
+    QFETCH(bool, withTest);
+    QFETCH(int, exams);
+    QFETCH(QString, expected);
+
+    QList<ContentFile> files{{"exam1.zq", exam1}, {"exam2.zq", exam2}};
+    if (withTest)
+        files.prepend({"test.zq", fixture::testText()});
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(!buildStore(dir.filePath(QStringLiteral("zenq09.mdb")), files, exams, false, &error));
+    QCOMPARE(error, expected);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+void ContentTest::existingStoreIsKeptUnlessReplacing()
+{
+    QTemporaryDir dir;
+    const QString path = fixture::buildStore(dir.path(), 1);
+    QVERIFY(fixture::runSql(path, QStringLiteral("UPDATE exam1 SET correctanswer1 = 1")));
+    const QByteArray before = fixture::readFile(path);
+    const QList<ContentFile> files{{"test.zq", fixture::testText()}, {"exam1.zq", fixture::examText(1)}};
+
+    QString error;
+    QVERIFY(!buildStore(path, files, 1, false, &error));
+    QCOMPARE(error, path + QStringLiteral(" already exists and was left as it is"));
+    QCOMPARE(fixture::readFile(path), before);
+
+    QVERIFY2(buildStore(path, files, 1, true, &error), qPrintable(error));
+    QCOMPARE(fixture::queryValue(path, QStringLiteral("SELECT sum(correctanswer1) FROM exam1")).toInt(), 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"zenq09.mdb"});
+}
+
+QTEST_GUILESS_MAIN(ContentTest)
+#include "tst_content.moc"

@@ -1,0 +1,281 @@
+// Store files as a candidate's machine may hold them: broken ones give a clear message and
+// stay exactly as they were; writes reach every other connection, or are reported.
+
+#include "storefixture.h"
+
+#include "store/boundview.h"
+#include "store/queries.h"
+#include "store/store.h"
+#include "store/tablecursor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+enum class BadFile { Missing, Empty, RandomBytes, WebPage, Truncated, OtherProgram, MissingTable, MissingField, ReadOnly };
+
+const QString storeName = QStringLiteral("zenq09.mdb");
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void makeOtherProgramsDatabase(const QString& path)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("CREATE TABLE contacts (name TEXT, phone TEXT)")));
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO contacts VALUES ('Ann', '555 0100')")));
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+}
+
+void prepare(BadFile kind, const QString& dir)
+{
+    const QString path = QDir(dir).filePath(storeName);
+    switch (kind) {
+    case BadFile::Missing:
+        break;
+    case BadFile::Empty:
+        writeFile(path, {});
+        break;
+    case BadFile::RandomBytes: {
+        QByteArray bytes;
+        quint32 state = 12345;
+        for (int i = 0; i < 8192; ++i) {
+            state = state * 1103515245u + 12345u;
+            bytes.append(char(state >> 24));
+        }
+        bytes[0] = '\x01';
+        writeFile(path, bytes);
+        break;
+    }
+    case BadFile::WebPage:
+        writeFile(path, "<!DOCTYPE html>\n<html><head><title>Download</title></head>"
+                        "<body><p>Your download will start shortly.</p></body></html>\n");
+        break;
+    case BadFile::Truncated: {
+        fixture::buildStore(dir);
+        const QByteArray whole = fixture::readFile(path);
+        writeFile(path, whole.left(whole.size() / 2));
+        break;
+    }
+    case BadFile::OtherProgram:
+        makeOtherProgramsDatabase(path);
+        break;
+    case BadFile::MissingTable:
+        fixture::buildStore(dir);
+        QVERIFY(fixture::runSql(path, QStringLiteral("DROP TABLE exam11")));
+        break;
+    case BadFile::MissingField:
+        fixture::buildStore(dir);
+        QVERIFY(fixture::runSql(path, QStringLiteral("ALTER TABLE exam11 DROP COLUMN diagram1")));
+        break;
+    case BadFile::ReadOnly:
+        fixture::buildStore(dir);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        break;
+    }
+}
+
+} // namespace
+
+class StoreFilesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void badStoreFile_data();
+    void badStoreFile();
+    void writeVisibleToOtherConnections_data();
+    void writeVisibleToOtherConnections();
+    void openViewSeesWritesAfterRefresh();
+    void writeToRemovedStoreIsReported();
+
+private:
+    QString m_previousDir;
+};
+
+void StoreFilesTest::init()
+{
+    m_previousDir = QDir::currentPath();
+}
+
+void StoreFilesTest::cleanup()
+{
+    QDir::setCurrent(m_previousDir);
+}
+
+void StoreFilesTest::badStoreFile_data()
+{
+    QTest::addColumn<BadFile>("kind");
+    QTest::addColumn<QString>("expected");
+
+    const QString opening = QStringLiteral("The store \"zenq09.mdb\" could not be opened: ");
+    const QString notOurs = QStringLiteral("The store \"zenq09.mdb\" is not a Brevantis store ");
+    QTest::newRow("missing file") << BadFile::Missing << opening + "the file does not exist.";
+    QTest::newRow("zero length") << BadFile::Empty << opening + "the file is empty (0 bytes).";
+    QTest::newRow("random bytes") << BadFile::RandomBytes << opening + "the file is not a SQLite database.";
+    QTest::newRow("web page") << BadFile::WebPage << opening + "the file is a web page (HTML), not a database.";
+    QTest::newRow("truncated") << BadFile::Truncated << opening + "the file is truncated (it holds";
+    QTest::newRow("another program's database") << BadFile::OtherProgram << notOurs + "(table \"exam1\" is missing).";
+    QTest::newRow("missing table") << BadFile::MissingTable << notOurs + "(table \"exam11\" is missing).";
+    QTest::newRow("missing field") << BadFile::MissingField
+                                   << notOurs + "(field \"diagram1\" is missing from table \"exam11\").";
+    QTest::newRow("read-only file") << BadFile::ReadOnly
+                                    << "The change could not be saved to the store \"zenq09.mdb\": the file is read-only.";
+}
+
+void StoreFilesTest::badStoreFile()
+{
+    QFETCH(BadFile, kind);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    prepare(kind, dir.path());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const bool existed = QFile::exists(storeName);
+    const QByteArray before = fixture::readFile(storeName);
+    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
+
+    QString message;
+    {
+        // The wrong-answer review's view: a two-table join, editable in its answer sheet columns.
+        BoundView view;
+        view.setStoreFile(storeName);
+        view.setConnect(QStringLiteral(";pwd=Tamsel83"));
+        view.setSource(reviewQuery(1));
+        if (view.open()) {
+            QVERIFY(view.hasCurrentRow());
+            QVERIFY(view.field(QStringLiteral("question")).toString().startsWith(QLatin1String("Exam 1 question")));
+            QVERIFY(view.setField(QStringLiteral("exam1.correctanswer1"), true));
+            QVERIFY(!view.moveNext());
+            message = view.error();
+        } else {
+            message = view.error();
+        }
+    }
+    QVERIFY2(message.startsWith(expected), qPrintable(message));
+    QCOMPARE(QFile::exists(storeName), existed);
+    QCOMPARE(fixture::readFile(storeName), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), filesBefore);
+    QFile::setPermissions(QDir(dir.path()).filePath(storeName), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+enum class Writer { ViewMove, Statement, DynasetRow };
+
+void StoreFilesTest::writeVisibleToOtherConnections_data()
+{
+    QTest::addColumn<Writer>("writer");
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("mark written by a view on move") << Writer::ViewMove
+                                                    << "SELECT correctanswer3 AS value FROM exam1 WHERE ID = 2" << "1";
+    QTest::newRow("statement through another store") << Writer::Statement
+                                                     << "SELECT correctanswer3 AS value FROM exam1 WHERE ID = 2" << "1";
+    QTest::newRow("row added by a dynaset cursor") << Writer::DynasetRow << "SELECT ID AS value FROM tblRandom WHERE sl_no = 1"
+                                                   << "5";
+}
+
+void StoreFilesTest::writeVisibleToOtherConnections()
+{
+    QFETCH(Writer, writer);
+    QFETCH(QString, probe);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    const QString path = fixture::buildStore(dir.path());
+
+    // The writer's connection stays open while the reader looks: nothing may be held back.
+    BoundView view;
+    Store writerStore;
+    QVERIFY(writerStore.open(path));
+    DynasetCursor draw(writerStore, QStringLiteral("tblrandom"));
+    switch (writer) {
+    case Writer::ViewMove:
+        view.setStoreFile(path);
+        view.setSource(QStringLiteral("exam1"));
+        QVERIFY(view.open());
+        QVERIFY(view.moveNext());
+        QVERIFY(view.setField(QStringLiteral("correctanswer3"), true));
+        QVERIFY(view.moveNext());
+        break;
+    case Writer::Statement:
+        QVERIFY(writerStore.execute(QStringLiteral("UPDATE exam1 SET exam1.correctanswer3 = Yes WHERE ID = ?"), {2}));
+        break;
+    case Writer::DynasetRow:
+        QVERIFY(draw.open());
+        draw.addNew();
+        draw.setField(QStringLiteral("sl_no"), 1);
+        draw.setField(QStringLiteral("ID"), 5);
+        QVERIFY2(draw.update(), qPrintable(draw.error()));
+        break;
+    }
+
+    BoundView reader;
+    reader.setStoreFile(path);
+    reader.setKind(ViewKind::Snapshot);
+    reader.setSource(probe);
+    QVERIFY2(reader.open(), qPrintable(reader.error()));
+    QVERIFY(reader.hasCurrentRow());
+    QCOMPARE(reader.field(QStringLiteral("value")).toString(), expected);
+}
+
+void StoreFilesTest::openViewSeesWritesAfterRefresh()
+{
+    QTemporaryDir dir;
+    const QString path = fixture::buildStore(dir.path());
+    BoundView view;
+    view.setStoreFile(path);
+    view.setKind(ViewKind::Snapshot);
+    view.setSource(wrongAnswerQuery(1));
+    QVERIFY(view.open());
+    QCOMPARE(view.recordCount(), 3);
+
+    Store store;
+    QVERIFY(store.open(path));
+    QVERIFY(store.execute(QStringLiteral("UPDATE exam1 SET correctanswer2 = Yes WHERE ID = 1")));
+    QVERIFY(view.refresh());
+    QCOMPARE(view.recordCount(), 2);
+}
+
+void StoreFilesTest::writeToRemovedStoreIsReported()
+{
+    QTemporaryDir dir;
+    const QString path = fixture::buildStore(dir.path());
+    BoundView view;
+    view.setStoreFile(path);
+    view.setSource(QStringLiteral("exam1"));
+    QVERIFY(view.open());
+    QVERIFY(QFile::remove(path));
+
+    QVERIFY(view.setField(QStringLiteral("correctanswer1"), true));
+    QVERIFY(!view.moveNext());
+    QCOMPARE(view.error(), QStringLiteral("The change could not be saved to the store \"%1\": the file has been "
+                                          "removed or moved.")
+                               .arg(path));
+    QVERIFY(view.hasPendingEdits());
+    view.close();
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_GUILESS_MAIN(StoreFilesTest)
+#include "tst_storefiles.moc"

@@ -1,0 +1,204 @@
+// zenq-store: builds a store from content texts, checks a store, and turns one back into text.
+// Exit status: 0 done, 1 problems found or the work failed, 2 the command line was wrong.
+
+#include "store/contentstore.h"
+#include "store/schema.h"
+#include "store/store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+enum Status { Done = 0, Problems = 1, Usage = 2 };
+
+const char* const usageText =
+    "usage:\n"
+    "  zenq-store build -o OUT.mdb [--exams N] [--force] FILE.zq...\n"
+    "      Make a store from content files. An existing OUT is replaced only with --force.\n"
+    "      N (1 to 3) defaults to the highest exam the content names.\n"
+    "  zenq-store check STORE.mdb [--exams N]\n"
+    "      Report every problem of a store. N defaults to the exams found in it.\n"
+    "  zenq-store dump STORE.mdb [-o DIR]\n"
+    "      Write the store back as content text: to DIR as test.zq and examN.zq,\n"
+    "      or to standard output.\n";
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int usage(const QString& problem)
+{
+    if (!problem.isEmpty())
+        err() << "zenq-store: " << problem << "\n";
+    err() << usageText;
+    err().flush();
+    return Usage;
+}
+
+struct Options {
+    QString output;
+    int exams = 0;
+    bool force = false;
+    QStringList positional;
+};
+
+// Reads the options a command allows; returns an empty text or the reason for a usage error.
+QString parseOptions(const QStringList& args, bool allowOutput, bool allowExams, bool allowForce, Options& options)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        if (arg == QLatin1String("-o") && allowOutput) {
+            if (++i >= args.size() || !options.output.isEmpty())
+                return QStringLiteral("-o needs one file or folder name");
+            options.output = args.at(i);
+        } else if (arg == QLatin1String("--exams") && allowExams) {
+            bool ok = false;
+            options.exams = ++i < args.size() ? args.at(i).toInt(&ok) : 0;
+            if (!ok || options.exams < 1 || options.exams > 3)
+                return QStringLiteral("--exams needs a number from 1 to 3");
+        } else if (arg == QLatin1String("--force") && allowForce) {
+            options.force = true;
+        } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+            return QStringLiteral("unknown option %1").arg(arg);
+        } else {
+            options.positional << arg;
+        }
+    }
+    return {};
+}
+
+int build(const QStringList& args)
+{
+    Options options;
+    const QString problem = parseOptions(args, true, true, true, options);
+    if (!problem.isEmpty())
+        return usage(problem);
+    if (options.output.isEmpty())
+        return usage(QStringLiteral("build needs -o OUT.mdb"));
+    if (options.positional.isEmpty())
+        return usage(QStringLiteral("build needs at least one content file"));
+    QString error;
+    QString summary;
+    if (!buildStoreFromFiles(options.output, options.positional, options.exams, options.force, &error, &summary)) {
+        if (QFileInfo::exists(options.output) && !options.force && error.endsWith(QLatin1String("left as it is")))
+            error += QStringLiteral("; give --force to replace it");
+        err() << "zenq-store: " << error << "\n";
+        return Problems;
+    }
+    out() << "Built " << summary << ".\n";
+    return Done;
+}
+
+bool openStore(const QString& fileName, Store& store)
+{
+    if (store.open(fileName))
+        return true;
+    err() << "zenq-store: " << store.error() << "\n";
+    return false;
+}
+
+int check(const QStringList& args)
+{
+    Options options;
+    const QString problem = parseOptions(args, false, true, false, options);
+    if (!problem.isEmpty())
+        return usage(problem);
+    if (options.positional.size() != 1)
+        return usage(QStringLiteral("check needs exactly one store file"));
+    const QString fileName = options.positional.first();
+    Store store;
+    if (!openStore(fileName, store))
+        return Problems;
+    const int exams = options.exams > 0 ? options.exams : qMax(1, examsInStore(store));
+    const QStringList problems = checkStore(store, exams, QFileInfo(fileName).absolutePath());
+    for (const QString& p : problems)
+        out() << fileName << ": " << p << "\n";
+    if (!problems.isEmpty()) {
+        out() << fileName << ": " << problems.size() << (problems.size() == 1 ? " problem" : " problems")
+              << " found.\n";
+        return Problems;
+    }
+    out() << fileName << ": no problems found in " << exams << (exams == 1 ? " exam" : " exams")
+          << " (exhibits judged by their signature and header; they were not decoded).\n";
+    return Done;
+}
+
+int dump(const QStringList& args)
+{
+    Options options;
+    const QString problem = parseOptions(args, true, false, false, options);
+    if (!problem.isEmpty())
+        return usage(problem);
+    if (options.positional.size() != 1)
+        return usage(QStringLiteral("dump needs exactly one store file"));
+    Store store;
+    if (!openStore(options.positional.first(), store))
+        return Problems;
+    QMap<QString, QString> files;
+    QString error;
+    if (!dumpStore(store, files, &error)) {
+        err() << "zenq-store: " << error << "\n";
+        return Problems;
+    }
+    if (options.output.isEmpty()) {
+        // One stream that parses as one content file.
+        QStringList texts;
+        if (files.contains(QStringLiteral("test.zq")))
+            texts << files.take(QStringLiteral("test.zq"));
+        texts << files.values();
+        out() << texts.join(QLatin1Char('\n'));
+        return Done;
+    }
+    if (!QDir().mkpath(options.output)) {
+        err() << "zenq-store: the folder " << options.output << " cannot be made\n";
+        return Problems;
+    }
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        QFile file(QDir(options.output).filePath(it.key()));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(it.value().toUtf8()) < 0) {
+            err() << "zenq-store: " << file.fileName() << " cannot be written: " << file.errorString() << "\n";
+            return Problems;
+        }
+        out() << "Wrote " << file.fileName() << "\n";
+    }
+    return Done;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    int status = Usage;
+    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        status = args.isEmpty() ? usage(QStringLiteral("a command is needed")) : (out() << usageText, Done);
+    } else {
+        const QString command = args.takeFirst();
+        if (command == QLatin1String("build"))
+            status = build(args);
+        else if (command == QLatin1String("check"))
+            status = check(args);
+        else if (command == QLatin1String("dump"))
+            status = dump(args);
+        else
+            status = usage(QStringLiteral("unknown command %1").arg(command));
+    }
+    out().flush();
+    err().flush();
+    return status;
+}
