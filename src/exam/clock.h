@@ -9,7 +9,8 @@ QString FormatClock(int seconds);
 // A screen's tick counter. It is 16 bits wide like the clocks it drives, so it would wrap
 // to a negative count after nine hours; an elapsed clock left running on a hidden screen
 // holds at the last value instead.
-class TickCounter {
+class TickCounter
+{
 public:
     static constexpr int Maximum = 32767;
 
@@ -23,7 +24,8 @@ private:
 };
 
 // The time since a screen was loaded: every tick adds a second and gives the text to show.
-class ElapsedClock {
+class ElapsedClock
+{
 public:
     QString tick() { return FormatClock(m_counter.tick()); }
     int ticks() const { return m_counter.value(); }
@@ -34,7 +36,8 @@ private:
 
 // The exam's time left. The length is asked for at every tick, so the clock always counts
 // against the edition's exam length.
-class Countdown {
+class Countdown
+{
 public:
     struct Step {
         QString text; // the time left, for the clock label

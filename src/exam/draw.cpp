@@ -13,7 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // A try that lands on a gap or on an ID drawn before is only wasted time while such tries
 // are rare. Past this many of them the IDs are sparse (or stored out of order) and the draw
@@ -31,7 +32,8 @@ FractionSource clockSeededFractions()
     return [generator] { return generator->generateDouble(); };
 }
 
-class Draw {
+class Draw
+{
 public:
     Draw(const QString& storeFile, int exam, int requested, FractionSource fraction)
         : m_storeFile(storeFile), m_table(answerSheetTable(exam)), m_requested(requested),
@@ -113,7 +115,8 @@ bool Draw::addDrawn(DynasetCursor& drawTable, qint32 id)
 bool Draw::existingUndrawn(QList<qint32>& ids)
 {
     QSqlQuery query(m_store.database());
-    const QString sql = QStringLiteral("SELECT ID FROM %1 WHERE ID BETWEEN ? AND ? ORDER BY ID").arg(quoteName(m_table));
+    const QString sql =
+        QStringLiteral("SELECT ID FROM %1 WHERE ID BETWEEN ? AND ? ORDER BY ID").arg(quoteName(m_table));
     if (!m_store.run(query, sql, {m_low, m_high}, false))
         return false;
     while (query.next()) {

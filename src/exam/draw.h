@@ -6,9 +6,9 @@
 
 // How a draw came out. The exam screen tells the candidate; the draw itself shows nothing.
 enum class DrawOutcome {
-    Drawn,       // tblRandom holds the requested number of distinct IDs, sl_no 1..N
-    TooFew,      // the exam has fewer questions than asked; tblRandom is left empty
-    StoreFault,  // the store could not be used; `message` says why, tblRandom untouched
+    Drawn,      // tblRandom holds the requested number of distinct IDs, sl_no 1..N
+    TooFew,     // the exam has fewer questions than asked; tblRandom is left empty
+    StoreFault, // the store could not be used; `message` says why, tblRandom untouched
 };
 
 struct DrawResult {

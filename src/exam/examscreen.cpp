@@ -17,7 +17,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 QString flagField(int k)
 {

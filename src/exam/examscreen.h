@@ -20,7 +20,8 @@ class QTimer;
 // Form211: one practice exam. Shows the drawn questions one at a time, keeps the
 // candidate's marks in the answer sheet (written whenever the cursor leaves a row),
 // counts the exam time down and hands over to the score sheet at the end.
-class ExamScreen : public Screen {
+class ExamScreen : public Screen
+{
     Q_OBJECT
 public:
     explicit ExamScreen(AppContext& context);

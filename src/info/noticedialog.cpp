@@ -11,8 +11,8 @@ NoticeDialog::NoticeDialog(AppContext& context) : Screen(context, QStringLiteral
 QWidget* NoticeDialog::build()
 {
     // A tool window keeps the notice out of the task bar; it has a close box and nothing else.
-    auto* window = new QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                            Qt::WindowCloseButtonHint);
+    auto* window =
+        new QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window->setWindowTitle(QStringLiteral("Please Note..."));
     auto* layout = new QVBoxLayout(window);
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -4,7 +4,8 @@
 
 // Dialog, "Please Note...": how many questions and how much time. OK starts the exam
 // chosen on the main window, Cancel goes back to it.
-class NoticeDialog : public Screen {
+class NoticeDialog : public Screen
+{
     Q_OBJECT
 public:
     explicit NoticeDialog(AppContext& context);

@@ -18,7 +18,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 // The program's mark, drawn here so it needs no picture file: an open book under a tick.
 QPixmap logoPicture()

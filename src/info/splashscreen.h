@@ -13,7 +13,8 @@ class QLabel;
 // frmSplash: what the chosen test is about, read from the store's "Test Information",
 // under a header with the program's name and version. Next leads on to the notice; a
 // click on the header or any typed character puts the screen away instead.
-class SplashScreen : public Screen {
+class SplashScreen : public Screen
+{
     Q_OBJECT
 public:
     explicit SplashScreen(AppContext& context);

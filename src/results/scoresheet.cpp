@@ -70,13 +70,13 @@ QWidget* ScoreSheet::build()
     addRow(makeLabel(QStringLiteral("lblPassingScore"), QStringLiteral("Pass Score:")),
            makeColouredLabel(QStringLiteral("lblPassScore"), QStringLiteral("%1/1000").arg(profile.PassMark),
                              Colours::red()));
-    addRow(makeLabel(QStringLiteral("lblYourScore"), QStringLiteral("Your Score:")),
-           makeColouredLabel(QStringLiteral("lblScoreObtained"), QStringLiteral("%1/1000").arg(m_score),
-                             Colours::red()));
+    addRow(
+        makeLabel(QStringLiteral("lblYourScore"), QStringLiteral("Your Score:")),
+        makeColouredLabel(QStringLiteral("lblScoreObtained"), QStringLiteral("%1/1000").arg(m_score), Colours::red()));
     layout->addLayout(grid);
     layout->addSpacing(24);
 
-    QLabel* verdict = makeColouredLabel(QStringLiteral("Label1"), m_verdict, Colours::red(), true);
+    QLabel* verdict = makeColouredLabel(QStringLiteral("Label1"), m_verdict, Colours::red());
     verdict->setAlignment(Qt::AlignCenter);
     layout->addWidget(verdict);
     layout->addStretch(1);

@@ -7,7 +7,8 @@
 // Form3: the result of the exam just ended. The score is worked out once, when the sheet
 // is created after the exam, and shown the same however often the candidate goes to the
 // wrong answers and back. Exit is where the exam is put to rest.
-class ScoreSheet : public Screen {
+class ScoreSheet : public Screen
+{
     Q_OBJECT
 public:
     explicit ScoreSheet(AppContext& context);

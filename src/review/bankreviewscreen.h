@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QTimer>
 
-class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;

@@ -7,12 +7,14 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace {
+namespace
+{
 
 QString stripQuotes(QString name)
 {
     name = name.trimmed();
-    if (name.size() >= 2 && ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"')))
+    if (name.size() >= 2 &&
+        ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"')))
         name = name.mid(1, name.size() - 2);
     return name;
 }
@@ -27,8 +29,8 @@ bool isQueryText(const QString& source)
     while (end < s.size() && s.at(end).isLetter())
         ++end;
     const QString word = s.left(end).toLower();
-    return end < s.size() && (word == QLatin1String("select") || word == QLatin1String("with") ||
-                              word == QLatin1String("values"));
+    return end < s.size() &&
+           (word == QLatin1String("select") || word == QLatin1String("with") || word == QLatin1String("values"));
 }
 
 QVariant stored(const QVariant& value)
@@ -410,10 +412,10 @@ bool BoundView::writePending()
             values << m_current.value(keyColumn(it.key()));
         }
         QSqlQuery query(m_store.database());
-        const bool ran = m_store.run(
-            query,
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteName(it.key()), sets.join(QStringLiteral(", ")), where),
-            values, true);
+        const bool ran = m_store.run(query,
+                                     QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                         .arg(quoteName(it.key()), sets.join(QStringLiteral(", ")), where),
+                                     values, true);
         if (!ran || query.numRowsAffected() == 0) {
             m_error = ran ? QStringLiteral("The change could not be saved to the store \"%1\": the row is no longer "
                                            "in table \"%2\".")
@@ -480,8 +482,10 @@ bool BoundView::addRow(int position, const QVariant& value)
         return false;
     }
     QSqlQuery query(m_store.database());
-    if (!m_store.run(query, QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(quoteName(table), quoteName(fields.at(position))),
-                     {value}, true)) {
+    if (!m_store.run(
+            query,
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(quoteName(table), quoteName(fields.at(position))),
+            {value}, true)) {
         m_error = m_store.error();
         return false;
     }

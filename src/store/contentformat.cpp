@@ -3,7 +3,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
-namespace {
+namespace
+{
 
 struct Field {
     QString value;
@@ -18,12 +19,12 @@ struct Record {
     QMap<QString, Field> fields;
 };
 
-const QStringList testFields = {QStringLiteral("test_name"),        QStringLiteral("author_name"),
-                                QStringLiteral("copyright_date"),   QStringLiteral("test_description"),
-                                QStringLiteral("test_disclaimer"),  QStringLiteral("number_of_questions")};
-const QStringList questionRequired = {QStringLiteral("type"),    QStringLiteral("question"), QStringLiteral("answer1"),
-                                      QStringLiteral("answer2"), QStringLiteral("answer3"),  QStringLiteral("answer4"),
-                                      QStringLiteral("correct"), QStringLiteral("explanation")};
+const QStringList testFields = {QStringLiteral("test_name"),       QStringLiteral("author_name"),
+                                QStringLiteral("copyright_date"),  QStringLiteral("test_description"),
+                                QStringLiteral("test_disclaimer"), QStringLiteral("number_of_questions")};
+const QStringList questionRequired = {
+    QStringLiteral("type"),    QStringLiteral("question"), QStringLiteral("answer1"), QStringLiteral("answer2"),
+    QStringLiteral("answer3"), QStringLiteral("answer4"),  QStringLiteral("correct"), QStringLiteral("explanation")};
 
 bool isFieldName(const QString& name)
 {
@@ -78,6 +79,28 @@ private:
     Record m_record;
     int m_exam = 0;
 };
+
+// Authors wrap long texts to keep their files readable; the screens wrap to their own
+// width, so the lines of a paragraph are joined with a blank. A blank line stays a
+// paragraph break, and a line indented further (a command, a rule set) keeps its line.
+static QString joinBlock(const QStringList& block)
+{
+    QStringList lines;
+    bool previousPlain = false;
+    for (const QString& line : block) {
+        const bool blank = line.trimmed().isEmpty();
+        const bool indented = !blank && line.startsWith(QLatin1Char(' '));
+        if (blank) {
+            lines << QString();
+        } else if (!indented && previousPlain) {
+            lines.last() += QLatin1Char(' ') + line;
+        } else {
+            lines << line;
+        }
+        previousPlain = !blank && !indented;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 bool Parser::run(const QStringList& lines)
 {
@@ -139,7 +162,8 @@ bool Parser::header(int line, const QString& text)
         m_record.kind = Record::Kind::Question;
         return true;
     }
-    return fail(line, QStringLiteral("unknown record \"%1\"; records start with @test, @exam N or @question ID").arg(word));
+    return fail(line,
+                QStringLiteral("unknown record \"%1\"; records start with @test, @exam N or @question ID").arg(word));
 }
 
 bool Parser::field(const QStringList& lines, int& i)
@@ -152,11 +176,12 @@ bool Parser::field(const QStringList& lines, int& i)
         return fail(lineNo, QStringLiteral("expected a field line \"name: value\""));
     switch (m_record.kind) {
     case Record::Kind::None:
-        return fail(lineNo, QStringLiteral("field \"%1\" outside a record; start with @test, @exam N or @question ID")
-                                .arg(name));
+        return fail(
+            lineNo,
+            QStringLiteral("field \"%1\" outside a record; start with @test, @exam N or @question ID").arg(name));
     case Record::Kind::Exam:
-        return fail(lineNo, QStringLiteral("field \"%1\" directly after @exam; a question starts with @question ID")
-                                .arg(name));
+        return fail(lineNo,
+                    QStringLiteral("field \"%1\" directly after @exam; a question starts with @question ID").arg(name));
     case Record::Kind::Test:
         if (!testFields.contains(name))
             return fail(lineNo, QStringLiteral("unknown field \"%1\" in @test").arg(name));
@@ -193,7 +218,7 @@ bool Parser::field(const QStringList& lines, int& i)
             block.removeFirst();
         while (!block.isEmpty() && blankLine(block.last()))
             block.removeLast();
-        value = block.join(QLatin1Char('\n'));
+        value = joinBlock(block);
     }
     m_record.fields.insert(name, {value, lineNo});
     return true;
@@ -219,7 +244,8 @@ bool Parser::finishTest()
     const Field count = m_record.fields.value(QStringLiteral("number_of_questions"));
     TestInformation test;
     if (!isWholeNumber(count.value, 2147483647, &test.numberOfQuestions))
-        return fail(count.line, QStringLiteral("number_of_questions must be a whole number, not \"%1\"").arg(count.value));
+        return fail(count.line,
+                    QStringLiteral("number_of_questions must be a whole number, not \"%1\"").arg(count.value));
     const Field name = m_record.fields.value(QStringLiteral("test_name"));
     if (name.value.isEmpty())
         return fail(name.line, QStringLiteral("field \"test_name\" is empty"));
@@ -267,15 +293,17 @@ bool Parser::finishQuestion()
     q.origin = origin(m_record.line);
     const Field type = fields.value(QStringLiteral("type"));
     if (!isKnownQuestionType(type.value))
-        return fail(type.line, QStringLiteral("type must be single_answer or multiple_answer, not \"%1\"").arg(type.value));
+        return fail(type.line,
+                    QStringLiteral("type must be single_answer or multiple_answer, not \"%1\"").arg(type.value));
     q.type = type.value;
     int count = 0;
     const Field correct = fields.value(QStringLiteral("correct"));
     if (!parseCorrect(correct, q.correct, count))
         return false;
     if (q.type == QLatin1String("single_answer") && count != 1)
-        return fail(correct.line,
-                    QStringLiteral("a single_answer question has exactly one correct choice; this one lists %1").arg(count));
+        return fail(
+            correct.line,
+            QStringLiteral("a single_answer question has exactly one correct choice; this one lists %1").arg(count));
     q.question = fields.value(QStringLiteral("question")).value;
     for (int k = 0; k < 4; ++k)
         q.answers[k] = fields.value(QStringLiteral("answer%1").arg(k + 1)).value;
@@ -317,7 +345,8 @@ bool decodeLines(const QString& fileName, const QByteArray& text, QStringList& l
 
 void writeField(QString& out, const QString& name, const QString& value, bool block)
 {
-    const bool inlineForm = !block && !value.isEmpty() && !value.contains(QLatin1Char('\n')) && value == value.trimmed();
+    const bool inlineForm =
+        !block && !value.isEmpty() && !value.contains(QLatin1Char('\n')) && value == value.trimmed();
     if (inlineForm) {
         out += name + QStringLiteral(": ") + value + QLatin1Char('\n');
         return;

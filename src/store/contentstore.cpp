@@ -14,7 +14,8 @@
 #include <filesystem>
 #include <system_error>
 
-namespace {
+namespace
+{
 
 void setError(QString* error, const QString& message)
 {
@@ -107,11 +108,11 @@ bool writeContent(Store& store, const ContentSet& content, QString* error)
     bool ok = true;
     if (content.test) {
         const TestInformation& t = *content.test;
-        ok = store.execute(QStringLiteral("INSERT INTO \"Test Information\" (test_name, author_name, copyright_date, "
-                                          "test_description, test_disclaimer, number_of_questions) "
-                                          "VALUES (?, ?, ?, ?, ?, ?)"),
-                           {t.testName, t.authorName, t.copyrightDate, t.testDescription, t.testDisclaimer,
-                            t.numberOfQuestions});
+        ok = store.execute(
+            QStringLiteral("INSERT INTO \"Test Information\" (test_name, author_name, copyright_date, "
+                           "test_description, test_disclaimer, number_of_questions) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            {t.testName, t.authorName, t.copyrightDate, t.testDescription, t.testDisclaimer, t.numberOfQuestions});
         if (!ok)
             setError(error, store.error());
     }
@@ -182,8 +183,8 @@ bool buildStore(const QString& outFile, const QList<ContentFile>& files, int exa
         int questions = 0;
         for (int exam = 1; exam <= exams; ++exam)
             questions += int(content.exams.value(exam).size());
-        *summary = QStringLiteral("%1: %2, %3").arg(outFile, countText(exams, "exam", "exams"),
-                                                    countText(questions, "question", "questions"));
+        *summary = QStringLiteral("%1: %2, %3")
+                       .arg(outFile, countText(exams, "exam", "exams"), countText(questions, "question", "questions"));
     }
     return true;
 }

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 enum class Kind { Space, Comment, Word, Number, String, QuotedName, BracketName, Punct };
 

@@ -3,7 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 
 quint32 bigEndian(const QByteArray& b, int offset, int size)
 {
@@ -58,9 +59,8 @@ QString checkBmp(const QByteArray& head, qint64 fileSize)
         return QStringLiteral("is a BMP picture with a damaged header");
     const quint32 dataOffset = littleEndian(head, 10, 4);
     const quint32 infoSize = littleEndian(head, 14, 4);
-    const bool infoOk =
-        infoSize == 12 || infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 || infoSize == 108 ||
-        infoSize == 124;
+    const bool infoOk = infoSize == 12 || infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 ||
+                        infoSize == 108 || infoSize == 124;
     quint32 width = 0;
     quint32 height = 0;
     if (infoSize == 12) {

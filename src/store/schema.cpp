@@ -5,7 +5,8 @@
 
 #include <QSqlQuery>
 
-namespace {
+namespace
+{
 
 bool runPlain(Store& store, const QString& sql)
 {
@@ -31,17 +32,26 @@ QString questionTableStatement(const QString& table)
 
 QStringList questionFieldNames()
 {
-    return {QStringLiteral("ID"),          QStringLiteral("question_type"),  QStringLiteral("question"),
-            QStringLiteral("answer1"),     QStringLiteral("answer2"),        QStringLiteral("answer3"),
-            QStringLiteral("answer4"),     QStringLiteral("correctanswer1"), QStringLiteral("correctanswer2"),
-            QStringLiteral("correctanswer3"), QStringLiteral("correctanswer4"), QStringLiteral("explanation"),
+    return {QStringLiteral("ID"),
+            QStringLiteral("question_type"),
+            QStringLiteral("question"),
+            QStringLiteral("answer1"),
+            QStringLiteral("answer2"),
+            QStringLiteral("answer3"),
+            QStringLiteral("answer4"),
+            QStringLiteral("correctanswer1"),
+            QStringLiteral("correctanswer2"),
+            QStringLiteral("correctanswer3"),
+            QStringLiteral("correctanswer4"),
+            QStringLiteral("explanation"),
             QStringLiteral("diagram1")};
 }
 
 QStringList testInformationFieldNames()
 {
-    return {QStringLiteral("test_name"),        QStringLiteral("author_name"),     QStringLiteral("copyright_date"),
-            QStringLiteral("test_description"), QStringLiteral("test_disclaimer"), QStringLiteral("number_of_questions")};
+    return {QStringLiteral("test_name"),       QStringLiteral("author_name"),
+            QStringLiteral("copyright_date"),  QStringLiteral("test_description"),
+            QStringLiteral("test_disclaimer"), QStringLiteral("number_of_questions")};
 }
 
 bool createSchema(Store& store, int exams)

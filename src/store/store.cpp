@@ -11,7 +11,8 @@
 #include <atomic>
 #include <utility>
 
-namespace {
+namespace
+{
 
 std::atomic<quint64> connectionCounter{0};
 

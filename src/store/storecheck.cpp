@@ -8,7 +8,8 @@
 #include <QMap>
 #include <QSqlQuery>
 
-namespace {
+namespace
+{
 
 struct FieldInfo {
     QString name;
@@ -34,8 +35,9 @@ QList<FieldInfo> fieldInfo(Store& store, const QString& table)
 {
     QList<FieldInfo> fields;
     QSqlQuery query(store.database());
-    if (!store.run(query, QStringLiteral("SELECT name, \"notnull\", dflt_value, pk, type FROM pragma_table_info(?) "
-                                         "ORDER BY cid"),
+    if (!store.run(query,
+                   QStringLiteral("SELECT name, \"notnull\", dflt_value, pk, type FROM pragma_table_info(?) "
+                                  "ORDER BY cid"),
                    {table}, false))
         return fields;
     while (query.next())
@@ -80,13 +82,15 @@ bool acceptsMissingValue(const FieldInfo& f)
 
 void checkDrawAndRevealTables(Store& store, QStringList& problems)
 {
-    const QString draw = requireTable(store, QStringLiteral("tblRandom"), {QStringLiteral("sl_no"), QStringLiteral("ID")}, problems);
+    const QString draw =
+        requireTable(store, QStringLiteral("tblRandom"), {QStringLiteral("sl_no"), QStringLiteral("ID")}, problems);
     if (!draw.isEmpty()) {
         for (const FieldInfo& f : fieldInfo(store, draw)) {
             const bool given = f.name.compare(QLatin1String("sl_no"), Qt::CaseInsensitive) == 0 ||
                                f.name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
             if (!given && !acceptsMissingValue(f))
-                problems << QStringLiteral("%1: field \"%2\" needs a value, but the draw adds rows with only sl_no and ID")
+                problems << QStringLiteral(
+                                "%1: field \"%2\" needs a value, but the draw adds rows with only sl_no and ID")
                                 .arg(tableRef(draw), f.name);
         }
     }
@@ -115,7 +119,8 @@ void checkTestInformation(Store& store, QStringList& problems)
     QSqlQuery query(store.database());
     if (store.run(query, QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(table)), {}, false) && query.next() &&
         query.value(0).toInt() == 0)
-        problems << QStringLiteral("%1 has no row; the test information screen shows its first row").arg(tableRef(table));
+        problems
+            << QStringLiteral("%1 has no row; the test information screen shows its first row").arg(tableRef(table));
 }
 
 QList<Row> readRows(Store& store, const QString& table)
@@ -144,9 +149,13 @@ int checkFlags(const QString& table, const Row& row, QStringList& problems)
     int yes = 0;
     for (int k = 1; k <= 4; ++k) {
         const QVariant value = row.value(QStringLiteral("correctanswer%1").arg(k));
-        const QString shown = value.isNull() ? QStringLiteral("no value") : QLatin1Char('"') + value.toString() + QLatin1Char('"');
+        const QString shown =
+            value.isNull() ? QStringLiteral("no value") : QLatin1Char('"') + value.toString() + QLatin1Char('"');
         if (value.isNull() || (value.toString() != QLatin1String("0") && value.toString() != QLatin1String("1")))
-            problems << QStringLiteral("%1: correctanswer%2 holds %3, not Yes or No").arg(rowRef(table, row.value("id"))).arg(k).arg(shown);
+            problems << QStringLiteral("%1: correctanswer%2 holds %3, not Yes or No")
+                            .arg(rowRef(table, row.value("id")))
+                            .arg(k)
+                            .arg(shown);
         else
             yes += value.toInt();
     }
@@ -209,7 +218,8 @@ void checkExamContent(Store& store, const QString& sheet, const QString& bank, c
         const int correct = checkFlags(bank, row, problems);
         const QString type = text(row, "question_type");
         if (type == QLatin1String("single_answer") && correct != 1)
-            problems << QStringLiteral("%1: a single_answer question has %2 correct choices in the key; it needs exactly one")
+            problems << QStringLiteral(
+                            "%1: a single_answer question has %2 correct choices in the key; it needs exactly one")
                             .arg(rowRef(bank, id))
                             .arg(correct);
         else if (type == QLatin1String("multiple_answer") && correct == 0)

@@ -3,7 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 
 QString quoted(const QString& text)
 {
@@ -13,7 +14,8 @@ QString quoted(const QString& text)
 QString stripNamePunctuation(QString name)
 {
     name = name.trimmed();
-    if (name.size() >= 2 && ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"')))
+    if (name.size() >= 2 &&
+        ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"')))
         name = name.mid(1, name.size() - 2);
     return name;
 }

@@ -5,7 +5,8 @@
 
 #include <QSqlQuery>
 
-namespace {
+namespace
+{
 
 QString missingTable(const Store& store, const QString& table)
 {
@@ -260,18 +261,18 @@ void DynasetCursor::findFirst(const QString& criterion)
     QString name;
     qlonglong number = 0;
     if (!parseCriterion(criterion, name, number)) {
-        m_error = QStringLiteral("The search \"%1\" is not understood: only \"field = number\" is supported.")
-                      .arg(criterion);
+        m_error =
+            QStringLiteral("The search \"%1\" is not understood: only \"field = number\" is supported.").arg(criterion);
         return;
     }
     const QString target = column(name);
     if (target.isEmpty())
         return;
     QSqlQuery query(m_store->database());
-    if (!m_store->run(
-            query,
-            QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1").arg(quoteName(m_table), quoteName(target)),
-            {number}, false)) {
+    if (!m_store->run(query,
+                      QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1")
+                          .arg(quoteName(m_table), quoteName(target)),
+                      {number}, false)) {
         m_error = m_store->error();
         return;
     }
@@ -330,11 +331,10 @@ bool DynasetCursor::update()
         marks << QStringLiteral("?");
         values << m_newValues.value(name);
     }
-    const QString sql = names.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(m_table))
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(quoteName(m_table), names.join(QStringLiteral(", ")),
-                                       marks.join(QStringLiteral(", ")));
+    const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(m_table))
+                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(quoteName(m_table), names.join(QStringLiteral(", ")),
+                                                   marks.join(QStringLiteral(", ")));
     QSqlQuery query(m_store->database());
     if (!m_store->run(query, sql, values, true)) {
         m_error = m_store->error();

@@ -15,7 +15,8 @@
 
 #include <memory>
 
-namespace examfixture {
+namespace examfixture
+{
 
 // Questions 1..QuestionsPerExam of exam 1, single-answer, key on choice 1, and one row of
 // test information. Other exams of the edition are empty until copy() fills them.
@@ -26,8 +27,8 @@ inline QString templateFor(const EditionProfile& profile)
     if (!built.contains(profile.StoreFile)) {
         const QString path = dir.filePath(profile.StoreFile);
         FixtureStore fixture(path, profile.ExamsOffered);
-        fixture.questions(1, profile.QuestionsPerExam).testInformation(QStringLiteral("Fixture Test"),
-                                                                      profile.QuestionsPerExam);
+        fixture.questions(1, profile.QuestionsPerExam)
+            .testInformation(QStringLiteral("Fixture Test"), profile.QuestionsPerExam);
         built.insert(profile.StoreFile, fixture.ok() ? path : QString());
     }
     return built.value(profile.StoreFile);

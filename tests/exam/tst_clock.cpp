@@ -2,7 +2,8 @@
 
 #include <QTest>
 
-class TestClock : public QObject {
+class TestClock : public QObject
+{
     Q_OBJECT
 
 private slots:

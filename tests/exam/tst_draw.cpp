@@ -8,7 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 struct DrawnRow {
     int slNo;
@@ -63,7 +64,8 @@ double fractionFor(int id, int first, int last)
 
 } // namespace
 
-class TestDraw : public QObject {
+class TestDraw : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -118,8 +120,7 @@ private slots:
 
         QTest::newRow("one row short") << range(1, 57) << 58;
         QTest::newRow("empty answer sheet") << QList<int>{} << 15;
-        QTest::newRow("rows out of order leave too few between first and last")
-            << QList<int>{9, 1, 2, 3, 4, 5} << 4;
+        QTest::newRow("rows out of order leave too few between first and last") << QList<int>{9, 1, 2, 3, 4, 5} << 4;
     }
     void tooFewQuestionsLeaveTheDrawTableEmpty()
     {
@@ -151,7 +152,8 @@ private slots:
         QList<double> fractions;
         for (int id : {3, 5, 5, 9, 4, 1, 2})
             fractions.append(fractionFor(id, 1, 9));
-        const DrawResult result = DrawQuestions(file, 1, 4, [&fractions] { return fractions.isEmpty() ? 0.0 : fractions.takeFirst(); });
+        const DrawResult result =
+            DrawQuestions(file, 1, 4, [&fractions] { return fractions.isEmpty() ? 0.0 : fractions.takeFirst(); });
 
         QCOMPARE(result.outcome, DrawOutcome::Drawn);
         const QList<DrawnRow> rows = drawTable(file);

@@ -1,5 +1,5 @@
-#include "examfixture.h"
 #include "exam/examscreen.h"
+#include "examfixture.h"
 #include "shell/widgets.h"
 #include "testapp.h"
 
@@ -9,7 +9,8 @@
 
 Q_DECLARE_METATYPE(const EditionProfile*)
 
-class TestExamClock : public QObject {
+class TestExamClock : public QObject
+{
     Q_OBJECT
 
 private:
@@ -112,7 +113,8 @@ private slots:
         QTest::newRow("pro, answer shown") << &proProfile() << QStringLiteral("Command1") << QStringLiteral("Form5");
         QTest::newRow("demo, answer shown") << &demoProfile() << QStringLiteral("Command1") << QStringLiteral("Form5");
         QTest::newRow("pro, exhibit shown") << &proProfile() << QStringLiteral("Picture1") << QStringLiteral("Form2C");
-        QTest::newRow("demo, exhibit shown") << &demoProfile() << QStringLiteral("Picture1") << QStringLiteral("Form2C");
+        QTest::newRow("demo, exhibit shown")
+            << &demoProfile() << QStringLiteral("Picture1") << QStringLiteral("Form2C");
     }
     void timeRunningOutBehindARevealScreenClosesIt()
     {

@@ -1,5 +1,5 @@
-#include "examfixture.h"
 #include "exam/examscreen.h"
+#include "examfixture.h"
 #include "shell/widgets.h"
 #include "testapp.h"
 
@@ -12,7 +12,8 @@
 
 Q_DECLARE_METATYPE(const EditionProfile*)
 
-namespace {
+namespace
+{
 
 const EditionProfile* pro()
 {
@@ -25,7 +26,8 @@ const EditionProfile* demo()
 
 } // namespace
 
-class TestExamScreen : public QObject {
+class TestExamScreen : public QObject
+{
     Q_OBJECT
 
 private:
@@ -38,12 +40,15 @@ private:
         app = std::make_unique<TestApp>(edition);
         return examfixture::place(edition) && examfixture::run(edition, sql);
     }
-    void openExam(int exam = 1)
+    // Opens the exam screen; false (with the message boxes' texts in the log) if it did not open.
+    bool openExam(int exam = 1)
     {
         app->state().CurrentExam = exam;
         app->context.screens.show(QStringLiteral("Form211"));
-        // A store fault or a failed draw would have said so in a message box.
-        QVERIFY2(app->isVisible(QStringLiteral("Form211")), qPrintable(app->services.messageTexts().join('|')));
+        if (app->isVisible(QStringLiteral("Form211")))
+            return true;
+        qWarning("%s", qPrintable(app->services.messageTexts().join(QLatin1Char('|'))));
+        return false;
     }
     template <class T> T* control(const QString& name) { return app->control<T>(QStringLiteral("Form211"), name); }
     void click(const QString& name) { QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton); }
@@ -65,7 +70,7 @@ private slots:
     void questionsComeInDrawingOrderAndTheCounterFollows()
     {
         QVERIFY(start(demoProfile()));
-        openExam();
+        QVERIFY(openExam());
         const QList<int> order = examfixture::drawnOrder(profile());
         QCOMPARE(order.size(), profile().QuestionsPerExam);
         for (int position = 1; position <= order.size(); ++position) {
@@ -94,7 +99,7 @@ private slots:
         QFETCH(bool, atLast);
         QFETCH(QString, button);
         QVERIFY(start(demoProfile()));
-        openExam();
+        QVERIFY(openExam());
         if (atLast)
             for (int i = 1; i < profile().QuestionsPerExam; ++i)
                 click(QStringLiteral("CmdNextQ"));
@@ -122,7 +127,7 @@ private slots:
         QFETCH(QString, type);
         QFETCH(bool, options);
         QVERIFY(start(demoProfile(), {QStringLiteral("UPDATE exam1 SET question_type = '%1'").arg(type)}));
-        openExam();
+        QVERIFY(openExam());
         QCOMPARE(optionsShown(), options);
         click(QStringLiteral("CmdNextQ"));
         QCOMPARE(optionsShown(), options);
@@ -132,7 +137,7 @@ private slots:
     {
         QVERIFY(start(demoProfile(), {QStringLiteral("UPDATE exam1 SET correctanswer1 = 0, correctanswer2 = 1, "
                                                      "correctanswer3 = 0, correctanswer4 = 1")}));
-        openExam();
+        QVERIFY(openExam());
         const int first = shownId();
         QVERIFY(control<QRadioButton>(QStringLiteral("Option2"))->isChecked());
         QVERIFY(!control<QRadioButton>(QStringLiteral("Option4"))->isChecked());
@@ -153,7 +158,7 @@ private slots:
         QFETCH(int, moveFirst);
         QFETCH(QString, leave);
         QVERIFY(start(demoProfile(), {QStringLiteral("UPDATE exam1 SET correctanswer1 = 1")}));
-        openExam();
+        QVERIFY(openExam());
         for (int i = 0; i < moveFirst; ++i)
             click(QStringLiteral("CmdNextQ"));
         const int id = shownId();
@@ -168,7 +173,7 @@ private slots:
     void checkBoxesSetAndClearTheirOwnFlag()
     {
         QVERIFY(start(demoProfile(), {QStringLiteral("UPDATE exam1 SET question_type = 'multiple_answer'")}));
-        openExam();
+        QVERIFY(openExam());
         const int id = shownId();
         for (const char* name : {"Check2", "Check4", "Check1", "Check2"})
             QTest::mouseClick(control<QCheckBox>(QString::fromLatin1(name)), Qt::LeftButton);
@@ -182,7 +187,7 @@ private slots:
     void aChangeFollowedDirectlyByEndExamIsScored()
     {
         QVERIFY(start(demoProfile()));
-        openExam();
+        QVERIFY(openExam());
         const int id = shownId();
         QTest::mouseClick(control<QRadioButton>(QStringLiteral("Option1")), Qt::LeftButton);
         click(QStringLiteral("cmdEndExam"));
@@ -197,7 +202,7 @@ private slots:
     void marksLeftByAnUnfinishedExamShowAgainAndCount()
     {
         QVERIFY(start(demoProfile(), {QStringLiteral("UPDATE exam1 SET correctanswer1 = 1")}));
-        openExam();
+        QVERIFY(openExam());
         QVERIFY(control<QRadioButton>(QStringLiteral("Option1"))->isChecked());
         click(QStringLiteral("cmdEndExam"));
         QCOMPARE(app->control<QLabel>(QStringLiteral("Form3"), QStringLiteral("lblScoreObtained"))->text(),
@@ -219,7 +224,7 @@ private slots:
         QFETCH(int, exam);
         QFETCH(QString, caption);
         QVERIFY(start(*edition));
-        openExam(exam);
+        QVERIFY(openExam(exam));
         QVERIFY(app->isVisible(QStringLiteral("Form211")));
         QCOMPARE(app->screen(QStringLiteral("Form211"))->window()->windowTitle(), caption);
     }
@@ -252,7 +257,7 @@ private slots:
     {
         QFETCH(const EditionProfile*, edition);
         QVERIFY(start(*edition, {QStringLiteral("INSERT INTO showans (id) VALUES (999)")}));
-        openExam();
+        QVERIFY(openExam());
         click(QStringLiteral("CmdNextQ"));
         const int id = shownId();
         click(QStringLiteral("Command1"));
@@ -279,7 +284,7 @@ private slots:
         QFETCH(const EditionProfile*, edition);
         QFETCH(bool, examStaysInView);
         QVERIFY(start(*edition, {QStringLiteral("UPDATE exam1 SET diagram1 = 'pictures/q.png' WHERE ID = 5")}));
-        openExam();
+        QVERIFY(openExam());
         auto* picture = control<ClickableLabel>(QStringLiteral("Picture1"));
         for (int i = 0; i < profile().QuestionsPerExam && shownId() != 5; ++i) {
             QVERIFY(picture->isHidden());
@@ -296,7 +301,7 @@ private slots:
     void closeBoxEndsTheExam()
     {
         QVERIFY(start(demoProfile()));
-        openExam();
+        QVERIFY(openExam());
         app->screen(QStringLiteral("Form211"))->window()->close();
         QVERIFY(app->isVisible(QStringLiteral("Form3")));
         QVERIFY(!app->isVisible(QStringLiteral("Form211")));

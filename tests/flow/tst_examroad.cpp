@@ -10,7 +10,8 @@
 Q_DECLARE_METATYPE(const EditionProfile*)
 
 // One exam from the main window to the score sheet and back, as a candidate takes it.
-class TestExamRoad : public QObject {
+class TestExamRoad : public QObject
+{
     Q_OBJECT
 
 private:
@@ -40,8 +41,8 @@ private slots:
         QTest::addColumn<QString>("verdict");
         QTest::newRow("pro exam 2") << &proProfile() << QStringLiteral("mnuExamsub2") << 2 << 17
                                     << QStringLiteral("706/1000") << QStringLiteral("Congratulations!");
-        QTest::newRow("demo") << &demoProfile() << QStringLiteral("mnuExamsub1") << 1 << 5
-                              << QStringLiteral("666/1000") << QStringLiteral("Please try again!");
+        QTest::newRow("demo") << &demoProfile() << QStringLiteral("mnuExamsub1") << 1 << 5 << QStringLiteral("666/1000")
+                              << QStringLiteral("Please try again!");
     }
     void anExamFromTheMenuToTheScoreSheetAndBack()
     {

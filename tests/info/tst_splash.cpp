@@ -10,7 +10,8 @@
 
 Q_DECLARE_METATYPE(const EditionProfile*)
 
-class TestSplash : public QObject {
+class TestSplash : public QObject
+{
     Q_OBJECT
 
 private:

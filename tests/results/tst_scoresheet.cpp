@@ -10,7 +10,8 @@
 
 Q_DECLARE_METATYPE(const EditionProfile*)
 
-class TestScoreSheet : public QObject {
+class TestScoreSheet : public QObject
+{
     Q_OBJECT
 
 private:
@@ -22,11 +23,11 @@ private:
     {
         app = std::make_unique<TestApp>(edition);
         if (!examfixture::place(edition) ||
-            !examfixture::run(edition,
-                              QStringList{QStringLiteral("UPDATE exam%1 SET correctanswer1 = 1 WHERE ID <= %2")
-                                              .arg(exam)
-                                              .arg(right)} +
-                                  more))
+            !examfixture::run(
+                edition,
+                QStringList{
+                    QStringLiteral("UPDATE exam%1 SET correctanswer1 = 1 WHERE ID <= %2").arg(exam).arg(right)} +
+                    more))
             return false;
         app->state().CurrentExam = exam;
         app->state().CandidateName = QStringLiteral("Ann <b>Lee</b>");
@@ -58,15 +59,15 @@ private slots:
 
         const QString proTitle = QStringLiteral("ZENQ 2000(408-317) Practice Exam");
         const QString demoTitle = QStringLiteral("ZENQ 2000 408-317 Exam Demo");
-        QTest::newRow("pro exam 1, 17 wrong passes") << &proProfile() << 1 << 41 << QStringLiteral("706/1000")
-                                                     << QStringLiteral("Congratulations!") << proTitle
-                                                     << QStringLiteral("&View Answers");
-        QTest::newRow("pro exam 3, 18 wrong fails") << &proProfile() << 3 << 40 << QStringLiteral("689/1000")
-                                                    << QStringLiteral("Sorry, Please try again!") << proTitle
-                                                    << QStringLiteral("&View Answers");
-        QTest::newRow("demo, 5 wrong fails") << &demoProfile() << 1 << 10 << QStringLiteral("666/1000")
-                                             << QStringLiteral("Please try again!") << demoTitle
-                                             << QStringLiteral("&View Wrong Answers");
+        QTest::newRow("pro exam 1, 17 wrong passes")
+            << &proProfile() << 1 << 41 << QStringLiteral("706/1000") << QStringLiteral("Congratulations!") << proTitle
+            << QStringLiteral("&View Answers");
+        QTest::newRow("pro exam 3, 18 wrong fails")
+            << &proProfile() << 3 << 40 << QStringLiteral("689/1000") << QStringLiteral("Sorry, Please try again!")
+            << proTitle << QStringLiteral("&View Answers");
+        QTest::newRow("demo, 5 wrong fails")
+            << &demoProfile() << 1 << 10 << QStringLiteral("666/1000") << QStringLiteral("Please try again!")
+            << demoTitle << QStringLiteral("&View Wrong Answers");
     }
     void showsTheResultOfTheExam()
     {
@@ -98,12 +99,13 @@ private slots:
     void unansweredRowsBeyondTheDrawCountAsWrong()
     {
         // Two rows more than the exam asks for, never drawn, unmarked, keyed: 2 wrong of 15.
-        QVERIFY(openSheet(demoProfile(), 1, 15,
-                          {QStringLiteral("INSERT INTO exam1 SELECT ID + 100, question_type, question, answer1, answer2, "
-                                          "answer3, answer4, 0, 0, 0, 0, explanation, diagram1 FROM exam1 WHERE ID <= 2"),
-                           QStringLiteral("INSERT INTO exam11 SELECT ID + 100, question_type, question, answer1, "
-                                          "answer2, answer3, answer4, 1, 0, 0, 0, explanation, diagram1 FROM exam11 "
-                                          "WHERE ID <= 2")}));
+        QVERIFY(
+            openSheet(demoProfile(), 1, 15,
+                      {QStringLiteral("INSERT INTO exam1 SELECT ID + 100, question_type, question, answer1, answer2, "
+                                      "answer3, answer4, 0, 0, 0, 0, explanation, diagram1 FROM exam1 WHERE ID <= 2"),
+                       QStringLiteral("INSERT INTO exam11 SELECT ID + 100, question_type, question, answer1, "
+                                      "answer2, answer3, answer4, 1, 0, 0, 0, explanation, diagram1 FROM exam11 "
+                                      "WHERE ID <= 2")}));
         QCOMPARE(label(QStringLiteral("lblScoreObtained")), QStringLiteral("866/1000"));
     }
 
@@ -131,8 +133,9 @@ private slots:
     void exitClearsThatExamAndReturnsToIdle()
     {
         QFETCH(bool, throughCloseBox);
-        QVERIFY(openSheet(proProfile(), 2, 58, {QStringLiteral("UPDATE exam1 SET correctanswer2 = 1 WHERE ID = 7"),
-                                                 QStringLiteral("UPDATE exam2 SET correctanswer3 = 1 WHERE ID = 9")}));
+        QVERIFY(openSheet(proProfile(), 2, 58,
+                          {QStringLiteral("UPDATE exam1 SET correctanswer2 = 1 WHERE ID = 7"),
+                           QStringLiteral("UPDATE exam2 SET correctanswer3 = 1 WHERE ID = 9")}));
         AppState& state = app->state();
         state.WrongAnswersExam = 2;
         state.QuestionNumber = 58;

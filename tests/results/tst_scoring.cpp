@@ -2,7 +2,8 @@
 
 #include <QTest>
 
-class TestScoring : public QObject {
+class TestScoring : public QObject
+{
     Q_OBJECT
 
 private slots:

@@ -13,13 +13,14 @@
 
 #include <utility>
 
-namespace fixture {
+namespace fixture
+{
 
-namespace {
+namespace
+{
 
 // A separate plain connection, so the checks never go through the code under test.
-template <typename Work>
-auto withConnection(const QString& storePath, Work work)
+template <typename Work> auto withConnection(const QString& storePath, Work work)
 {
     static int counter = 0;
     const QString name = QStringLiteral("fixture-%1").arg(++counter);

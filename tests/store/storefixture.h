@@ -10,7 +10,8 @@
 //   1  single_answer,   key 2,     texts "Exam N question 1", "N-1 answer k"
 //   2  multiple_answer, key 1 + 3
 //   5  single_answer,   key 4,     exhibit "exhibits/q5.png" (exam 1 only)
-namespace fixture {
+namespace fixture
+{
 
 QByteArray testText();
 QByteArray examText(int exam);

@@ -12,7 +12,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 enum class Trigger { Next, Previous, First, Last, Refresh, Close, Destroy };
 
@@ -80,8 +81,8 @@ void BoundViewTest::pendingEditWritten_data()
     const struct {
         const char* name;
         Trigger trigger;
-    } triggers[] = {{"next", Trigger::Next},       {"previous", Trigger::Previous}, {"first", Trigger::First},
-                    {"last", Trigger::Last},       {"refresh", Trigger::Refresh},   {"close", Trigger::Close},
+    } triggers[] = {{"next", Trigger::Next},      {"previous", Trigger::Previous}, {"first", Trigger::First},
+                    {"last", Trigger::Last},      {"refresh", Trigger::Refresh},   {"close", Trigger::Close},
                     {"destroy", Trigger::Destroy}};
     for (const auto& t : triggers) {
         QTest::addRow("table view, %s", t.name) << QStringLiteral("exam1") << t.trigger << tableMarks;
@@ -248,7 +249,8 @@ void BoundViewTest::emptyViewIsBeforeFirstAndAfterLast()
     // Every question of exam 2 answered exactly as the key says: nothing is wrong.
     QStringList copies;
     for (int k = 1; k <= 4; ++k)
-        copies << QStringLiteral("correctanswer%1 = (SELECT correctanswer%1 FROM exam22 WHERE exam22.ID = exam2.ID)").arg(k);
+        copies << QStringLiteral("correctanswer%1 = (SELECT correctanswer%1 FROM exam22 WHERE exam22.ID = exam2.ID)")
+                      .arg(k);
     QVERIFY(fixture::runSql(m_path, QStringLiteral("UPDATE exam2 SET ") + copies.join(QStringLiteral(", "))));
     QVERIFY(view.open());
     QCOMPARE(view.recordCount(), 0);

@@ -12,7 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 QByteArray littleEndian32(quint32 value)
 {
@@ -60,7 +61,8 @@ void CheckTest::problemsReported_data()
         << 3 << QStringList{"DELETE FROM exam2 WHERE ID = 5"} << png
         << QStringList{"table \"exam22\", ID 5: there is no row with this ID in table \"exam2\""};
     QTest::newRow("texts differ") << 3 << QStringList{"UPDATE exam3 SET answer2 = 'other' WHERE ID = 1"} << png
-                                  << QStringList{"table \"exam3\", ID 1: field \"answer2\" differs from table \"exam33\""};
+                                  << QStringList{
+                                         "table \"exam3\", ID 1: field \"answer2\" differs from table \"exam33\""};
     QTest::newRow("exhibit only in the bank")
         << 3 << QStringList{"UPDATE exam1 SET diagram1 = NULL WHERE ID = 5"} << png
         << QStringList{"table \"exam1\", ID 5: field \"diagram1\" differs from table \"exam11\""};
@@ -79,22 +81,25 @@ void CheckTest::problemsReported_data()
         << 3
         << QStringList{"UPDATE exam1 SET question_type = 'single' WHERE ID = 1",
                        "UPDATE exam11 SET question_type = 'single' WHERE ID = 1"}
-        << png << QStringList{"table \"exam11\", ID 1: question_type \"single\" is neither single_answer nor multiple_answer"};
+        << png
+        << QStringList{"table \"exam11\", ID 1: question_type \"single\" is neither single_answer nor multiple_answer"};
     QTest::newRow("rows out of ID order")
         << 1
-        << QStringList{"INSERT INTO exam1 (ID, question_type, question, explanation) VALUES (0, 'multiple_answer', 'q', 'e')",
+        << QStringList{"INSERT INTO exam1 (ID, question_type, question, explanation) VALUES (0, 'multiple_answer', "
+                       "'q', 'e')",
                        "INSERT INTO exam11 (ID, question_type, question, explanation, correctanswer1) "
                        "VALUES (0, 'multiple_answer', 'q', 'e', 1)"}
         << png
         << QStringList{"table \"exam1\", ID 0: rows are not stored in ascending ID order",
                        "table \"exam11\", ID 0: rows are not stored in ascending ID order"};
     QTest::newRow("exhibit missing") << 1 << QStringList() << QByteArray("-")
-                                     << QStringList{"table \"exam11\", ID 5: exhibit \"exhibits/q5.png\" does not exist"};
+                                     << QStringList{
+                                            "table \"exam11\", ID 5: exhibit \"exhibits/q5.png\" does not exist"};
     QTest::newRow("exhibit not a picture")
         << 1 << QStringList() << QByteArray("see the router diagram")
         << QStringList{"table \"exam11\", ID 5: exhibit \"exhibits/q5.png\" is not a PNG, JPEG, GIF or BMP picture"};
-    QTest::newRow("reveal table missing") << 3 << QStringList{"DROP TABLE showans"} << png
-                                          << QStringList{"table \"showans\" is missing"};
+    QTest::newRow("reveal table missing")
+        << 3 << QStringList{"DROP TABLE showans"} << png << QStringList{"table \"showans\" is missing"};
     QTest::newRow("field missing") << 3 << QStringList{"ALTER TABLE exam22 DROP COLUMN diagram1"} << png
                                    << QStringList{"table \"exam22\": field \"diagram1\" is missing"};
     QTest::newRow("index on ID missing") << 3 << QStringList{"DROP INDEX primaryKey_exam1"} << png
@@ -106,7 +111,8 @@ void CheckTest::problemsReported_data()
         << 1
         << QStringList{"DROP TABLE tblRandom", "CREATE TABLE tblRandom (sl_no INTEGER, ID INTEGER, note TEXT NOT NULL)"}
         << png
-        << QStringList{"table \"tblRandom\": field \"note\" needs a value, but the draw adds rows with only sl_no and ID"};
+        << QStringList{
+               "table \"tblRandom\": field \"note\" needs a value, but the draw adds rows with only sl_no and ID"};
     QTest::newRow("reveal table with id first")
         << 1 << QStringList{"DROP TABLE showans", "CREATE TABLE showans (id INTEGER, n INTEGER)"} << png
         << QStringList{"table \"showans\": the second field must be \"id\""};
@@ -146,8 +152,8 @@ void CheckTest::pictureSignature_data()
     QTest::newRow("PNG") << fixture::pngHeader() << "";
     QTest::newRow("PNG of no width") << flatPng << "is a PNG picture with a damaged header";
     QTest::newRow("JPEG") << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11) + QByteArray(60, '\0') << "";
-    QTest::newRow("JPEG without a segment") << QByteArray("\xff\xd8\xff\x00", 4) + QByteArray(60, '\0')
-                                            << "is a JPEG picture with a damaged header";
+    QTest::newRow("JPEG without a segment")
+        << QByteArray("\xff\xd8\xff\x00", 4) + QByteArray(60, '\0') << "is a JPEG picture with a damaged header";
     QTest::newRow("GIF") << QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13) << "";
     QTest::newRow("GIF of no size") << QByteArray("GIF87a\x00\x00\x01\x00\x00\x00\x00", 13)
                                     << "is a GIF picture with a damaged header";

@@ -11,7 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // Written the way the dump writes: exhibit after the question, blocks for long texts,
 // a blank line and deeper indentation inside a block, a multi-line choice, non-ASCII text.
@@ -38,8 +39,9 @@ const QByteArray canonicalExam = "@exam 1\n"
                                  "exhibit: exhibits/q3.png\n"
                                  "answer1: ip addr\n"
                                  "answer2:\n"
-                                 "  ifconfig\n"
-                                 "  (legacy)\n"
+                                 "  ifconfig (legacy)\n"
+                                 "\n"
+                                 "  see net-tools\n"
                                  "answer3: ss -t\n"
                                  "answer4:\n"
                                  "   leading blank\n"
@@ -60,19 +62,19 @@ const QByteArray canonicalExam = "@exam 1\n"
                                  "  SSH uses 22.\n";
 
 // A valid exam of one question; rows of the broken-content table change one line of it.
-const QByteArray validExam = "@exam 1\n"                // 1
-                             "\n"                       // 2
-                             "@question 1\n"            // 3
-                             "type: single_answer\n"    // 4
-                             "question:\n"              // 5
-                             "  What?\n"                // 6
-                             "answer1: a\n"             // 7
-                             "answer2: b\n"             // 8
-                             "answer3: c\n"             // 9
-                             "answer4: d\n"             // 10
-                             "correct: 2\n"             // 11
-                             "explanation:\n"           // 12
-                             "  Because.\n";            // 13
+const QByteArray validExam = "@exam 1\n"             // 1
+                             "\n"                    // 2
+                             "@question 1\n"         // 3
+                             "type: single_answer\n" // 4
+                             "question:\n"           // 5
+                             "  What?\n"             // 6
+                             "answer1: a\n"          // 7
+                             "answer2: b\n"          // 8
+                             "answer3: c\n"          // 9
+                             "answer4: d\n"          // 10
+                             "correct: 2\n"          // 11
+                             "explanation:\n"        // 12
+                             "  Because.\n";         // 13
 
 QByteArray changed(const QByteArray& line, const QByteArray& replacement)
 {
@@ -88,6 +90,8 @@ class ContentTest : public QObject
 
 private slots:
     void buildThenDumpGivesTheSameText();
+    void wrappedLinesJoin_data();
+    void wrappedLinesJoin();
     void brokenContent_data();
     void brokenContent();
     void incompleteContent_data();
@@ -111,6 +115,29 @@ void ContentTest::buildThenDumpGivesTheSameText()
     QCOMPARE(files.value("exam1.zq").toUtf8(), canonicalExam);
 }
 
+void ContentTest::wrappedLinesJoin_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("wrapped lines form one paragraph") << "  one two\n  three\n" << "one two three";
+    QTest::newRow("a blank line keeps a paragraph break") << "  one\n  two\n\n  three\n" << "one two\n\nthree";
+    QTest::newRow("further indented lines keep their breaks")
+        << "  Rules:\n    -A INPUT -j DROP\n    -A INPUT -p tcp -j ACCEPT\n  end\n"
+        << "Rules:\n  -A INPUT -j DROP\n  -A INPUT -p tcp -j ACCEPT\nend";
+}
+
+void ContentTest::wrappedLinesJoin()
+{
+    QFETCH(QString, block);
+    QFETCH(QString, value);
+    const QString text = QStringLiteral("@exam 1\n@question 1\ntype: single_answer\nquestion:\n") + block +
+                         QStringLiteral("answer1: a\nanswer2: b\nanswer3: c\nanswer4: d\ncorrect: 1\nexplanation: e\n");
+    ContentSet set;
+    QString error;
+    QVERIFY2(parseContent(QStringLiteral("wrap.zq"), text.toUtf8(), set, &error), qPrintable(error));
+    QCOMPARE(set.exams.value(1).value(0).question, value);
+}
+
 void ContentTest::brokenContent_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -118,30 +145,31 @@ void ContentTest::brokenContent_data()
 
     QTest::newRow("unknown record") << changed("@question 1\n", "@quiz 1\n")
                                     << "3: unknown record \"@quiz\"; records start with @test, @exam N or @question ID";
-    QTest::newRow("exam number out of range") << changed("@exam 1\n", "@exam 4\n")
-                                              << "1: @exam needs the exam number 1, 2 or 3, as in \"@exam 1\"";
-    QTest::newRow("question outside an exam") << changed("@exam 1\n", "# no exam\n")
-                                              << "3: @question outside an exam; put \"@exam N\" above it";
-    QTest::newRow("question ID not a number") << changed("@question 1\n", "@question one\n")
-                                              << "3: @question needs a whole number ID from 0 to 2147483647";
-    QTest::newRow("question ID used twice") << validExam + "\n" + validExam.mid(9)
-                                            << "15: question 1 of exam 1 is already defined at broken.zq:3";
+    QTest::newRow("exam number out of range")
+        << changed("@exam 1\n", "@exam 4\n") << "1: @exam needs the exam number 1, 2 or 3, as in \"@exam 1\"";
+    QTest::newRow("question outside an exam")
+        << changed("@exam 1\n", "# no exam\n") << "3: @question outside an exam; put \"@exam N\" above it";
+    QTest::newRow("question ID not a number")
+        << changed("@question 1\n", "@question one\n") << "3: @question needs a whole number ID from 0 to 2147483647";
+    QTest::newRow("question ID used twice")
+        << validExam + "\n" + validExam.mid(9) << "15: question 1 of exam 1 is already defined at broken.zq:3";
     QTest::newRow("unknown field") << changed("answer4: d\n", "colour: red\n")
                                    << "10: unknown field \"colour\" in a question";
     QTest::newRow("field given twice") << changed("answer4: d\n", "answer1: d\n")
                                        << "10: field \"answer1\" is given twice (first at line 7)";
-    QTest::newRow("required field missing") << changed("answer4: d\n", "# answer4 forgotten\n")
-                                            << "3: question 1 has no \"answer4\" field";
-    QTest::newRow("required field empty") << changed("  What?\n", "\n") << "5: field \"question\" of question 1 is empty";
+    QTest::newRow("required field missing")
+        << changed("answer4: d\n", "# answer4 forgotten\n") << "3: question 1 has no \"answer4\" field";
+    QTest::newRow("required field empty")
+        << changed("  What?\n", "\n") << "5: field \"question\" of question 1 is empty";
     QTest::newRow("unknown question type") << changed("type: single_answer\n", "type: Single_answer\n")
                                            << "4: type must be single_answer or multiple_answer, not \"Single_answer\"";
     QTest::newRow("correct choice out of range")
         << changed("correct: 2\n", "correct: 5\n")
         << "11: correct must list the correct choices as numbers 1 to 4 separated by commas, e.g. \"2\" or "
            "\"1, 3\"; found \"5\"";
-    QTest::newRow("correct choice listed twice") << changed("type: single_answer\n", "type: multiple_answer\n")
-                                                        .replace("correct: 2\n", "correct: 2, 2\n")
-                                                 << "11: choice 2 is listed twice in correct";
+    QTest::newRow("correct choice listed twice")
+        << changed("type: single_answer\n", "type: multiple_answer\n").replace("correct: 2\n", "correct: 2, 2\n")
+        << "11: choice 2 is listed twice in correct";
     QTest::newRow("single answer with two correct choices")
         << changed("correct: 2\n", "correct: 1, 2\n")
         << "11: a single_answer question has exactly one correct choice; this one lists 2";
@@ -151,8 +179,8 @@ void ContentTest::brokenContent_data()
     QTest::newRow("field directly after the exam header")
         << changed("\n@question 1\n", "type: single_answer\n@question 1\n")
         << "2: field \"type\" directly after @exam; a question starts with @question ID";
-    QTest::newRow("line without a colon") << changed("answer2: b\n", "answer2 b\n")
-                                          << "8: expected a field line \"name: value\"";
+    QTest::newRow("line without a colon")
+        << changed("answer2: b\n", "answer2 b\n") << "8: expected a field line \"name: value\"";
     QTest::newRow("indented line outside a value")
         << changed("answer3: c\n", "answer3: c\n  more\n")
         << "10: indented line outside a multi-line value (such a value starts with a line \"name:\" that has "
@@ -160,8 +188,8 @@ void ContentTest::brokenContent_data()
     QTest::newRow("tab instead of two spaces") << changed("  Because.\n", "\tBecause.\n")
                                                << "13: a tab indents this line; multi-line values are indented by "
                                                   "two spaces";
-    QTest::newRow("bytes that are not UTF-8") << changed("answer1: a\n", "answer1: caf\xe9\n")
-                                              << "7: the line is not valid UTF-8 text";
+    QTest::newRow("bytes that are not UTF-8")
+        << changed("answer1: a\n", "answer1: caf\xe9\n") << "7: the line is not valid UTF-8 text";
     QTest::newRow("control character") << changed("answer1: a\n", QByteArray("answer1: a\x01\n"))
                                        << "7: the line holds a control character (code 1)";
     QTest::newRow("second test record") << fixture::testText() + fixture::testText()
@@ -169,8 +197,8 @@ void ContentTest::brokenContent_data()
     QTest::newRow("question count not a number")
         << fixture::testText().replace("number_of_questions: 3", "number_of_questions: three")
         << "9: number_of_questions must be a whole number, not \"three\"";
-    QTest::newRow("test record missing a field") << fixture::testText().replace("author_name: Store Tests\n", "")
-                                                 << "1: @test has no \"author_name\" field";
+    QTest::newRow("test record missing a field")
+        << fixture::testText().replace("author_name: Store Tests\n", "") << "1: @test has no \"author_name\" field";
 }
 
 void ContentTest::brokenContent()

@@ -76,8 +76,8 @@ void CursorsTest::missingTableIsNamed()
 {
     TableCursor cursor(*m_store, QStringLiteral("exam4"));
     QVERIFY(!cursor.open());
-    QCOMPARE(cursor.error(), QStringLiteral("The store \"%1\" is not a Brevantis store (table \"exam4\" is missing).")
-                                 .arg(m_path));
+    QCOMPARE(cursor.error(),
+             QStringLiteral("The store \"%1\" is not a Brevantis store (table \"exam4\" is missing).").arg(m_path));
 }
 
 void CursorsTest::seekByPrimaryKey_data()

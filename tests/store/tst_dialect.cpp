@@ -11,10 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // The texts of exam 1 as the screens spell them; exams 2 and 3 differ only in the numbers.
-const char* const joinExam1 = "SELECT tblRandom.id, exam1.* FROM exam1 INNER JOIN tblRandom ON tblRandom.ID = exam1.ID ;";
+const char* const joinExam1 =
+    "SELECT tblRandom.id, exam1.* FROM exam1 INNER JOIN tblRandom ON tblRandom.ID = exam1.ID ;";
 const char* const showAnswer11 = "SELECT exam11.* FROM exam11 INNER JOIN showans ON exam11.ID = showans.id;";
 const char* const resetExam1 = "UPDATE exam1 SET exam1.correctanswer1 = No, exam1.correctanswer2 = No, "
                                "exam1.correctanswer3 = No, exam1.correctanswer4 = No;";
@@ -78,25 +80,32 @@ void DialectTest::translation_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("star after delete is dropped") << "delete * from tblrandom;" << "delete from tblrandom;";
-    QTest::newRow("qualified star after delete is dropped") << "DELETE showans.* FROM showans" << "DELETE FROM showans";
-    QTest::newRow("Yes and No become 1 and 0") << "UPDATE t SET a = Yes, b = no" << "UPDATE t SET a = 1, b = 0";
+    QTest::newRow("star after delete is dropped") << "delete * from tblrandom;"
+                                                  << "delete from tblrandom;";
+    QTest::newRow("qualified star after delete is dropped") << "DELETE showans.* FROM showans"
+                                                            << "DELETE FROM showans";
+    QTest::newRow("Yes and No become 1 and 0") << "UPDATE t SET a = Yes, b = no"
+                                               << "UPDATE t SET a = 1, b = 0";
     QTest::newRow("True and False become 1 and 0") << "SELECT * FROM t WHERE a = TRUE OR b = False"
                                                    << "SELECT * FROM t WHERE a = 1 OR b = 0";
-    QTest::newRow("bracketed names become quoted names") << "SELECT [Test Information].[test_name] FROM [Test Information]"
-                                                         << "SELECT \"Test Information\".\"test_name\" FROM \"Test Information\"";
-    QTest::newRow("SET targets lose their table") << "UPDATE exam2 SET exam2.correctanswer1 = 0, [exam2].[answer1] = 'x'"
-                                                  << "UPDATE exam2 SET correctanswer1 = 0, \"answer1\" = 'x'";
+    QTest::newRow("bracketed names become quoted names")
+        << "SELECT [Test Information].[test_name] FROM [Test Information]"
+        << "SELECT \"Test Information\".\"test_name\" FROM \"Test Information\"";
+    QTest::newRow("SET targets lose their table")
+        << "UPDATE exam2 SET exam2.correctanswer1 = 0, [exam2].[answer1] = 'x'"
+        << "UPDATE exam2 SET correctanswer1 = 0, \"answer1\" = 'x'";
     QTest::newRow("qualifiers after WHERE are kept") << "UPDATE t SET t.a = No WHERE t.b = Yes"
                                                      << "UPDATE t SET a = 0 WHERE t.b = 1";
     QTest::newRow("string literals are left alone") << "SELECT 'No [x] delete * from', 'it''s Yes' FROM t"
                                                     << "SELECT 'No [x] delete * from', 'it''s Yes' FROM t";
-    QTest::newRow("quoted names are left alone") << "SELECT \"No\", \"[a]\" FROM t" << "SELECT \"No\", \"[a]\" FROM t";
+    QTest::newRow("quoted names are left alone") << "SELECT \"No\", \"[a]\" FROM t"
+                                                 << "SELECT \"No\", \"[a]\" FROM t";
     QTest::newRow("a field named like a constant stays a field") << "SELECT t.yes, no.x FROM t"
                                                                  << "SELECT t.yes, no.x FROM t";
     QTest::newRow("names keep their case") << "SELECT Exam11.CorrectAnswer1 FROM EXAM11"
                                            << "SELECT Exam11.CorrectAnswer1 FROM EXAM11";
-    QTest::newRow("multiplication is not a delete target") << "SELECT 2 * 3 FROM t" << "SELECT 2 * 3 FROM t";
+    QTest::newRow("multiplication is not a delete target") << "SELECT 2 * 3 FROM t"
+                                                           << "SELECT 2 * 3 FROM t";
 }
 
 void DialectTest::translation()
@@ -116,15 +125,17 @@ void DialectTest::screenStatementsRun_data()
 
     const QString marksIn = QStringLiteral("SELECT (SELECT sum(correctanswer1 + correctanswer2 + correctanswer3 + "
                                            "correctanswer4) FROM exam%1)");
-    const QString allMarks = marksIn.arg(1) + QStringLiteral(", ") + marksIn.arg(2).mid(7) + QStringLiteral(", ") +
-                             marksIn.arg(3).mid(7);
+    const QString allMarks =
+        marksIn.arg(1) + QStringLiteral(", ") + marksIn.arg(2).mid(7) + QStringLiteral(", ") + marksIn.arg(3).mid(7);
 
     QTest::newRow("draw table emptied") << QStringList{"INSERT INTO tblRandom (sl_no, ID) VALUES (1, 2), (2, 5)"}
                                         << "delete * from tblrandom;"
-                                        << "SELECT count(*) FROM tblRandom" << "0";
-    QTest::newRow("reveal table emptied") << QStringList{"INSERT INTO showans (id) VALUES (5)"}
-                                          << "delete * from showans;"
-                                          << "SELECT count(*) FROM showans" << "0";
+                                        << "SELECT count(*) FROM tblRandom"
+                                        << "0";
+    QTest::newRow("reveal table emptied")
+        << QStringList{"INSERT INTO showans (id) VALUES (5)"} << "delete * from showans;"
+        << "SELECT count(*) FROM showans"
+        << "0";
     const QString markAll = QStringLiteral("UPDATE exam%1 SET correctanswer1 = 1, correctanswer4 = 1");
     const QStringList resetExpected = {"0,6,6", "6,0,6", "6,6,0"};
     for (int exam = 1; exam <= 3; ++exam) {

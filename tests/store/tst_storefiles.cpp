@@ -15,9 +15,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 
-enum class BadFile { Missing, Empty, RandomBytes, WebPage, Truncated, OtherProgram, MissingTable, MissingField, ReadOnly };
+enum class BadFile {
+    Missing,
+    Empty,
+    RandomBytes,
+    WebPage,
+    Truncated,
+    OtherProgram,
+    MissingTable,
+    MissingField,
+    ReadOnly
+};
 
 const QString storeName = QStringLiteral("zenq09.mdb");
 
@@ -137,8 +148,8 @@ void StoreFilesTest::badStoreFile_data()
     QTest::newRow("missing table") << BadFile::MissingTable << notOurs + "(table \"exam11\" is missing).";
     QTest::newRow("missing field") << BadFile::MissingField
                                    << notOurs + "(field \"diagram1\" is missing from table \"exam11\").";
-    QTest::newRow("read-only file") << BadFile::ReadOnly
-                                    << "The change could not be saved to the store \"zenq09.mdb\": the file is read-only.";
+    QTest::newRow("read-only file")
+        << BadFile::ReadOnly << "The change could not be saved to the store \"zenq09.mdb\": the file is read-only.";
 }
 
 void StoreFilesTest::badStoreFile()
@@ -187,12 +198,15 @@ void StoreFilesTest::writeVisibleToOtherConnections_data()
     QTest::addColumn<QString>("probe");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("mark written by a view on move") << Writer::ViewMove
-                                                    << "SELECT correctanswer3 AS value FROM exam1 WHERE ID = 2" << "1";
-    QTest::newRow("statement through another store") << Writer::Statement
-                                                     << "SELECT correctanswer3 AS value FROM exam1 WHERE ID = 2" << "1";
-    QTest::newRow("row added by a dynaset cursor") << Writer::DynasetRow << "SELECT ID AS value FROM tblRandom WHERE sl_no = 1"
-                                                   << "5";
+    QTest::newRow("mark written by a view on move")
+        << Writer::ViewMove << "SELECT correctanswer3 AS value FROM exam1 WHERE ID = 2"
+        << "1";
+    QTest::newRow("statement through another store")
+        << Writer::Statement << "SELECT correctanswer3 AS value FROM exam1 WHERE ID = 2"
+        << "1";
+    QTest::newRow("row added by a dynaset cursor")
+        << Writer::DynasetRow << "SELECT ID AS value FROM tblRandom WHERE sl_no = 1"
+        << "5";
 }
 
 void StoreFilesTest::writeVisibleToOtherConnections()

@@ -11,7 +11,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 struct Result {
     int status = -1;
@@ -74,18 +75,18 @@ void ToolTest::commands_data()
     QTest::newRow("no command") << QStringList() << 2 << "zenq-store: a command is needed";
     QTest::newRow("unknown command") << QStringList{"make"} << 2 << "zenq-store: unknown command make";
     QTest::newRow("build without an output") << QStringList{"build", "test.zq"} << 2 << "build needs -o OUT.mdb";
-    QTest::newRow("build with too many exams") << QStringList{"build", "-o", "x.mdb", "--exams", "4", "test.zq"} << 2
-                                               << "--exams needs a number from 1 to 3";
-    QTest::newRow("build with an unknown option") << QStringList{"build", "-o", "x.mdb", "--fast", "test.zq"} << 2
-                                                  << "unknown option --fast";
+    QTest::newRow("build with too many exams")
+        << QStringList{"build", "-o", "x.mdb", "--exams", "4", "test.zq"} << 2 << "--exams needs a number from 1 to 3";
+    QTest::newRow("build with an unknown option")
+        << QStringList{"build", "-o", "x.mdb", "--fast", "test.zq"} << 2 << "unknown option --fast";
     QTest::newRow("build of broken content")
         << QStringList{"build", "-o", "x.mdb", "test.zq", "bad.zq"} << 1
         << "zenq-store: bad.zq:2: @question needs a whole number ID from 0 to 2147483647";
     QTest::newRow("build over an existing store")
         << QStringList{"build", "-o", "clean.mdb", "test.zq", "exam1.zq"} << 1
         << "zenq-store: clean.mdb already exists and was left as it is; give --force to replace it";
-    QTest::newRow("build of a Demo store") << QStringList{"build", "-o", "new.mdb", "test.zq", "exam1.zq"} << 0
-                                           << "Built new.mdb: 1 exam, 3 questions.";
+    QTest::newRow("build of a Demo store")
+        << QStringList{"build", "-o", "new.mdb", "test.zq", "exam1.zq"} << 0 << "Built new.mdb: 1 exam, 3 questions.";
     QTest::newRow("build replacing a store")
         << QStringList{"build", "--force", "-o", "marked.mdb", "--exams", "1", "test.zq", "exam1.zq"} << 0
         << "Built marked.mdb: 1 exam, 3 questions.";

@@ -13,20 +13,20 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 enum Status { Done = 0, Problems = 1, Usage = 2 };
 
-const char* const usageText =
-    "usage:\n"
-    "  zenq-store build -o OUT.mdb [--exams N] [--force] FILE.zq...\n"
-    "      Make a store from content files. An existing OUT is replaced only with --force.\n"
-    "      N (1 to 3) defaults to the highest exam the content names.\n"
-    "  zenq-store check STORE.mdb [--exams N]\n"
-    "      Report every problem of a store. N defaults to the exams found in it.\n"
-    "  zenq-store dump STORE.mdb [-o DIR]\n"
-    "      Write the store back as content text: to DIR as test.zq and examN.zq,\n"
-    "      or to standard output.\n";
+const char* const usageText = "usage:\n"
+                              "  zenq-store build -o OUT.mdb [--exams N] [--force] FILE.zq...\n"
+                              "      Make a store from content files. An existing OUT is replaced only with --force.\n"
+                              "      N (1 to 3) defaults to the highest exam the content names.\n"
+                              "  zenq-store check STORE.mdb [--exams N]\n"
+                              "      Report every problem of a store. N defaults to the exams found in it.\n"
+                              "  zenq-store dump STORE.mdb [-o DIR]\n"
+                              "      Write the store back as content text: to DIR as test.zq and examN.zq,\n"
+                              "      or to standard output.\n";
 
 QTextStream& out()
 {

@@ -1,0 +1,262 @@
+// zenq_bench: measures the start-up and the store work of a practice exam beside their
+// limits, in one run, and prints one table of medians (see scripts/bench).
+//
+//   zenq_bench --bin DIR [--runs N] [--only ROWS] --store LABEL=PATH... [--sparse LABEL=PATH]
+//
+// ROWS names the table's rows to measure, e.g. "25" (default "12345"), so that one row can
+// be run under a profiler.
+// DIR holds zenq_bench_pro and zenq_bench_minimal. Each store is a zenq09.mdb in a folder
+// of its own; the start-ups run in that folder, as the program would. The stores are
+// written to (the draw table, the answer marks): give copies.
+
+#include "benchutil.h"
+#include "report.h"
+#include "startup.h"
+#include "storeops.h"
+
+#include "store/queries.h"
+#include "store/store.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct StoreCase {
+    std::string label;
+    std::string path;
+    bool sparse = false;
+};
+
+struct Options {
+    std::string bin;
+    int runs = 15;
+    std::string only = "12345"; // the rows to measure, e.g. "25" for a profile of two of them
+    std::vector<StoreCase> stores;
+    bool wants(int row) const { return only.find(char('0' + row)) != std::string::npos; }
+};
+
+[[noreturn]] void stop(const std::string& why)
+{
+    std::fprintf(stderr, "zenq_bench: %s\n", why.c_str());
+    std::exit(1);
+}
+
+StoreCase storeCase(const char* text, bool sparse)
+{
+    const char* eq = std::strchr(text, '=');
+    if (!eq)
+        stop(std::string("expected LABEL=PATH, not ") + text);
+    const QFileInfo file(QString::fromLocal8Bit(eq + 1));
+    if (!file.isFile())
+        stop(std::string("no store at ") + (eq + 1));
+    return {std::string(text, size_t(eq - text)), file.absoluteFilePath().toStdString(), sparse};
+}
+
+Options parse(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--bin" && hasValue)
+            o.bin = QFileInfo(QString::fromLocal8Bit(argv[++i])).absoluteFilePath().toStdString();
+        else if (a == "--runs" && hasValue)
+            o.runs = std::max(3, std::atoi(argv[++i]));
+        else if (a == "--only" && hasValue)
+            o.only = argv[++i];
+        else if (a == "--store" && hasValue)
+            o.stores.push_back(storeCase(argv[++i], false));
+        else if (a == "--sparse" && hasValue)
+            o.stores.push_back(storeCase(argv[++i], true));
+        else
+            stop("usage: zenq_bench --bin DIR [--runs N] [--only ROWS] --store LABEL=PATH... [--sparse LABEL=PATH]");
+    }
+    if (o.bin.empty() || o.stores.empty())
+        stop("--bin and at least one --store are needed");
+    return o;
+}
+
+std::string folderOf(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+}
+
+// Ours and the limit take turns, each first on every other run, and the first run of each
+// is thrown away: it pays for loading libraries and filling caches.
+template <typename Run> void alternate(int runs, Run run)
+{
+    for (int i = 0; i <= runs; ++i)
+        run(i, i % 2 == 0, i > 0);
+}
+
+void measureStartup(const Options& o, const StoreCase& s, Report& report)
+{
+    const std::string ours = o.bin + "/zenq_bench_pro";
+    const std::string minimal = o.bin + "/zenq_bench_minimal";
+    std::vector<double> timeOurs, timeLimit, memOurs, memLimit;
+    alternate(o.runs, [&](int, bool oursFirst, bool keep) {
+        StartupRun a, b;
+        std::string error;
+        for (int k = 0; k < 2; ++k) {
+            const bool isOurs = (k == 0) == oursFirst;
+            if (!runStartup(isOurs ? ours : minimal, folderOf(s.path), isOurs ? a : b, error))
+                stop(error);
+        }
+        if (!keep)
+            return;
+        timeOurs.push_back(a.ms);
+        timeLimit.push_back(b.ms);
+        memOurs.push_back(a.peakMiB);
+        memLimit.push_back(b.peakMiB);
+    });
+    report.add(1, "Start-up to main window idle: wall time", s.label, Unit::Ms, timeOurs, timeLimit, 1.10);
+    report.add(1, "Start-up to main window idle: peak memory", s.label, Unit::MiB, memOurs, memLimit, 1.10);
+}
+
+void measureOpening(const Options& o, const StoreCase& s, Report& report)
+{
+    std::vector<double> drawOurs, drawLimit, viewOurs, viewLimit, allOurs, allLimit;
+    alternate(o.runs, [&](int i, bool oursFirst, bool keep) {
+        const std::uint64_t seed = 1000 + std::uint64_t(i);
+        ExamOpening a, b;
+        if (oursFirst) {
+            a = ours::openExam(s.path, seed);
+            b = limit::openExam(s.path, seed);
+        } else {
+            b = limit::openExam(s.path, seed);
+            a = ours::openExam(s.path, seed);
+        }
+        if (a.drawn != b.drawn || a.drawn.size() != size_t(examQuestions) || a.firstQuestion != b.firstQuestion)
+            stop("the two draws of " + s.label + " differ: the limit no longer does the program's work");
+        if (!keep)
+            return;
+        drawOurs.push_back(double(a.drawNs) / 1e6);
+        drawLimit.push_back(double(b.drawNs) / 1e6);
+        viewOurs.push_back(double(a.viewNs) / 1e6);
+        viewLimit.push_back(double(b.viewNs) / 1e6);
+        allOurs.push_back(double(a.drawNs + a.viewNs) / 1e6);
+        allLimit.push_back(double(b.drawNs + b.viewNs) / 1e6);
+    });
+    report.add(2, "Exam screen opening: draw of 58", s.label, Unit::Ms, drawOurs, drawLimit, 1.5);
+    if (s.sparse)
+        return;
+    report.add(2, "Exam screen opening: view + first question", s.label, Unit::Ms, viewOurs, viewLimit, 1.5);
+    report.add(2, "Exam screen opening: total", s.label, Unit::Ms, allOurs, allLimit, 1.5);
+}
+
+void measureNext(const Options& o, const StoreCase& s, Report& report)
+{
+    std::vector<double> a, b;
+    {
+        auto ourView = ours::walker(s.path);
+        auto limitView = limit::walker(s.path);
+        alternate(o.runs, [&](int, bool oursFirst, bool keep) {
+            double x = 0, y = 0;
+            if (oursFirst) {
+                x = double(ourView->nextWithChangedMark());
+                y = double(limitView->nextWithChangedMark());
+            } else {
+                y = double(limitView->nextWithChangedMark());
+                x = double(ourView->nextWithChangedMark());
+            }
+            if (keep) {
+                a.push_back(x / 1e6);
+                b.push_back(y / 1e6);
+            }
+        });
+    }
+    // The marks go, as the score sheet's Exit would clear them.
+    Store store;
+    if (!store.open(QString::fromStdString(s.path)) || !store.execute(resetFlagsStatement(1)))
+        stop(store.error().toStdString());
+    report.add(3, "Next, with a changed mark written", s.label, Unit::Ms, a, b, 1.5);
+}
+
+void measureScore(const Options& o, const StoreCase& s, Report& report)
+{
+    std::vector<double> a, b;
+    long long rows = 0;
+    alternate(o.runs, [&](int, bool oursFirst, bool keep) {
+        long long countOurs = 0, countLimit = 0;
+        double x = 0, y = 0;
+        if (oursFirst) {
+            x = double(ours::wrongAnswers(s.path, countOurs));
+            y = double(limit::wrongAnswers(s.path, countLimit));
+        } else {
+            y = double(limit::wrongAnswers(s.path, countLimit));
+            x = double(ours::wrongAnswers(s.path, countOurs));
+        }
+        if (countOurs != countLimit)
+            stop("the wrong-answer counts of " + s.label + " differ");
+        rows = countOurs;
+        if (keep) {
+            a.push_back(x / 1e6);
+            b.push_back(y / 1e6);
+        }
+    });
+    report.add(4, "Score sheet: wrong-answer query, " + thousands(rows) + " rows counted", s.label, Unit::Ms, a, b,
+               1.5);
+    report.noteScore(s.label, rows, median(a), median(b));
+}
+
+void measureReview(const Options& o, const StoreCase& s, Report& report)
+{
+    constexpr int steps = 1000;
+    std::vector<double> a, b, growA, growB;
+    long long rows = 0;
+    alternate(o.runs, [&](int, bool oursFirst, bool keep) {
+        ReviewWalk x, y;
+        if (oursFirst) {
+            x = ours::bankReview(s.path, steps);
+            y = limit::bankReview(s.path, steps);
+        } else {
+            y = limit::bankReview(s.path, steps);
+            x = ours::bankReview(s.path, steps);
+        }
+        if (x.rows != y.rows || x.lastQuestion != y.lastQuestion)
+            stop("the two bank reviews of " + s.label + " differ");
+        rows = x.rows;
+        if (keep) {
+            a.push_back(double(x.ns) / 1e6);
+            b.push_back(double(y.ns) / 1e6);
+            growA.push_back(double(x.heapGrowth) / 1048576.0);
+            growB.push_back(double(y.heapGrowth) / 1048576.0);
+        }
+    });
+    report.add(5, "Bank review: open and 1,000 steps, time", s.label, Unit::Ms, a, b, 1.5);
+    report.add(5, "Bank review: open and 1,000 steps, heap growth", s.label, Unit::MiB, growA, growB, 0);
+    report.noteReview(s.label, rows, median(growA), median(growB));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const Options o = parse(argc, argv);
+    Report report(o.runs);
+    for (const StoreCase& s : o.stores) {
+        std::fprintf(stderr, "zenq_bench: %s ...\n", s.label.c_str());
+        if (o.wants(1) && !s.sparse)
+            measureStartup(o, s, report);
+        if (o.wants(2)) {
+            measureOpening(o, s, report);
+            report.noteDraw(s.label, report.find(2, s.label, "draw").ours);
+        }
+        if (s.sparse)
+            continue;
+        if (o.wants(4))
+            measureScore(o, s, report);
+        if (o.wants(3))
+            measureNext(o, s, report);
+        if (o.wants(5))
+            measureReview(o, s, report);
+    }
+    report.print();
+    return report.allGoalsMet() ? 0 : 3;
+}

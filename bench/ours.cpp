@@ -1,0 +1,146 @@
+// The store work as the program does it: the real draw, bound views and score count.
+
+#include "benchutil.h"
+#include "storeops.h"
+
+#include "exam/draw.h"
+#include "results/scoring.h"
+#include "shell/webhost.h"
+#include "store/boundview.h"
+#include "store/queries.h"
+#include "store/store.h"
+
+#include <QSqlQuery>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void fail(const QString& what)
+{
+    std::fprintf(stderr, "zenq_bench: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+// What a bound control does with a field: it shows its text.
+QString show(const BoundView& view, const char* const* fields, size_t count)
+{
+    QString last;
+    for (size_t i = 0; i < count; ++i)
+        last = view.field(QLatin1String(fields[i])).toString();
+    return last;
+}
+
+void openView(BoundView& view, const QString& file, const QString& source, ViewKind kind)
+{
+    view.setStoreFile(file);
+    view.setConnect(QStringLiteral(";pwd=") + storePassword());
+    view.setSource(source);
+    view.setKind(kind);
+    if (!view.open())
+        fail(view.error());
+}
+
+std::vector<long long> drawnIds(const QString& file)
+{
+    std::vector<long long> ids;
+    Store store;
+    if (!store.open(file))
+        fail(store.error());
+    QSqlQuery read(store.database());
+    if (!store.run(read, QStringLiteral("SELECT ID FROM tblRandom ORDER BY sl_no"), {}, false))
+        fail(store.error());
+    while (read.next())
+        ids.push_back(read.value(0).toLongLong());
+    return ids;
+}
+
+class OurWalker : public ExamWalker
+{
+public:
+    explicit OurWalker(const QString& file) { openView(m_view, file, examJoinQuery(1), ViewKind::Dynaset); }
+
+    long long nextWithChangedMark() override
+    {
+        const long long start = monotonicNs();
+        const bool marked = m_view.field(QStringLiteral("correctanswer1")).toInt() != 0;
+        if (!m_view.setField(QStringLiteral("correctanswer1"), !marked))
+            fail(m_view.error());
+        if (!m_view.moveNext() && !m_view.eof())
+            fail(m_view.error());
+        if (m_view.eof())
+            m_view.moveFirst();
+        show(m_view, examFields, std::size(examFields));
+        return monotonicNs() - start;
+    }
+
+private:
+    BoundView m_view;
+};
+
+} // namespace
+
+namespace ours {
+
+ExamOpening openExam(const std::string& store, std::uint64_t seed)
+{
+    const QString file = QString::fromStdString(store);
+    Fractions fractions(seed);
+    ExamOpening result;
+    const long long start = monotonicNs();
+    const DrawResult draw = DrawQuestions(file, 1, examQuestions, [&fractions] { return fractions(); });
+    const long long drawn = monotonicNs();
+    if (draw.outcome != DrawOutcome::Drawn)
+        fail(draw.message);
+    BoundView view;
+    openView(view, file, examJoinQuery(1), ViewKind::Dynaset);
+    show(view, examFields, std::size(examFields));
+    const long long shown = monotonicNs();
+    result.drawNs = drawn - start;
+    result.viewNs = shown - drawn;
+    result.firstQuestion = view.field(QStringLiteral("question")).toString().toStdString();
+    view.close();
+    result.drawn = drawnIds(file);
+    return result;
+}
+
+std::unique_ptr<ExamWalker> walker(const std::string& store)
+{
+    return std::make_unique<OurWalker>(QString::fromStdString(store));
+}
+
+long long wrongAnswers(const std::string& store, long long& count)
+{
+    QString error;
+    int wrong = 0;
+    const long long start = monotonicNs();
+    if (!countWrongAnswers(QString::fromStdString(store), 1, wrong, error))
+        fail(error);
+    const long long elapsed = monotonicNs() - start;
+    count = wrong;
+    return elapsed;
+}
+
+ReviewWalk bankReview(const std::string& store, int steps)
+{
+    ReviewWalk result;
+    const long long heapBefore = heapInUse();
+    const long long start = monotonicNs();
+    BoundView view;
+    openView(view, QString::fromStdString(store), bankTable(1), ViewKind::Snapshot);
+    QString last = show(view, reviewFields, std::size(reviewFields));
+    for (int i = 0; i < steps; ++i) {
+        view.moveNext();
+        if (view.eof())
+            view.moveFirst();
+        last = show(view, reviewFields, std::size(reviewFields));
+    }
+    result.ns = monotonicNs() - start;
+    result.heapGrowth = heapInUse() - heapBefore;
+    result.rows = view.recordCount();
+    result.lastQuestion = view.field(QStringLiteral("question")).toString().toStdString();
+    return result;
+}
+
+} // namespace ours

@@ -1,0 +1,189 @@
+#include "report.h"
+
+#include "benchutil.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSysInfo>
+#include <QtGlobal>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+std::string figure(double value, Unit unit)
+{
+    char text[64];
+    const int decimals = value < 1 ? 3 : value < 10 ? 2 : value < 100 ? 1 : 0;
+    std::snprintf(text, sizeof text, "%.*f %s", decimals, value, unit == Unit::Ms ? "ms" : "MiB");
+    return text;
+}
+
+std::string number(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string procField(const char* file, const char* key)
+{
+    QFile f(QString::fromLatin1(file));
+    if (!f.open(QIODevice::ReadOnly))
+        return "?";
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(key)) {
+            const int colon = line.indexOf(':');
+            return line.mid(colon + 1).trimmed().toStdString();
+        }
+    }
+    return "?";
+}
+
+std::string platform()
+{
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    if (qpa && *qpa)
+        return qpa;
+    const char* display = std::getenv("DISPLAY");
+    return display && *display ? std::string("xcb on ") + display : "default";
+}
+
+} // namespace
+
+std::string thousands(long long n)
+{
+    const std::string digits = std::to_string(n < 0 ? -n : n);
+    std::string text = n < 0 ? "-" : "";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+void Report::add(int number, const std::string& operation, const std::string& store, Unit unit,
+                 const std::vector<double>& ours, const std::vector<double>& limit, double goal)
+{
+    m_lines.push_back({number, operation, store, unit, median(ours), median(limit), goal});
+}
+
+const Line& Report::find(int number, const std::string& store, const std::string& part) const
+{
+    for (const Line& line : m_lines)
+        if (line.number == number && line.store == store && line.operation.find(part) != std::string::npos)
+            return line;
+    std::fprintf(stderr, "zenq_bench: no line %d %s %s\n", number, store.c_str(), part.c_str());
+    std::exit(1);
+}
+
+void Report::noteDraw(const std::string& store, double oursMs)
+{
+    m_draws.push_back({store, oursMs});
+}
+
+void Report::noteScore(const std::string& store, long long rows, double oursMs, double limitMs)
+{
+    m_scores.push_back({store, rows, oursMs, limitMs});
+}
+
+void Report::noteReview(const std::string& store, long long rows, double oursMiB, double limitMiB)
+{
+    m_reviews.push_back({store, rows, oursMiB, limitMiB});
+}
+
+void Report::printHeader() const
+{
+    std::printf("Brevantis benchmark, %s\n\n", QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8().constData());
+    std::printf("Machine: %s, %u hardware threads, %s memory; %s %s\n", procField("/proc/cpuinfo", "model name").c_str(),
+                std::thread::hardware_concurrency(), procField("/proc/meminfo", "MemTotal").c_str(),
+                QSysInfo::prettyProductName().toUtf8().constData(),
+                QSysInfo::kernelVersion().toUtf8().constData());
+    std::printf("Qt %s, SQLite %s, Qt platform: %s. Medians of %d runs each, ours and the limit taking turns.\n\n",
+                qVersion(), sqlite3_libversion(), platform().c_str(), m_runs);
+}
+
+void Report::print()
+{
+    printHeader();
+    std::printf("| # | Operation | Store | Ours | Limit | Ours ÷ limit | Goal |\n");
+    std::printf("|---|---|---|---:|---:|---:|---|\n");
+    std::vector<Line> lines = m_lines;
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+        return a.number != b.number ? a.number < b.number : a.operation < b.operation;
+    });
+    for (const Line& line : lines) {
+        const double ratio = line.limit > 0 ? line.ours / line.limit : 0;
+        std::string goal = "see below";
+        if (line.goal > 0) {
+            const bool met = ratio <= line.goal;
+            judge(met);
+            goal = "≤ " + number(line.goal, 2) + (met ? " met" : " MISSED");
+        }
+        std::printf("| %d | %s | %s | %s | %s | %s | %s |\n", line.number, line.operation.c_str(), line.store.c_str(),
+                    figure(line.ours, line.unit).c_str(), figure(line.limit, line.unit).c_str(),
+                    line.limit > 0 ? number(ratio, 2).c_str() : "—", goal.c_str());
+    }
+    printScaling();
+}
+
+void Report::printScaling()
+{
+    std::printf("\nScaling (ours):\n");
+    if (!m_draws.empty()) {
+        // The smallest store makes the most tries (every ID drawn, repeats thrown back), so
+        // it is the yardstick: no larger or sparser bank may cost much more.
+        const double base = m_draws.front().ms;
+        double worst = 0;
+        std::printf("- Draw of 58:");
+        for (const Draw& d : m_draws) {
+            std::printf(" %s %s;", d.store.c_str(), figure(d.ms, Unit::Ms).c_str());
+            worst = std::max(worst, d.ms / base);
+        }
+        const bool met = worst <= 1.5;
+        judge(met);
+        std::printf(" largest ÷ %s = %s (goal: independent of size and sparseness, ≤ 1.50) %s\n",
+                    m_draws.front().store.c_str(), number(worst, 2).c_str(), met ? "met" : "MISSED");
+    }
+    if (m_scores.size() >= 2) {
+        const Score& a = m_scores[m_scores.size() - 2];
+        const Score& b = m_scores.back();
+        std::printf("- Score sheet per row counted:");
+        for (const Score& s : m_scores)
+            std::printf(" %s %s µs;", s.store.c_str(), number(s.ours * 1000.0 / double(std::max(1LL, s.rows)), 3).c_str());
+        const double perA = a.ours / double(std::max(1LL, a.rows));
+        const double perB = b.ours / double(std::max(1LL, b.rows));
+        const double growth = perB / perA;
+        const bool met = growth <= 1.3;
+        judge(met);
+        std::printf(" per-row cost %s ÷ %s = %s (goal: linear, ≤ 1.30) %s\n", b.store.c_str(), a.store.c_str(),
+                    number(growth, 2).c_str(), met ? "met" : "MISSED");
+    }
+    if (!m_reviews.empty()) {
+        // The keys (8 bytes a row) are allowed to grow with the bank; nothing else may.
+        std::printf("- Bank review heap growth beyond 8 bytes per key (ours / limit):");
+        double low = 1e300, high = -1e300, lowLimit = 1e300, highLimit = -1e300;
+        for (const Review& r : m_reviews) {
+            const double keys = double(r.rows) * 8.0 / 1048576.0;
+            const double beyond = r.ours - keys, beyondLimit = r.limit - keys;
+            std::printf(" %s %s / %s MiB;", r.store.c_str(), number(beyond, 2).c_str(), number(beyondLimit, 2).c_str());
+            low = std::min(low, beyond);
+            high = std::max(high, beyond);
+            lowLimit = std::min(lowLimit, beyondLimit);
+            highLimit = std::max(highLimit, beyondLimit);
+        }
+        // The engine's page cache fills up to its fixed size on a large bank, in the limit too.
+        const double spread = high - low, spreadLimit = highLimit - lowLimit;
+        const bool met = spread <= spreadLimit + 0.5;
+        judge(met);
+        std::printf(" spread %s MiB vs the limit's %s MiB (goal: independent of the bank's size, within 0.5 MiB of "
+                    "the limit's spread) %s\n",
+                    number(spread, 2).c_str(), number(spreadLimit, 2).c_str(), met ? "met" : "MISSED");
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// One start of a program built with idlewatch.cpp, in folder `cwd`: the time from just
+// before the process was started to its main window shown and its event loop idle, and the
+// process's peak resident memory (the kernel's ru_maxrss for that child).
+struct StartupRun {
+    double ms = 0;
+    double peakMiB = 0;
+};
+
+bool runStartup(const std::string& program, const std::string& cwd, StartupRun& run, std::string& error);

@@ -1,0 +1,1 @@
+([exam1].[correctanswer1]<>[exam11].[correctanswer1]) OR (`x`.yes = .5e3)

@@ -1,0 +1,1 @@
+delete tblrandom.* from tblrandom;

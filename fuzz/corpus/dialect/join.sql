@@ -1,0 +1,1 @@
+SELECT tblRandom.id, exam1.* FROM exam1 INNER JOIN tblRandom ON tblRandom.ID = exam1.ID ORDER BY tblRandom.sl_no;

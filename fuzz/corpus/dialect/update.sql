@@ -1,0 +1,1 @@
+UPDATE exam1 SET exam1.correctanswer1 = No, exam1.correctanswer2 = No, Exam1.correctanswer3 = False WHERE ID = 3;

@@ -1,0 +1,1 @@
+UPDATE SET ((((,t.a = 1

@@ -1,0 +1,100 @@
+// Takes one exam without a window, as fast as the store allows, until it is killed. The
+// crash test kills it at random moments and then looks at what the store kept.
+//
+// Usage: zenq_crashchild STORE EXAM QUESTIONS
+// Prints, each line flushed at once:
+//   drawn                 the draw has been committed
+//   try <ID> <marks>      the marks of question ID were set and the move that writes them begins
+//   ok <ID> <marks>       that move returned: the marks are in the store
+// <marks> is four digits, 1 for a marked choice. A fault prints "fault <text>" and ends
+// with exit code 2, so the test can tell a fault from a kill.
+
+#include "exam/draw.h"
+#include "store/boundview.h"
+#include "store/queries.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace
+{
+
+void say(const QString& line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+int fault(const QString& text)
+{
+    say(QStringLiteral("fault ") + text);
+    return 2;
+}
+
+QString flagField(int k)
+{
+    return QStringLiteral("correctanswer%1").arg(k);
+}
+
+// Each round gives a question other marks than the round before, so the store always tells
+// which write it holds.
+int marksFor(int round, int id)
+{
+    return (round * 7 + id) % 16;
+}
+
+QString marksText(int marks)
+{
+    QString text;
+    for (int k = 1; k <= 4; ++k)
+        text += (marks & (1 << (k - 1))) ? QLatin1Char('1') : QLatin1Char('0');
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 4)
+        return fault(QStringLiteral("usage: zenq_crashchild STORE EXAM QUESTIONS"));
+    const QString storeFile = args.at(1);
+    const int exam = args.at(2).toInt();
+    const int questions = args.at(3).toInt();
+
+    const DrawResult draw = DrawQuestions(storeFile, exam, questions);
+    if (draw.outcome != DrawOutcome::Drawn)
+        return fault(draw.message);
+    say(QStringLiteral("drawn"));
+
+    // The exam screen's own view: the drawn questions joined with the answer sheet.
+    BoundView view;
+    view.setStoreFile(storeFile);
+    view.setSource(examJoinQuery(exam));
+    view.setKind(ViewKind::Dynaset);
+    if (!view.open())
+        return fault(view.error());
+    if (!view.hasCurrentRow())
+        return fault(QStringLiteral("the exam has no questions"));
+
+    for (int round = 1;; ++round) {
+        while (view.hasCurrentRow()) {
+            const int id = view.field(QStringLiteral("tblRandom.ID")).toInt();
+            const int marks = marksFor(round, id);
+            for (int k = 1; k <= 4; ++k) {
+                if (!view.setField(flagField(k), bool(marks & (1 << (k - 1)))))
+                    return fault(view.error());
+            }
+            const QString what = QString::number(id) + QLatin1Char(' ') + marksText(marks);
+            say(QStringLiteral("try ") + what);
+            if (!view.moveNext() && !view.eof())
+                return fault(view.error());
+            say(QStringLiteral("ok ") + what);
+        }
+        if (!view.moveFirst())
+            return fault(view.error());
+    }
+}

@@ -1,0 +1,292 @@
+// Stores as they turn up on a candidate's machine: missing, empty, downloaded as a web page,
+// cut short, damaged, another program's, incomplete or write-protected. Whichever road the
+// candidate takes, each gives its own clear message, the main window stays, the program runs
+// on, and the file and its folder are left exactly as they were.
+
+#include "../exam/examfixture.h"
+#include "testapp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace
+{
+
+enum class BadStore {
+    Missing,
+    ZeroLength,
+    RandomBytes,
+    WebPage,
+    TruncatedMidPage,
+    CataloguePageOverwritten,
+    TablePageOverwritten,
+    OtherProgram,
+    MissingTable,
+    MissingField,
+    ReadOnly,
+};
+
+// The question that carries the candidate's earlier marks in the write-protected store.
+constexpr int markedQuestion = 3;
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    QRandomGenerator random(20260);
+    for (char& byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
+int pageSize(const QByteArray& file)
+{
+    const int size = (quint8(file.at(16)) << 8) | quint8(file.at(17));
+    return size == 1 ? 65536 : size;
+}
+
+// The page that holds the top of the table's tree, read through a plain connection.
+int rootPage(const QString& path, const QString& table)
+{
+    int page = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("root-page"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(table)) &&
+                query.next())
+                page = query.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("root-page"));
+    return page;
+}
+
+bool otherProgramsDatabase(const QString& path)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        ok = db.open() && query.exec(QStringLiteral("CREATE TABLE bookmarks (url TEXT, title TEXT)")) &&
+             query.exec(QStringLiteral("INSERT INTO bookmarks VALUES ('https://example.org', 'Example')"));
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+    return ok;
+}
+
+// Puts the broken store in the working directory. `table` is the question table the road
+// reads first: its root page is the one overwritten.
+bool makeBadStore(BadStore kind, const QString& table)
+{
+    const EditionProfile& profile = proProfile();
+    const QString file = profile.StoreFile;
+    switch (kind) {
+    case BadStore::Missing:
+        return true;
+    case BadStore::ZeroLength:
+        return writeAll(file, {});
+    case BadStore::RandomBytes:
+        return writeAll(file, randomBytes(16384));
+    case BadStore::WebPage:
+        return writeAll(file, "<!DOCTYPE html>\n<html><head><title>404 Not Found</title></head>\n"
+                              "<body><h1>Not Found</h1><p>The requested URL was not found.</p></body></html>\n");
+    case BadStore::OtherProgram:
+        return otherProgramsDatabase(file);
+    default:
+        break;
+    }
+    if (!examfixture::place(profile))
+        return false;
+    QByteArray bytes = readAll(file);
+    const int page = pageSize(bytes);
+    switch (kind) {
+    case BadStore::TruncatedMidPage:
+        return writeAll(file, bytes.left((bytes.size() / page / 2) * page + page / 2));
+    case BadStore::CataloguePageOverwritten:
+        // The header survives; the list of tables after it is garbage.
+        bytes.replace(100, page - 100, randomBytes(page - 100));
+        return writeAll(file, bytes);
+    case BadStore::TablePageOverwritten: {
+        const int root = rootPage(file, table);
+        if (root < 2)
+            return false;
+        bytes.replace((root - 1) * page, page, randomBytes(page));
+        return writeAll(file, bytes);
+    }
+    case BadStore::MissingTable:
+        return examfixture::run(profile, {QStringLiteral("DROP TABLE exam1"), QStringLiteral("DROP TABLE exam11")});
+    case BadStore::MissingField:
+        return examfixture::run(profile, {QStringLiteral("ALTER TABLE exam1 DROP COLUMN question"),
+                                          QStringLiteral("ALTER TABLE exam11 DROP COLUMN question")});
+    case BadStore::ReadOnly:
+        return examfixture::run(profile, {QStringLiteral("UPDATE exam1 SET correctanswer2 = Yes WHERE ID = %1")
+                                              .arg(markedQuestion)}) &&
+               QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    default:
+        return false;
+    }
+}
+
+// The folder as it stands: every name, hidden ones (journals) included, with each file's bytes.
+QMap<QString, QByteArray> folder(const QString& path)
+{
+    QMap<QString, QByteArray> entries;
+    const QDir dir(path);
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        entries.insert(name, readAll(dir.filePath(name)));
+    return entries;
+}
+
+void addRows()
+{
+    QTest::addColumn<BadStore>("kind");
+    QTest::addColumn<QString>("examMessage");
+    QTest::addColumn<QString>("reviewMessage"); // empty: the review opens and reads
+
+    const QString opening = QStringLiteral("The store \"zenq09.mdb\" could not be opened: ");
+    const QString notOurs = QStringLiteral("The store \"zenq09.mdb\" is not a Brevantis store ");
+    const QString damaged = QStringLiteral("The store \"zenq09.mdb\" is damaged");
+    const QString readOnly =
+        QStringLiteral("The change could not be saved to the store \"zenq09.mdb\": the file is read-only.");
+    auto row = [](const char* name, BadStore kind, const QString& exam, const QString& review) {
+        QTest::newRow(name) << kind << exam << review;
+    };
+    row("missing file", BadStore::Missing, opening + "the file does not exist.", opening + "the file does not exist.");
+    row("zero length", BadStore::ZeroLength, opening + "the file is empty", opening + "the file is empty");
+    row("random bytes", BadStore::RandomBytes, opening + "the file is not a SQLite database.",
+        opening + "the file is not a SQLite database.");
+    row("a web page saved as the store", BadStore::WebPage, opening + "the file is a web page (HTML)",
+        opening + "the file is a web page (HTML)");
+    row("truncated in the middle of a page", BadStore::TruncatedMidPage, opening + "the file is truncated",
+        opening + "the file is truncated");
+    row("catalogue page overwritten", BadStore::CataloguePageOverwritten, damaged, damaged);
+    row("question table page overwritten", BadStore::TablePageOverwritten, damaged, damaged);
+    row("another program's database", BadStore::OtherProgram, notOurs + "(table \"Test Information\" is missing).",
+        notOurs + "(table \"exam11\" is missing).");
+    row("missing table", BadStore::MissingTable, notOurs + "(table \"exam1\" is missing).",
+        notOurs + "(table \"exam11\" is missing).");
+    row("missing field", BadStore::MissingField, notOurs + "(field \"question\" is missing from table \"exam1\").",
+        notOurs + "(field \"question\" is missing from table \"exam11\").");
+    row("read-only file: reading works, the first write is refused", BadStore::ReadOnly, readOnly, QString());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(BadStore)
+
+class TestBadStores : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestApp> app;
+    QMap<QString, QByteArray> before;
+
+    bool prepare(BadStore kind, const QString& table)
+    {
+        app = std::make_unique<TestApp>(proProfile());
+        if (!makeBadStore(kind, table))
+            return false;
+        before = folder(app->dir.path());
+        app->context.screens.show(QStringLiteral("Form1"));
+        return true;
+    }
+    void click(const QString& handle, const QString& name)
+    {
+        auto* button = app->control<QPushButton>(handle, name);
+        QVERIFY2(button, qPrintable(handle + QLatin1Char('.') + name));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // One message, naming the file; the main window back in view; the folder untouched.
+    void verifyRefused(const QString& expected, const QString& screen)
+    {
+        QTRY_COMPARE(app->services.messages.size(), 1);
+        TestApp::settle();
+        const QString message = app->services.messages.first().text;
+        QVERIFY2(message.startsWith(expected), qPrintable(message));
+        QVERIFY(app->isVisible(QStringLiteral("Form1")));
+        QVERIFY(!app->isVisible(screen));
+        QCOMPARE(folder(app->dir.path()), before);
+    }
+
+private slots:
+    void cleanup()
+    {
+        if (app)
+            QFile::setPermissions(app->dir.filePath(proProfile().StoreFile),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        app.reset();
+        TestApp::settle();
+    }
+
+    void theExamRoadRefusesABadStore_data() { addRows(); }
+    void theExamRoadRefusesABadStore()
+    {
+        QFETCH(BadStore, kind);
+        QFETCH(QString, examMessage);
+        QVERIFY(prepare(kind, QStringLiteral("exam1")));
+
+        app->services.inputAnswers.enqueue(QStringLiteral("Ann"));
+        QVERIFY(app->trigger(QStringLiteral("mnuExamsub1")));
+        if (app->isVisible(QStringLiteral("frmSplash"))) {
+            // Reading works as far as the store allows: the test's own name is shown.
+            QCOMPARE(app->control<QLabel>(QStringLiteral("frmSplash"), QStringLiteral("lblProductName"))->text(),
+                     QStringLiteral("Fixture Test"));
+            click(QStringLiteral("frmSplash"), QStringLiteral("Command1"));
+            click(QStringLiteral("Dialog"), QStringLiteral("OKButton"));
+        }
+        verifyRefused(examMessage, QStringLiteral("Form211"));
+        if (kind == BadStore::ReadOnly)
+            QCOMPARE(examfixture::marksOf(proProfile(), 1, markedQuestion), QList<int>{2});
+    }
+
+    void theBankReviewRefusesABadStore_data() { addRows(); }
+    void theBankReviewRefusesABadStore()
+    {
+        QFETCH(BadStore, kind);
+        QFETCH(QString, reviewMessage);
+        QVERIFY(prepare(kind, QStringLiteral("exam11")));
+
+        QVERIFY(app->trigger(QStringLiteral("menuFileSubExam1")));
+        if (reviewMessage.isEmpty()) {
+            TestApp::settle();
+            QVERIFY(app->isVisible(QStringLiteral("Form11")));
+            QCOMPARE(app->control<QPlainTextEdit>(QStringLiteral("Form11"), QStringLiteral("text2_0"))->toPlainText(),
+                     FixtureStore::questionText(1));
+            click(QStringLiteral("Form11"), QStringLiteral("CmdNextQ"));
+            click(QStringLiteral("Form11"), QStringLiteral("cmdEnd"));
+            QVERIFY(app->isVisible(QStringLiteral("Form1")));
+            QVERIFY(app->services.messages.isEmpty());
+            QCOMPARE(folder(app->dir.path()), before);
+            return;
+        }
+        verifyRefused(reviewMessage, QStringLiteral("Form11"));
+    }
+};
+
+QTEST_MAIN(TestBadStores)
+#include "tst_badstores.moc"

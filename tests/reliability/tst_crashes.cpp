@@ -1,0 +1,201 @@
+// A candidate's marks must outlive a crash. A child process takes an exam through the core
+// and is killed with SIGKILL at a random moment; afterwards the store must be whole and hold
+// every mark whose write had returned. Many runs, each short, on the same store, so every
+// run also starts from whatever the kill before it left behind.
+
+#include "fixturestore.h"
+#include "store/store.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+
+constexpr int questions = 20;
+const QString storeName = QStringLiteral("zenq09.mdb");
+
+int envNumber(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+// What one child said before it was killed.
+struct Report {
+    QHash<int, QString> confirmed; // ID -> marks of the last write that returned
+    int tried = -1;                // ID of a write that began and had not returned, or -1
+    QString triedMarks;
+    int writesReturned = 0;
+    bool drawn = false;
+    QString fault;
+};
+
+Report readReport(const QByteArray& output)
+{
+    Report report;
+    const QList<QByteArray> lines = output.split('\n');
+    // The last piece is what followed the last newline: empty, or a line the kill cut short.
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QByteArray& raw = lines.at(i);
+        const QStringList words = QString::fromUtf8(raw).split(QLatin1Char(' '));
+        const QString& word = words.first();
+        if (word == QLatin1String("drawn")) {
+            report.drawn = true;
+        } else if (word == QLatin1String("try") && words.size() == 3) {
+            report.tried = words.at(1).toInt();
+            report.triedMarks = words.at(2);
+        } else if (word == QLatin1String("ok") && words.size() == 3) {
+            report.confirmed.insert(words.at(1).toInt(), words.at(2));
+            report.tried = -1;
+            ++report.writesReturned;
+        } else if (word == QLatin1String("fault")) {
+            report.fault = QString::fromUtf8(raw);
+        } else {
+            report.fault = QStringLiteral("unexpected line: ") + QString::fromUtf8(raw);
+        }
+    }
+    return report;
+}
+
+// Opens the store the way the program does (a journal left by the kill is rolled back on the
+// first read), checks it and reads every question's marks as four digits.
+bool inspect(const QString& path, QHash<int, QString>& marks, QString* problem)
+{
+    Store store;
+    if (!store.open(path)) {
+        *problem = store.error();
+        return false;
+    }
+    QSqlQuery check(store.database());
+    if (!check.exec(QStringLiteral("PRAGMA integrity_check")) || !check.next()) {
+        *problem = QStringLiteral("integrity_check did not run");
+        return false;
+    }
+    const QString verdict = check.value(0).toString();
+    if (verdict != QLatin1String("ok") || check.next()) {
+        *problem = QStringLiteral("integrity_check: ") + verdict;
+        return false;
+    }
+    check.finish();
+    QSqlQuery rows(store.database());
+    if (!rows.exec(QStringLiteral("SELECT ID, correctanswer1, correctanswer2, correctanswer3, correctanswer4 FROM exam1"))) {
+        *problem = QStringLiteral("the answer sheet could not be read");
+        return false;
+    }
+    marks.clear();
+    while (rows.next()) {
+        QString text;
+        for (int k = 1; k <= 4; ++k)
+            text += rows.value(k).toInt() != 0 ? QLatin1Char('1') : QLatin1Char('0');
+        marks.insert(rows.value(0).toInt(), text);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestCrashes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void killedMidExamKeepsEveryWrittenMark()
+    {
+        const int runs = envNumber("ZENQ_CRASH_RUNS", 200);
+        const int longestDelay = envNumber("ZENQ_CRASH_MAX_DELAY_MS", 250);
+        const quint32 seed = quint32(envNumber("ZENQ_CRASH_SEED", int(QRandomGenerator::system()->bounded(1 << 30))));
+        QRandomGenerator random(seed);
+        qInfo("crash test: %d runs, kills at 0..%d ms, seed %u (ZENQ_CRASH_SEED repeats it)", runs, longestDelay,
+              seed);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(storeName);
+        {
+            FixtureStore fixture(path, 1);
+            fixture.questions(1, questions).testInformation(QStringLiteral("Crash Test"), questions);
+            QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+        }
+        QHash<int, QString> stored;
+        QString problem;
+        QVERIFY2(inspect(path, stored, &problem), qPrintable(problem));
+        QCOMPARE(stored.size(), questions);
+
+        int beforeFirstWrite = 0;
+        int betweenWrites = 0;
+        int inAWrite = 0;
+        qint64 marksReturned = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int run = 1; run <= runs; ++run) {
+            QProcess child;
+            child.setWorkingDirectory(dir.path());
+            child.start(QStringLiteral(ZENQ_CRASH_CHILD),
+                        {storeName, QStringLiteral("1"), QString::number(questions)});
+            QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
+            // Most kills are timed from the end of the draw, so they land among the writes
+            // however slowly the child starts; the rest from the start, to hit the draw too.
+            QByteArray output;
+            const bool fromStart = random.bounded(4) == 0;
+            while (!fromStart && !output.contains("drawn\n") && child.state() == QProcess::Running) {
+                child.waitForReadyRead(1000);
+                output += child.readAllStandardOutput();
+            }
+            // Output is read while the child runs, so it never waits on a full pipe.
+            const QDeadlineTimer killAt(int(random.bounded(longestDelay + 1)));
+            while (!killAt.hasExpired() && child.state() == QProcess::Running) {
+                child.waitForReadyRead(int(qMax<qint64>(1, killAt.remainingTime())));
+                output += child.readAllStandardOutput();
+            }
+            child.kill();
+            QVERIFY(child.waitForFinished(10000));
+            output += child.readAllStandardOutput();
+            const Report report = readReport(output);
+            QVERIFY2(report.fault.isEmpty(), qPrintable(QStringLiteral("run %1: %2 %3")
+                                                            .arg(run)
+                                                            .arg(report.fault, QString::fromUtf8(child.readAllStandardError()))));
+            QVERIFY2(child.exitStatus() == QProcess::CrashExit,
+                     qPrintable(QStringLiteral("run %1: the child ended by itself").arg(run)));
+
+            QHash<int, QString> after;
+            QVERIFY2(inspect(path, after, &problem), qPrintable(QStringLiteral("run %1: %2").arg(run).arg(problem)));
+            QCOMPARE(after.size(), questions);
+            for (auto it = after.cbegin(); it != after.cend(); ++it) {
+                const QString expected = report.confirmed.value(it.key(), stored.value(it.key()));
+                // Only the one write the kill interrupted may have landed or not.
+                const bool inFlight = report.tried == it.key() && it.value() == report.triedMarks;
+                QVERIFY2(it.value() == expected || inFlight,
+                         qPrintable(QStringLiteral("run %1, question %2: the store holds %3, the last write that "
+                                                   "returned was %4")
+                                        .arg(run)
+                                        .arg(it.key())
+                                        .arg(it.value(), expected)));
+            }
+            stored = after;
+            marksReturned += report.writesReturned;
+            if (report.tried >= 0)
+                ++inAWrite;
+            else if (report.writesReturned == 0)
+                ++beforeFirstWrite;
+            else
+                ++betweenWrites;
+        }
+        qInfo("crash test: %d kills survived in %.1f s; integrity_check ok after each; %lld marks written before a "
+              "kill, none lost; killed before the first write %d, between writes %d, inside a write %d",
+              runs, double(clock.elapsed()) / 1000.0, marksReturned, beforeFirstWrite, betweenWrites, inAWrite);
+        // Kills that only ever hit the start-up would prove nothing about the writes.
+        QVERIFY(betweenWrites + inAWrite > runs / 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCrashes)
+#include "tst_crashes.moc"
