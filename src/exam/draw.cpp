@@ -1,7 +1,9 @@
 #include "exam/draw.h"
 
 #include "store/queries.h"
+#include "store/schema.h"
 #include "store/store.h"
+#include "store/storeerror.h"
 #include "store/tablecursor.h"
 
 #include <QDateTime>
@@ -44,6 +46,7 @@ public:
     DrawResult run();
 
 private:
+    QString missingField() const;
     DrawResult fault(const QString& message);
     DrawResult tooFew();
     bool readRange(TableCursor& source, bool& empty);
@@ -62,6 +65,23 @@ private:
     QSet<qint32> m_drawn;
     int m_next = 1; // sl_no of the next row written
 };
+
+QString Draw::missingField() const
+{
+    // The exam shows every field of the rows drawn. A sheet that lacks one is refused before
+    // anything is written, so the store is left exactly as it was. A missing table is told
+    // by the first read.
+    const QString table = m_store.resolveTable(m_table);
+    if (table.isEmpty())
+        return {};
+    const QStringList present = m_store.columnNames(table);
+    for (const QString& field : questionFieldNames()) {
+        if (!present.contains(field, Qt::CaseInsensitive))
+            return storeErrorMessage(m_storeFile, QStringLiteral("no such column: %1.%2").arg(m_table, field),
+                                     StoreAction::Read);
+    }
+    return {};
+}
 
 DrawResult Draw::fault(const QString& message)
 {
@@ -153,6 +173,8 @@ DrawResult Draw::run()
         return {DrawOutcome::StoreFault, QStringLiteral("There is no exam to draw questions for.")};
     if (!m_store.open(m_storeFile))
         return {DrawOutcome::StoreFault, m_store.error()};
+    if (const QString problem = missingField(); !problem.isEmpty())
+        return {DrawOutcome::StoreFault, problem};
     if (!m_store.transaction())
         return {DrawOutcome::StoreFault, m_store.error()};
     if (!m_store.execute(clearDrawStatement()))

@@ -233,6 +233,13 @@ bool Store::run(QSqlQuery& query, const QString& sql, const QVariantList& values
                       .arg(quotedFile(m_fileName));
         return false;
     }
+    if (writing && !m_readOnly && !QFileInfo(m_absolutePath).permissions().testFlag(QFileDevice::WriteOwner)) {
+        // Marked read-only while this connection was open: its handle could still write, but
+        // the file is meant to stay as it is now.
+        m_error = QStringLiteral("The change could not be saved to the store %1: the file is read-only.")
+                      .arg(quotedFile(m_fileName));
+        return false;
+    }
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
         setEngineError(query.lastError(), writing);
