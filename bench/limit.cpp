@@ -149,13 +149,14 @@ void draw(const Db& db, Fractions& fraction)
         last = s.step() ? s.integer(0) : 0;
     }
     {
-        Stmt s(db, "SELECT count(*) FROM \"exam1\"");
+        Stmt s(db, "SELECT count(*) FROM (SELECT 1 FROM \"exam1\" LIMIT ?)");
+        s.bind(1, examQuestions);
         count = s.step() ? s.integer(0) : 0;
     }
     if (count < examQuestions)
         fail(db.handle(), "too few questions");
     const long long low = std::min(first, last), high = std::max(first, last);
-    Stmt seek(db, "SELECT * FROM \"exam1\" WHERE \"ID\" = ? LIMIT 1");
+    Stmt seek(db, "SELECT rowid FROM \"exam1\" WHERE \"ID\" = ? LIMIT 1");
     Stmt insert(db, "INSERT INTO \"tblRandom\" (\"sl_no\", \"ID\") VALUES (?, ?)");
     std::unordered_set<long long> drawn;
     int next = 1;

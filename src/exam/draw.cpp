@@ -116,7 +116,8 @@ bool Draw::readRange(TableCursor& source, bool& empty)
     // Stored the other way round, the range still lies between the two.
     m_low = std::min(first.toLongLong(), last.toLongLong());
     m_high = std::max(first.toLongLong(), last.toLongLong());
-    m_rowCount = source.recordCount();
+    // Only "enough or not" matters, so a bank of a million rows is not counted to its end.
+    m_rowCount = source.recordCountUpTo(m_requested);
     return source.error().isEmpty();
 }
 

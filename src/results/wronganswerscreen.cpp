@@ -132,17 +132,8 @@ QWidget* WrongAnswerScreen::buildChoices()
 
 QWidget* WrongAnswerScreen::buildExhibitButton()
 {
-    const QString caption = QStringLiteral("E x h i b i t");
-    if (m_context.profile.ExhibitButton == ExhibitButtonStyle::Picture) {
-        ClickableLabel* picture = makePictureButton(QStringLiteral("Picture1"), caption);
-        connect(picture, &ClickableLabel::clicked, this, &WrongAnswerScreen::openExhibit);
-        m_exhibit = picture;
-    } else {
-        QPushButton* button = makeButton(QStringLiteral("Picture1"), caption);
-        connect(button, &QPushButton::clicked, this, &WrongAnswerScreen::openExhibit);
-        m_exhibit = button;
-    }
-    m_exhibit->setVisible(false);
+    m_exhibit = makeExhibitButton(m_context.profile.ExhibitButton == ExhibitButtonStyle::Picture, this,
+                                  [this] { openExhibit(); });
     return m_exhibit;
 }
 

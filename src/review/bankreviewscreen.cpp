@@ -176,17 +176,8 @@ QWidget* BankReviewScreen::buildChoices()
 
 QWidget* BankReviewScreen::buildExhibitButton()
 {
-    const QString caption = QStringLiteral("E x h i b i t");
-    if (m_context.profile.ExhibitButton == ExhibitButtonStyle::Picture) {
-        ClickableLabel* picture = makePictureButton(QStringLiteral("Picture1"), caption);
-        connect(picture, &ClickableLabel::clicked, this, &BankReviewScreen::openExhibit);
-        m_exhibit = picture;
-    } else {
-        QPushButton* button = makeButton(QStringLiteral("Picture1"), caption);
-        connect(button, &QPushButton::clicked, this, &BankReviewScreen::openExhibit);
-        m_exhibit = button;
-    }
-    m_exhibit->setVisible(false);
+    m_exhibit = makeExhibitButton(m_context.profile.ExhibitButton == ExhibitButtonStyle::Picture, this,
+                                  [this] { openExhibit(); });
     return m_exhibit;
 }
 

@@ -91,8 +91,13 @@ void MainWindow::reviewEntry(int exam)
     if (!m_context.profile.offersExam(exam))
         return;
     m_context.state.CurrentExam = 11 * exam;
-    m_context.screens.show(QStringLiteral("Form1%1").arg(exam));
-    hide();
+    const QString review = QStringLiteral("Form1%1").arg(exam);
+    m_context.screens.show(review);
+    // A review that could not open its store has already put itself away; then the main
+    // window stays, so a window is always in view.
+    const Screen* screen = m_context.screens.existing(review);
+    if (screen && screen->isVisible())
+        hide();
 }
 
 void MainWindow::exitConfirmation()

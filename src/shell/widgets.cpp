@@ -139,6 +139,23 @@ ClickableLabel* makePictureButton(const QString& name, const QString& accessible
     return label;
 }
 
+QWidget* makeExhibitButton(bool picture, QObject* receiver, const std::function<void()>& onClick)
+{
+    const QString caption = QStringLiteral("E x h i b i t");
+    QWidget* button = nullptr;
+    if (picture) {
+        ClickableLabel* label = makePictureButton(QStringLiteral("Picture1"), caption);
+        QObject::connect(label, &ClickableLabel::clicked, receiver, onClick);
+        button = label;
+    } else {
+        QPushButton* push = makeButton(QStringLiteral("Picture1"), caption);
+        QObject::connect(push, &QPushButton::clicked, receiver, onClick);
+        button = push;
+    }
+    button->setVisible(false);
+    return button;
+}
+
 void showValue(QWidget* control, const QVariant& value)
 {
     if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {

@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QString>
 
+#include <functional>
+
 // Small builders shared by the screens, so every question screen looks and behaves the same.
 
 // A label that acts as a button (pause label, header panel, picture buttons).
@@ -39,6 +41,10 @@ QCheckBox* makeCheckBox(const QString& name);
 QRadioButton* makeOption(const QString& name);
 // The exhibit picture: a small painted picture that is clicked like a button.
 ClickableLabel* makePictureButton(const QString& name, const QString& accessibleName);
+
+// The exhibit button of the review screens: a text button "E x h i b i t" or, where the
+// edition shows a picture, the picture button. Hidden until a question with an exhibit is shown.
+QWidget* makeExhibitButton(bool picture, QObject* receiver, const std::function<void()>& onClick);
 
 // Shows a value in a text box, label or check box as the controls bound to a field do.
 void showValue(QWidget* control, const QVariant& value);

@@ -106,6 +106,8 @@ int BoundView::count() const
 
 void BoundView::clearRows()
 {
+    m_readRow.reset();
+    m_columnCache.clear();
     m_columns.clear();
     m_keys.clear();
     m_rows.clear();
@@ -124,8 +126,8 @@ bool BoundView::open()
         return false;
     }
     if (!runSource()) {
-        m_store.close();
         clearRows();
+        m_store.close();
         return false;
     }
     m_open = true;
@@ -201,15 +203,24 @@ bool BoundView::fetchCurrent()
         m_current = m_rows.at(m_pos);
         return true;
     }
-    QSqlQuery query(m_store.database());
-    if (!m_store.run(query, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(m_table)),
-                     {m_keys.at(m_pos)}, false)) {
+    if (!m_readRow) {
+        m_readRow.emplace(m_store.database());
+        if (!m_store.prepare(*m_readRow, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(m_table)),
+                             false)) {
+            m_error = m_store.error();
+            m_readRow.reset();
+            return false;
+        }
+    }
+    QSqlQuery& query = *m_readRow;
+    if (!m_store.rerun(query, {m_keys.at(m_pos)}, false)) {
         m_error = m_store.error();
         return false;
     }
     const bool found = query.next();
     for (int i = 0; i < m_columns.size(); ++i)
         m_current.append(found ? query.value(i) : QVariant());
+    query.finish();
     return true;
 }
 
@@ -229,6 +240,7 @@ void BoundView::close()
         return;
     // The edits are written if they can be; a failure stays readable in error().
     writePending();
+    m_readRow.reset(); // no statement may outlive its connection
     m_store.close();
     clearRows();
     m_open = false;
@@ -300,6 +312,16 @@ bool BoundView::movePrevious()
 }
 
 int BoundView::columnIndex(const QString& name) const
+{
+    const auto cached = m_columnCache.constFind(name);
+    if (cached != m_columnCache.cend())
+        return cached.value();
+    const int index = findColumn(name);
+    m_columnCache.insert(name, index);
+    return index;
+}
+
+int BoundView::findColumn(const QString& name) const
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString table = dot > 0 ? stripQuotes(name.left(dot)) : QString();

@@ -5,8 +5,11 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 enum class ViewKind { Dynaset, Snapshot }; // editable / read-only
 
@@ -81,6 +84,7 @@ private:
     bool moveTo(int target);
     bool writePending();
     int columnIndex(const QString& name) const;
+    int findColumn(const QString& name) const;
     int keyColumn(const QString& table) const;
     bool tableHasField(const QString& table, const QString& field);
     QString addTarget() const;
@@ -101,5 +105,9 @@ private:
     int m_pos = -1;
     QMap<int, QVariant> m_pending;
     QHash<QString, QStringList> m_tableFields;
+    // A table source reads one row per move: the statement is parsed once per opening.
+    std::optional<QSqlQuery> m_readRow;
+    // Screens ask for the same few names on every move; each is looked up once.
+    mutable QHash<QString, int> m_columnCache;
     mutable QString m_error;
 };

@@ -69,6 +69,8 @@ Store& Store::operator=(Store&& other) noexcept
         m_fileName = other.m_fileName;
         m_absolutePath = other.m_absolutePath;
         m_readOnly = other.m_readOnly;
+        m_inTransaction = std::exchange(other.m_inTransaction, false);
+        m_writeChecked = std::exchange(other.m_writeChecked, false);
         m_error = other.m_error;
     }
     return *this;
@@ -183,6 +185,7 @@ void Store::close()
     }
     QSqlDatabase::removeDatabase(m_connectionName);
     m_connectionName.clear();
+    m_inTransaction = m_writeChecked = false;
 }
 
 QString Store::fileName() const
@@ -222,10 +225,49 @@ void Store::setEngineError(const QSqlError& error, bool writing) const
 
 bool Store::run(QSqlQuery& query, const QString& sql, const QVariantList& values, bool writing) const
 {
+    return canRun(writing) && prepare(query, sql, writing) && bindAndExec(query, values, writing);
+}
+
+bool Store::prepare(QSqlQuery& query, const QString& sql, bool writing) const
+{
     if (!isOpen()) {
         m_error = QStringLiteral("The store %1 is not open.").arg(quotedFile(m_fileName));
         return false;
     }
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        setEngineError(query.lastError(), writing);
+        return false;
+    }
+    return true;
+}
+
+bool Store::rerun(QSqlQuery& query, const QVariantList& values, bool writing) const
+{
+    return canRun(writing) && bindAndExec(query, values, writing);
+}
+
+bool Store::bindAndExec(QSqlQuery& query, const QVariantList& values, bool writing) const
+{
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), bindable(values.at(i)));
+    if (!query.exec()) {
+        setEngineError(query.lastError(), writing);
+        return false;
+    }
+    return true;
+}
+
+bool Store::canRun(bool writing) const
+{
+    if (!isOpen()) {
+        m_error = QStringLiteral("The store %1 is not open.").arg(quotedFile(m_fileName));
+        return false;
+    }
+    // A transaction's later writes are covered by its first one and by the commit: the draw
+    // writes dozens of rows, and each check costs the file system two looks at the file.
+    if (writing && m_inTransaction && m_writeChecked)
+        return true;
     if (writing && !QFileInfo::exists(m_absolutePath)) {
         // The open connection would still write into the vanished file, and the change would
         // be lost without a word.
@@ -240,17 +282,8 @@ bool Store::run(QSqlQuery& query, const QString& sql, const QVariantList& values
                       .arg(quotedFile(m_fileName));
         return false;
     }
-    query.setForwardOnly(true);
-    if (!query.prepare(sql)) {
-        setEngineError(query.lastError(), writing);
-        return false;
-    }
-    for (const QVariant& value : values)
-        query.addBindValue(bindable(value));
-    if (!query.exec()) {
-        setEngineError(query.lastError(), writing);
-        return false;
-    }
+    if (writing && m_inTransaction)
+        m_writeChecked = true;
     return true;
 }
 
@@ -270,21 +303,32 @@ bool Store::transaction()
         setEngineError(db.lastError(), true);
         return false;
     }
+    m_inTransaction = true;
+    m_writeChecked = false;
     return true;
 }
 
 bool Store::commit()
 {
+    // The file was checked before the transaction's first write; once more before the
+    // changes land, in place of a check on every statement between.
+    if (m_inTransaction && m_writeChecked) {
+        m_writeChecked = false;
+        if (!canRun(true))
+            return false;
+    }
     QSqlDatabase db = database();
     if (!db.commit()) {
         setEngineError(db.lastError(), true);
         return false;
     }
+    m_inTransaction = m_writeChecked = false;
     return true;
 }
 
 bool Store::rollback()
 {
+    m_inTransaction = m_writeChecked = false;
     QSqlDatabase db = database();
     if (!db.rollback()) {
         setEngineError(db.lastError(), true);

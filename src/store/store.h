@@ -47,18 +47,27 @@ public:
     // Runs a prepared, already translated statement; on failure sets error() for the given
     // kind of work and returns false. Callers read the query and let it go out of scope.
     bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, bool writing) const;
+    // The same in two steps, for a statement a cursor runs again and again (a seek, a row
+    // read): the engine parses it once. Each rerun binds `values` afresh; the caller still
+    // finishes the query after reading, so nothing stays open between calls.
+    bool prepare(QSqlQuery& query, const QString& sql, bool writing) const;
+    bool rerun(QSqlQuery& query, const QVariantList& values, bool writing) const;
     // Sets error() from an engine error; used by the cursors and views on this connection.
     void setEngineError(const QSqlError& error, bool writing) const;
     void setError(const QString& message) const;
 
 private:
     bool openConnection(const QString& fileName, bool creating);
+    bool canRun(bool writing) const;
+    bool bindAndExec(QSqlQuery& query, const QVariantList& values, bool writing) const;
     bool verifyDatabase();
 
     QString m_connectionName;
     QString m_fileName;
     QString m_absolutePath;
     bool m_readOnly = false;
+    bool m_inTransaction = false;
+    mutable bool m_writeChecked = false; // the file was found in place by this transaction
     mutable QString m_error;
 };
 

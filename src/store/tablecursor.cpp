@@ -73,6 +73,8 @@ bool TableCursor::open()
     m_error.clear();
     m_hasRow = false;
     m_indexColumn.clear();
+    m_seek.reset();
+    m_readRow.reset();
     m_table = m_store->resolveTable(m_requested);
     if (m_table.isEmpty()) {
         m_error = m_store->isOpen() ? missingTable(*m_store, m_requested) : m_store->error();
@@ -101,7 +103,34 @@ bool TableCursor::fetchOne(const QString& whereAndOrder, const QVariantList& val
             m_row << query.value(i);
         m_hasRow = true;
     }
+    m_rowLoaded = true;
     return m_hasRow;
+}
+
+bool TableCursor::loadSoughtRow() const
+{
+    if (m_rowLoaded)
+        return true;
+    if (!m_readRow) {
+        m_readRow.emplace(m_store->database());
+        if (!m_store->prepare(*m_readRow, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(m_table)),
+                              false)) {
+            m_error = m_store->error();
+            m_readRow.reset();
+            return false;
+        }
+    }
+    if (!m_store->rerun(*m_readRow, {m_rowid}, false)) {
+        m_error = m_store->error();
+        return false;
+    }
+    m_row.clear();
+    if (m_readRow->next())
+        for (int i = 0; i < m_columns.size(); ++i)
+            m_row << m_readRow->value(i);
+    m_readRow->finish();
+    m_rowLoaded = true;
+    return true;
 }
 
 bool TableCursor::moveFirst()
@@ -132,6 +161,8 @@ QVariant TableCursor::field(const QString& name) const
         m_error = QStringLiteral("There is no current row in table \"%1\".").arg(m_table);
         return {};
     }
+    if (!loadSoughtRow())
+        return {};
     return m_row.value(i);
 }
 
@@ -141,6 +172,19 @@ int TableCursor::recordCount() const
         return 0;
     QSqlQuery query(m_store->database());
     if (!m_store->run(query, QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(m_table)), {}, false)) {
+        m_error = m_store->error();
+        return 0;
+    }
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+int TableCursor::recordCountUpTo(int limit) const
+{
+    if (m_table.isEmpty() || limit <= 0)
+        return 0;
+    QSqlQuery query(m_store->database());
+    if (!m_store->run(query, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT ?)").arg(quoteName(m_table)),
+                      {limit}, false)) {
         m_error = m_store->error();
         return 0;
     }
@@ -205,6 +249,8 @@ bool TableCursor::setIndex(const QString& indexName)
                       .arg(m_store->fileName(), m_table, indexName);
         return false;
     }
+    if (column != m_indexColumn)
+        m_seek.reset();
     m_indexColumn = column;
     return true;
 }
@@ -217,7 +263,27 @@ void TableCursor::seekEqual(const QVariant& key)
         m_error = QStringLiteral("A seek on table \"%1\" needs an index; none was chosen.").arg(m_requested);
         return;
     }
-    m_noMatch = !fetchOne(QStringLiteral("WHERE %1 = ? LIMIT 1").arg(quoteName(m_indexColumn)), {key});
+    m_hasRow = false;
+    m_row.clear();
+    m_rowLoaded = false;
+    if (!m_seek) {
+        m_seek.emplace(m_store->database());
+        const QString sql =
+            QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? LIMIT 1").arg(quoteName(m_table), quoteName(m_indexColumn));
+        if (!m_store->prepare(*m_seek, sql, false)) {
+            m_error = m_store->error();
+            m_seek.reset();
+            return;
+        }
+    }
+    if (!m_store->rerun(*m_seek, {key}, false)) {
+        m_error = m_store->error();
+        return;
+    }
+    m_hasRow = m_seek->next();
+    m_rowid = m_hasRow ? m_seek->value(0).toLongLong() : 0;
+    m_seek->finish();
+    m_noMatch = !m_hasRow;
 }
 
 bool TableCursor::noMatch() const
@@ -235,6 +301,8 @@ DynasetCursor::DynasetCursor(Store& store, const QString& table) : m_store(&stor
 bool DynasetCursor::open()
 {
     m_error.clear();
+    m_insert.reset();
+    m_insertSql.clear();
     m_table = m_store->resolveTable(m_requested);
     if (m_table.isEmpty()) {
         m_error = m_store->isOpen() ? missingTable(*m_store, m_requested) : m_store->error();
@@ -335,8 +403,19 @@ bool DynasetCursor::update()
                                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                               .arg(quoteName(m_table), names.join(QStringLiteral(", ")),
                                                    marks.join(QStringLiteral(", ")));
-    QSqlQuery query(m_store->database());
-    if (!m_store->run(query, sql, values, true)) {
+    if (!m_insert || sql != m_insertSql) {
+        m_insert.emplace(m_store->database());
+        m_insertSql.clear();
+        if (!m_store->prepare(*m_insert, sql, true)) {
+            m_error = m_store->error();
+            m_insert.reset();
+            return false;
+        }
+        m_insertSql = sql;
+    }
+    const bool saved = m_store->rerun(*m_insert, values, true);
+    m_insert->finish();
+    if (!saved) {
         m_error = m_store->error();
         return false;
     }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QMap>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 class Store;
 
@@ -21,6 +24,9 @@ public:
     bool hasCurrentRow() const;
     QVariant field(const QString& name) const;
     int recordCount() const;
+    // The row count, but counting stops at `limit`: enough to tell whether a table holds so
+    // many rows without walking a large one to its end.
+    int recordCountUpTo(int limit) const;
     // "primaryKey" names the table's unique index on ID, whatever the index is called in
     // the file; any other name must be an index of this table on one field.
     bool setIndex(const QString& indexName);
@@ -30,6 +36,7 @@ public:
 
 private:
     bool fetchOne(const QString& whereAndOrder, const QVariantList& values);
+    bool loadSoughtRow() const;
     QString indexColumnFor(const QString& indexName) const;
 
     Store* m_store;
@@ -37,7 +44,13 @@ private:
     QString m_table;
     QStringList m_columns;
     QString m_indexColumn;
-    QVariantList m_row;
+    // A seek only finds the row; its fields are read when first asked for. The draw seeks
+    // hundreds of times and reads nothing, so each seek is one short prepared statement.
+    mutable QVariantList m_row;
+    mutable bool m_rowLoaded = false;
+    qint64 m_rowid = 0;
+    std::optional<QSqlQuery> m_seek;
+    mutable std::optional<QSqlQuery> m_readRow;
     bool m_hasRow = false;
     bool m_noMatch = false;
     mutable QString m_error;
@@ -71,5 +84,8 @@ private:
     bool m_adding = false;
     QMap<QString, QVariant> m_newValues;
     QStringList m_newOrder;
+    // The insert of the last new row, kept prepared for the next one with the same fields.
+    std::optional<QSqlQuery> m_insert;
+    QString m_insertSql;
     mutable QString m_error;
 };
