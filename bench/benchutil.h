@@ -18,6 +18,14 @@ inline long long monotonicNs()
     return now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
+// CPU time of this thread, user and kernel: the work done, without the waits for the disk.
+inline long long threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
 // Bytes the allocator has handed out and not had back, large mapped blocks included. Both
 // ways of doing a job run in this one process, so the difference across a job is its growth.
 inline long long heapInUse()

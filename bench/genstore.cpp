@@ -26,7 +26,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 bool exec(sqlite3* db, const char* sql)
 {
@@ -107,10 +108,10 @@ bool fill(const char* path, int exams, long long count, bool sparse)
         ok = fillTable(db, answerSheetTable(exam).toStdString(), count, sparse, false) &&
              fillTable(db, bankTable(exam).toStdString(), count, sparse, true);
     }
-    const std::string info =
-        "INSERT INTO \"Test Information\" VALUES ('ZENQ 2000 benchmark', 'Brevantis', '2024', "
-        "'A generated store of " + std::to_string(count) + " questions per exam.', 'For measurements only.', " +
-        std::to_string(count) + ")";
+    const std::string info = "INSERT INTO \"Test Information\" VALUES ('ZENQ 2000 benchmark', 'Brevantis', '2024', "
+                             "'A generated store of " +
+                             std::to_string(count) + " questions per exam.', 'For measurements only.', " +
+                             std::to_string(count) + ")";
     ok = ok && exec(db, info.c_str()) && exec(db, "COMMIT");
     sqlite3_close(db);
     return ok;

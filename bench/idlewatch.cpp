@@ -19,7 +19,8 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace {
+namespace
+{
 
 long long monotonicNs()
 {

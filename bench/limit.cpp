@@ -16,7 +16,8 @@
 #include <cstdlib>
 #include <unordered_set>
 
-namespace {
+namespace
+{
 
 [[noreturn]] void fail(sqlite3* db, const char* what)
 {
@@ -192,11 +193,16 @@ void draw(const Db& db, Fractions& fraction)
             break;
         }
         const double r = fraction();
-        const long long candidate = std::clamp<long long>(static_cast<long long>(std::floor(width * r + double(low))), low, high);
+        const long long candidate =
+            std::clamp<long long>(static_cast<long long>(std::floor(width * r + double(low))), low, high);
+        if (drawn.count(candidate)) {
+            ++misses;
+            continue;
+        }
         seek.bind(1, candidate);
         const bool found = seek.step();
         seek.reset();
-        if (!found || drawn.count(candidate)) {
+        if (!found) {
             ++misses;
             continue;
         }
@@ -267,16 +273,19 @@ private:
 
 } // namespace
 
-namespace limit {
+namespace limit
+{
 
 ExamOpening openExam(const std::string& store, std::uint64_t seed)
 {
     Fractions fractions(seed);
     ExamOpening result;
+    const long long cpuStart = threadCpuNs();
     const long long start = monotonicNs();
     Db db(store);
     draw(db, fractions);
     const long long drawn = monotonicNs();
+    result.drawCpuNs = threadCpuNs() - cpuStart;
     std::vector<int> columns;
     const std::vector<Row> rows = examRows(db, columns);
     std::string last;

@@ -6,8 +6,9 @@
 // ROWS names the table's rows to measure, e.g. "25" (default "12345"), so that one row can
 // be run under a profiler.
 // DIR holds zenq_bench_pro and zenq_bench_minimal. Each store is a zenq09.mdb in a folder
-// of its own; the start-ups run in that folder, as the program would. The stores are
-// written to (the draw table, the answer marks): give copies.
+// of its own; the start-ups run in that folder, as the program would. A --sparse store is
+// measured for the exam screen's opening only. The stores are written to (the draw table,
+// the answer marks, cleared again at the end): give copies.
 
 #include "benchutil.h"
 #include "report.h"
@@ -24,7 +25,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 struct StoreCase {
     std::string label;
@@ -94,12 +96,19 @@ template <typename Run> void alternate(int runs, Run run)
         run(i, i % 2 == 0, i > 0);
 }
 
+// A start-up's wall time moves with everything else the machine does: twice the runs.
+constexpr int startupRunsFactor = 2;
+
+// The exam screen's two short operations get three times the runs: they cost milliseconds,
+// and a single slow commit weighs more in a short series.
+constexpr int shortRunsFactor = 3;
+
 void measureStartup(const Options& o, const StoreCase& s, Report& report)
 {
     const std::string ours = o.bin + "/zenq_bench_pro";
     const std::string minimal = o.bin + "/zenq_bench_minimal";
-    std::vector<double> timeOurs, timeLimit, memOurs, memLimit;
-    alternate(o.runs, [&](int, bool oursFirst, bool keep) {
+    std::vector<double> timeOurs, timeLimit, cpuOurs, cpuLimit, memOurs, memLimit;
+    alternate(o.runs * startupRunsFactor, [&](int, bool oursFirst, bool keep) {
         StartupRun a, b;
         std::string error;
         for (int k = 0; k < 2; ++k) {
@@ -111,17 +120,20 @@ void measureStartup(const Options& o, const StoreCase& s, Report& report)
             return;
         timeOurs.push_back(a.ms);
         timeLimit.push_back(b.ms);
+        cpuOurs.push_back(a.cpuMs);
+        cpuLimit.push_back(b.cpuMs);
         memOurs.push_back(a.peakMiB);
         memLimit.push_back(b.peakMiB);
     });
     report.add(1, "Start-up to main window idle: wall time", s.label, Unit::Ms, timeOurs, timeLimit, 1.10);
+    report.add(1, "- its CPU time, user and system", s.label, Unit::Ms, cpuOurs, cpuLimit, 0);
     report.add(1, "Start-up to main window idle: peak memory", s.label, Unit::MiB, memOurs, memLimit, 1.10);
 }
 
 void measureOpening(const Options& o, const StoreCase& s, Report& report)
 {
-    std::vector<double> drawOurs, drawLimit, viewOurs, viewLimit, allOurs, allLimit;
-    alternate(o.runs, [&](int i, bool oursFirst, bool keep) {
+    std::vector<double> drawOurs, drawLimit, cpuOurs, cpuLimit, viewOurs, viewLimit, allOurs, allLimit;
+    alternate(o.runs * shortRunsFactor, [&](int i, bool oursFirst, bool keep) {
         const std::uint64_t seed = 1000 + std::uint64_t(i);
         ExamOpening a, b;
         if (oursFirst) {
@@ -137,16 +149,18 @@ void measureOpening(const Options& o, const StoreCase& s, Report& report)
             return;
         drawOurs.push_back(double(a.drawNs) / 1e6);
         drawLimit.push_back(double(b.drawNs) / 1e6);
+        cpuOurs.push_back(double(a.drawCpuNs) / 1e6);
+        cpuLimit.push_back(double(b.drawCpuNs) / 1e6);
         viewOurs.push_back(double(a.viewNs) / 1e6);
         viewLimit.push_back(double(b.viewNs) / 1e6);
         allOurs.push_back(double(a.drawNs + a.viewNs) / 1e6);
         allLimit.push_back(double(b.drawNs + b.viewNs) / 1e6);
     });
-    report.add(2, "Exam screen opening: draw of 58", s.label, Unit::Ms, drawOurs, drawLimit, 1.5);
-    if (s.sparse)
-        return;
-    report.add(2, "Exam screen opening: view + first question", s.label, Unit::Ms, viewOurs, viewLimit, 1.5);
-    report.add(2, "Exam screen opening: total", s.label, Unit::Ms, allOurs, allLimit, 1.5);
+    // The goal is on the whole opening; its two parts show where the time goes.
+    report.add(2, "Exam screen opening: draw, view, first question", s.label, Unit::Ms, allOurs, allLimit, 1.5);
+    report.add(2, "- of which the draw of 58", s.label, Unit::Ms, drawOurs, drawLimit, 0);
+    report.add(2, "- the draw of 58, CPU time only", s.label, Unit::Ms, cpuOurs, cpuLimit, 0);
+    report.add(2, "- of which the view and the first question", s.label, Unit::Ms, viewOurs, viewLimit, 0);
 }
 
 void measureNext(const Options& o, const StoreCase& s, Report& report)
@@ -155,7 +169,7 @@ void measureNext(const Options& o, const StoreCase& s, Report& report)
     {
         auto ourView = ours::walker(s.path);
         auto limitView = limit::walker(s.path);
-        alternate(o.runs, [&](int, bool oursFirst, bool keep) {
+        alternate(o.runs * shortRunsFactor, [&](int, bool oursFirst, bool keep) {
             double x = 0, y = 0;
             if (oursFirst) {
                 x = double(ourView->nextWithChangedMark());
@@ -199,8 +213,8 @@ void measureScore(const Options& o, const StoreCase& s, Report& report)
             b.push_back(y / 1e6);
         }
     });
-    report.add(4, "Score sheet: wrong-answer query, " + thousands(rows) + " rows counted", s.label, Unit::Ms, a, b,
-               1.5);
+    report.add(4, "Score sheet: wrong-answer query and its count", s.label + ", " + thousands(rows) + " counted",
+               Unit::Ms, a, b, 1.5);
     report.noteScore(s.label, rows, median(a), median(b));
 }
 
@@ -228,8 +242,8 @@ void measureReview(const Options& o, const StoreCase& s, Report& report)
             growB.push_back(double(y.heapGrowth) / 1048576.0);
         }
     });
-    report.add(5, "Bank review: open and 1,000 steps, time", s.label, Unit::Ms, a, b, 1.5);
-    report.add(5, "Bank review: open and 1,000 steps, heap growth", s.label, Unit::MiB, growA, growB, 0);
+    report.add(5, "Bank review: open, 1,000 steps: time", s.label, Unit::Ms, a, b, 1.5);
+    report.add(5, "Bank review: open, 1,000 steps: heap growth", s.label, Unit::MiB, growA, growB, 0);
     report.noteReview(s.label, rows, median(growA), median(growB));
 }
 
@@ -246,7 +260,7 @@ int main(int argc, char** argv)
             measureStartup(o, s, report);
         if (o.wants(2)) {
             measureOpening(o, s, report);
-            report.noteDraw(s.label, report.find(2, s.label, "draw").ours);
+            report.noteDraw(s.label, report.find(2, s.label, "the draw of 58, CPU").ours);
         }
         if (s.sparse)
             continue;

@@ -15,7 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 [[noreturn]] void fail(const QString& what)
 {
@@ -81,16 +82,19 @@ private:
 
 } // namespace
 
-namespace ours {
+namespace ours
+{
 
 ExamOpening openExam(const std::string& store, std::uint64_t seed)
 {
     const QString file = QString::fromStdString(store);
     Fractions fractions(seed);
     ExamOpening result;
+    const long long cpuStart = threadCpuNs();
     const long long start = monotonicNs();
     const DrawResult draw = DrawQuestions(file, 1, examQuestions, [&fractions] { return fractions(); });
     const long long drawn = monotonicNs();
+    result.drawCpuNs = threadCpuNs() - cpuStart;
     if (draw.outcome != DrawOutcome::Drawn)
         fail(draw.message);
     BoundView view;

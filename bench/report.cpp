@@ -14,7 +14,8 @@
 #include <cstdlib>
 #include <thread>
 
-namespace {
+namespace
+{
 
 std::string figure(double value, Unit unit)
 {
@@ -71,7 +72,11 @@ std::string thousands(long long n)
 void Report::add(int number, const std::string& operation, const std::string& store, Unit unit,
                  const std::vector<double>& ours, const std::vector<double>& limit, double goal)
 {
-    m_lines.push_back({number, operation, store, unit, median(ours), median(limit), goal});
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size() && i < limit.size(); ++i)
+        if (limit[i] > 0)
+            ratios.push_back(ours[i] / limit[i]);
+    m_lines.push_back({number, operation, store, unit, median(ours), median(limit), median(ratios), goal});
 }
 
 const Line& Report::find(int number, const std::string& store, const std::string& part) const
@@ -101,12 +106,15 @@ void Report::noteReview(const std::string& store, long long rows, double oursMiB
 void Report::printHeader() const
 {
     std::printf("Brevantis benchmark, %s\n\n", QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8().constData());
-    std::printf("Machine: %s, %u hardware threads, %s memory; %s %s\n", procField("/proc/cpuinfo", "model name").c_str(),
-                std::thread::hardware_concurrency(), procField("/proc/meminfo", "MemTotal").c_str(),
-                QSysInfo::prettyProductName().toUtf8().constData(),
+    std::printf("Machine: %s, %u hardware threads, %s memory; %s %s\n",
+                procField("/proc/cpuinfo", "model name").c_str(), std::thread::hardware_concurrency(),
+                procField("/proc/meminfo", "MemTotal").c_str(), QSysInfo::prettyProductName().toUtf8().constData(),
                 QSysInfo::kernelVersion().toUtf8().constData());
-    std::printf("Qt %s, SQLite %s, Qt platform: %s. Medians of %d runs each, ours and the limit taking turns.\n\n",
-                qVersion(), sqlite3_libversion(), platform().c_str(), m_runs);
+    std::printf("Qt %s, SQLite %s, Qt platform: %s.\n", qVersion(), sqlite3_libversion(), platform().c_str());
+    std::printf("Medians of %d runs (%d for row 1, %d for rows 2 and 3), ours and the limit taking turns after one "
+                "run of each thrown away; the ratio is the median of the runs' own ratios, each pair having run back "
+                "to back.\n\n",
+                m_runs, 2 * m_runs, 3 * m_runs);
 }
 
 void Report::print()
@@ -114,13 +122,22 @@ void Report::print()
     printHeader();
     std::printf("| # | Operation | Store | Ours | Limit | Ours ÷ limit | Goal |\n");
     std::printf("|---|---|---|---:|---:|---:|---|\n");
+    // By row of the table, each operation in the order first measured, its stores in the
+    // order given.
+    std::vector<std::string> order;
+    for (const Line& line : m_lines)
+        if (std::find(order.begin(), order.end(), line.operation) == order.end())
+            order.push_back(line.operation);
+    auto rank = [&order](const Line& line) {
+        return std::find(order.begin(), order.end(), line.operation) - order.begin();
+    };
     std::vector<Line> lines = m_lines;
-    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
-        return a.number != b.number ? a.number < b.number : a.operation < b.operation;
+    std::stable_sort(lines.begin(), lines.end(), [&rank](const Line& a, const Line& b) {
+        return a.number != b.number ? a.number < b.number : rank(a) < rank(b);
     });
     for (const Line& line : lines) {
-        const double ratio = line.limit > 0 ? line.ours / line.limit : 0;
-        std::string goal = "see below";
+        const double ratio = line.ratio;
+        std::string goal = "—";
         if (line.goal > 0) {
             const bool met = ratio <= line.goal;
             judge(met);
@@ -128,7 +145,7 @@ void Report::print()
         }
         std::printf("| %d | %s | %s | %s | %s | %s | %s |\n", line.number, line.operation.c_str(), line.store.c_str(),
                     figure(line.ours, line.unit).c_str(), figure(line.limit, line.unit).c_str(),
-                    line.limit > 0 ? number(ratio, 2).c_str() : "—", goal.c_str());
+                    ratio > 0 ? number(ratio, 2).c_str() : "—", goal.c_str());
     }
     printScaling();
 }
@@ -138,10 +155,11 @@ void Report::printScaling()
     std::printf("\nScaling (ours):\n");
     if (!m_draws.empty()) {
         // The smallest store makes the most tries (every ID drawn, repeats thrown back), so
-        // it is the yardstick: no larger or sparser bank may cost much more.
+        // it is the yardstick: no larger or sparser bank may cost much more. CPU time, since
+        // the commit's wait for the disk is the same for every store and only adds noise.
         const double base = m_draws.front().ms;
         double worst = 0;
-        std::printf("- Draw of 58:");
+        std::printf("- Draw of 58, CPU time:");
         for (const Draw& d : m_draws) {
             std::printf(" %s %s;", d.store.c_str(), figure(d.ms, Unit::Ms).c_str());
             worst = std::max(worst, d.ms / base);
@@ -156,7 +174,8 @@ void Report::printScaling()
         const Score& b = m_scores.back();
         std::printf("- Score sheet per row counted:");
         for (const Score& s : m_scores)
-            std::printf(" %s %s µs;", s.store.c_str(), number(s.ours * 1000.0 / double(std::max(1LL, s.rows)), 3).c_str());
+            std::printf(" %s %s µs;", s.store.c_str(),
+                        number(s.ours * 1000.0 / double(std::max(1LL, s.rows)), 3).c_str());
         const double perA = a.ours / double(std::max(1LL, a.rows));
         const double perB = b.ours / double(std::max(1LL, b.rows));
         const double growth = perB / perA;

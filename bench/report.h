@@ -14,6 +14,7 @@ struct Line {
     Unit unit = Unit::Ms;
     double ours = 0;  // median
     double limit = 0; // median
+    double ratio = 0; // median of the runs' own ratios: each pair ran back to back
     double goal = 0;  // largest allowed ours ÷ limit; 0: no ratio goal
 };
 
@@ -22,6 +23,7 @@ std::string thousands(long long n);
 class Report
 {
 public:
+    // `runs`: how many runs each median is taken over, as the header says.
     explicit Report(int runs) : m_runs(runs) {}
 
     void add(int number, const std::string& operation, const std::string& store, Unit unit,

@@ -16,7 +16,8 @@
 
 extern char** environ;
 
-namespace {
+namespace
+{
 
 // A program that never reaches its first idle (no display, a crash in a dialog) must not
 // stall the whole run.
@@ -98,5 +99,7 @@ bool runStartup(const std::string& program, const std::string& cwd, StartupRun& 
     }
     run.ms = double(std::atoll(text.c_str() + at + 5)) / 1e6;
     run.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    run.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     return true;
 }

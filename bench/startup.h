@@ -4,9 +4,10 @@
 
 // One start of a program built with idlewatch.cpp, in folder `cwd`: the time from just
 // before the process was started to its main window shown and its event loop idle, and the
-// process's peak resident memory (the kernel's ru_maxrss for that child).
+// process's peak resident memory (the kernel's ru_maxrss for that child) and its CPU time.
 struct StartupRun {
     double ms = 0;
+    double cpuMs = 0; // user + system time of the process, less touched by the machine's other work
     double peakMiB = 0;
 };
 

@@ -213,14 +213,16 @@ DrawResult Draw::run()
         }
         const double r = m_fraction();
         const auto candidate = qint32(std::clamp<qint64>(qint64(std::floor(width * r + double(m_low))), m_low, m_high));
+        // An ID drawn before is known to exist, so asking the table again would only repeat
+        // the answer; on a small exam most tries are such repeats.
+        if (m_drawn.contains(candidate)) {
+            ++misses;
+            continue;
+        }
         source.seekEqual(candidate);
         if (source.noMatch()) {
             if (!source.error().isEmpty())
                 return fault(source.error());
-            ++misses;
-            continue;
-        }
-        if (m_drawn.contains(candidate)) {
             ++misses;
             continue;
         }

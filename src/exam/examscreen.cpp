@@ -53,6 +53,9 @@ void ExamScreen::buildAnswerRow(QGridLayout* grid, int k, const QString& textNam
     markLayout->setContentsMargins(0, 0, 0, 0);
     m_option[k - 1] = makeOption(QStringLiteral("Option%1").arg(k));
     m_check[k - 1] = makeCheckBox(QStringLiteral("Check%1").arg(k));
+    const QString mark = QStringLiteral("Mark choice %1 as your answer").arg(k);
+    describe(m_option[k - 1], mark, QStringLiteral("The only answer of this question"));
+    describe(m_check[k - 1], mark, QStringLiteral("One of the answers of this question"));
     markLayout->addWidget(m_option[k - 1]);
     markLayout->addWidget(m_check[k - 1]);
     m_options->addButton(m_option[k - 1], k);
@@ -61,6 +64,7 @@ void ExamScreen::buildAnswerRow(QGridLayout* grid, int k, const QString& textNam
     m_binding.bind(m_check[k - 1], flagField(k));
 
     QPlainTextEdit* answer = makeTextBox(textName, true, true);
+    describe(answer, QStringLiteral("Choice %1").arg(k));
     m_binding.bind(answer, QStringLiteral("answer%1").arg(k));
     grid->addWidget(marks, k, 0, Qt::AlignTop);
     grid->addWidget(answer, k, 1);
@@ -76,6 +80,7 @@ QWidget* ExamScreen::build()
     auto* top = new QHBoxLayout;
     top->addWidget(makeLabel(QStringLiteral("Label2"), QStringLiteral("Question No.")));
     m_recCount = makeLabel(QStringLiteral("LblRec_Count"), QString());
+    describe(m_recCount, QStringLiteral("Question number"));
     top->addWidget(m_recCount);
     top->addStretch(1);
     top->addWidget(makeLabel(QStringLiteral("lblID"), QStringLiteral("ID")));
@@ -83,17 +88,20 @@ QWidget* ExamScreen::build()
     m_id->setObjectName(QStringLiteral("Text1"));
     m_id->setReadOnly(true);
     m_id->setMaximumWidth(120);
+    describe(m_id, QStringLiteral("Question ID"));
     m_binding.bind(m_id, QStringLiteral("tblRandom.ID"));
     top->addWidget(m_id);
     auto* type = new QLineEdit;
     type->setObjectName(QStringLiteral("Text3"));
     type->setVisible(false);
+    describe(type, QStringLiteral("Question type"));
     m_binding.bind(type, QStringLiteral("question_type"));
     top->addWidget(type);
     layout->addLayout(top);
 
     auto* grid = new QGridLayout;
     QPlainTextEdit* question = makeTextBox(QStringLiteral("text2_0"), true, true);
+    describe(question, QStringLiteral("Question"));
     m_binding.bind(question, QStringLiteral("question"));
     grid->addWidget(question, 0, 0, 1, 2);
     grid->setRowStretch(0, 3);
@@ -112,16 +120,19 @@ QWidget* ExamScreen::build()
     auto* bottom = new QHBoxLayout;
     m_pause = new ClickableLabel;
     m_pause->setObjectName(QStringLiteral("LblPause"));
-    m_pause->setText(QStringLiteral("Pause Timer"));
+    m_pause->setCaption(QStringLiteral("Pause Timer"));
     m_pause->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_pause->setMargin(4);
     connect(m_pause, &ClickableLabel::clicked, this, &ExamScreen::pauseOrRestart);
-    bottom->addWidget(m_pause);
+    // Centred, so a row made taller by the exhibit picture does not stretch its box.
+    bottom->addWidget(m_pause, 0, Qt::AlignVCenter);
     bottom->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Time Left:")));
     m_clock = makeLabel(QStringLiteral("lblClock"), QStringLiteral("ClockDisplay"));
+    describe(m_clock, QStringLiteral("Time left"), QStringLiteral("Hours, minutes and seconds left in this exam"));
     bottom->addWidget(m_clock);
     bottom->addStretch(1);
     m_picture = makePictureButton(QStringLiteral("Picture1"), QStringLiteral("Exhibit"));
+    m_picture->setAccessibleDescription(QStringLiteral("Shows the exhibit of this question"));
     m_picture->setVisible(false);
     connect(m_picture, &ClickableLabel::clicked, this, &ExamScreen::openExhibit);
     bottom->addWidget(m_picture);
@@ -129,18 +140,24 @@ QWidget* ExamScreen::build()
         const char* name;
         const char* caption;
         void (ExamScreen::*handler)();
+        const char* description;
     } buttons[] = {
-        {"cmdPrevQ", "&Previous Question", &ExamScreen::previousQuestion},
-        {"CmdNextQ", "&Next Question", &ExamScreen::nextQuestion},
-        {"Command1", "Show Answer Now !", &ExamScreen::showAnswer},
-        {"cmdEndExam", "&End Exam", &ExamScreen::endExam},
+        {"cmdPrevQ", "&Previous Question", &ExamScreen::previousQuestion, nullptr},
+        {"CmdNextQ", "&Next Question", &ExamScreen::nextQuestion, nullptr},
+        {"Command1", "Show Answer Now !", &ExamScreen::showAnswer, "Shows the correct answer of this question"},
+        {"cmdEndExam", "&End Exam", &ExamScreen::endExam, "Ends the exam and shows your score"},
     };
     for (const auto& b : buttons) {
         QPushButton* button = makeButton(QString::fromLatin1(b.name), QString::fromLatin1(b.caption));
+        if (b.description)
+            button->setAccessibleDescription(QString::fromLatin1(b.description));
         connect(button, &QPushButton::clicked, this, b.handler);
         bottom->addWidget(button);
     }
     layout->addLayout(bottom);
+    // The candidate starts on the question: a screen reader reads it out, and Tab goes on
+    // to the first choice.
+    question->setFocus();
     return window;
 }
 
@@ -304,11 +321,11 @@ void ExamScreen::pauseOrRestart()
     if (m_countdown.isRunning()) {
         m_countdown.pause();
         m_timer->stop();
-        m_pause->setText(QStringLiteral("Restart Timer"));
+        m_pause->setCaption(QStringLiteral("Restart Timer"));
     } else {
         m_countdown.restart();
         m_timer->start(1000);
-        m_pause->setText(QStringLiteral("Pause Timer"));
+        m_pause->setCaption(QStringLiteral("Pause Timer"));
     }
 }
 

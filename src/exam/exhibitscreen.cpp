@@ -47,10 +47,13 @@ QWidget* ExhibitScreen::build()
     area->setWidgetResizable(false);
     area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     area->setBackgroundRole(QPalette::Base);
+    // The area takes the focus, so the arrow keys scroll a picture larger than the screen.
+    describe(area, QStringLiteral("Exhibit"));
     m_picture = makeLabel(QStringLiteral("Picture1"), QString());
     m_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_picture->setFocusPolicy(Qt::NoFocus);
     m_picture->setTextInteractionFlags(Qt::NoTextInteraction);
+    describe(m_picture, QStringLiteral("Exhibit picture"));
     area->setWidget(m_picture);
     layout->addWidget(area, 1);
 
@@ -91,30 +94,32 @@ void ExhibitScreen::showExhibit()
     if (picture.ok()) {
         m_picture->setMargin(0);
         m_picture->setPixmap(QPixmap::fromImage(picture.image));
+        m_picture->setAccessibleDescription(path);
     } else {
         m_picture->setMargin(12);
         m_picture->setText(picture.problem);
+        m_picture->setAccessibleDescription(picture.problem);
     }
     m_picture->adjustSize();
 }
 
-void ExhibitScreen::showCaller()
+void ExhibitScreen::routeToCaller(const std::function<void(const QString&)>& bringUp) const
 {
     const AppState& state = m_context.state;
     switch (state.CurrentExam) {
     case 11:
     case 22:
     case 33:
-        m_context.screens.show(QStringLiteral("Form1%1").arg(state.CurrentExam / 11));
+        bringUp(QStringLiteral("Form1%1").arg(state.CurrentExam / 11));
         break;
     default:
         break;
     }
     for (int n = 1; n <= 3; ++n) {
         if (state.WrongAnswersExam == n)
-            m_context.screens.show(QStringLiteral("Form4%1").arg(n));
+            bringUp(QStringLiteral("Form4%1").arg(n));
         else if (state.CurrentExam == n)
-            showIfLoaded(m_context, examScreen);
+            bringUp(examScreen);
     }
 }
 
@@ -122,12 +127,23 @@ void ExhibitScreen::returnToCaller()
 {
     AppContext& context = m_context;
     if (context.profile.ExhibitKeepsCaller) {
-        // The opener stayed in view beneath; each opening starts afresh.
+        // The opener stayed in view beneath; each opening starts afresh. It gets the
+        // keyboard back, since not every window system hands it on when a window closes.
         hide();
         unload();
+        routeToCaller([&context](const QString& caller) {
+            if (Screen* screen = context.screens.existing(caller))
+                screen->activate();
+        });
         context.screens.release(handle());
     } else {
-        showCaller();
+        routeToCaller([&context](const QString& caller) {
+            // An exam screen that End Exam has closed must not be loaded again.
+            if (caller == examScreen)
+                showIfLoaded(context, caller);
+            else
+                context.screens.show(caller);
+        });
         hide();
         unload();
     }

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 
 // Form2C: the exhibit picture of the question the candidate was looking at. Its Return
@@ -29,7 +31,9 @@ protected:
 
 private:
     void showExhibit();
-    void showCaller();
+    // The screen that opened the exhibit, as the application state names it; `bringUp`
+    // is called with each handle the routing names, in order.
+    void routeToCaller(const std::function<void(const QString&)>& bringUp) const;
 
     QPointer<QLabel> m_picture;
     QString m_shownPath;

@@ -46,14 +46,17 @@ QWidget* ShowAnswerScreen::build()
     id->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     id->setFixedHeight(id->fontMetrics().height() * 2);
     id->setMaximumWidth(id->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 14);
+    describe(id, QStringLiteral("Question ID"));
     m_binding.bind(id, QStringLiteral("ID"));
     top->addWidget(id);
     top->addStretch(1);
     m_clock = makeLabel(QStringLiteral("lblClock"), QStringLiteral("ClockDisplay"));
+    describe(m_clock, QStringLiteral("Time spent"), QStringLiteral("Hours, minutes and seconds spent on this answer"));
     top->addWidget(m_clock);
     layout->addLayout(top);
 
     QPlainTextEdit* question = makeTextBox(QStringLiteral("text2_0"), true, true);
+    describe(question, QStringLiteral("Question"));
     m_binding.bind(question, QStringLiteral("question"));
     layout->addWidget(question, 3);
 
@@ -63,6 +66,8 @@ QWidget* ShowAnswerScreen::build()
     for (int k = 1; k <= 4; ++k) {
         QCheckBox* check = makeCheckBox(QStringLiteral("Check%1").arg(k));
         QPlainTextEdit* answer = makeTextBox(QStringLiteral("text2_%1").arg(k + 1), true, true);
+        describe(check, QStringLiteral("Correct choice %1").arg(k));
+        describe(answer, QStringLiteral("Choice %1").arg(k));
         m_binding.bind(check, QStringLiteral("correctanswer%1").arg(k));
         m_binding.bind(answer, QStringLiteral("answer%1").arg(k));
         answers->addWidget(check, k - 1, 0, Qt::AlignTop);
@@ -74,6 +79,7 @@ QWidget* ShowAnswerScreen::build()
 
     layout->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Explanation")));
     QPlainTextEdit* explanation = makeTextBox(QStringLiteral("Text3"), false);
+    describe(explanation, QStringLiteral("Explanation"));
     m_binding.bind(explanation, QStringLiteral("explanation"));
     layout->addWidget(explanation, 3);
 
@@ -86,6 +92,7 @@ QWidget* ShowAnswerScreen::build()
     connect(back, &QPushButton::clicked, this, &ShowAnswerScreen::returnToExam);
     bottom->addWidget(back);
     layout->addLayout(bottom);
+    question->setFocus();
     return window;
 }
 

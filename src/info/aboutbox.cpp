@@ -83,6 +83,7 @@ QWidget* AboutBox::build()
     picture->setObjectName(QStringLiteral("Picture1"));
     picture->setPixmap(programIcon());
     picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    describe(picture, QStringLiteral("Program icon"));
 
     QLabel* title = makeLabel(QStringLiteral("lblTitle"), QString());
     QFont titleFont = title->font();

@@ -22,6 +22,7 @@ QWidget* HelpScreen::build()
     auto* layout = new QVBoxLayout(window);
 
     QPlainTextEdit* text = makeTextBox(m_content.textBoxName, m_content.locked);
+    describe(text, m_content.spokenName);
     text->setVerticalScrollBarPolicy(m_content.scrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     text->setPlainText(m_content.text);
     layout->addWidget(text, 1);
@@ -69,6 +70,7 @@ QList<HelpScreen::Content> helpScreens()
     return {
         {QStringLiteral("Form31"),
          QStringLiteral("Navigation"),
+         QStringLiteral("Navigation help"),
          text1,
          navigationHelpText(),
          true,
@@ -77,6 +79,7 @@ QList<HelpScreen::Content> helpScreens()
          {webHelpLink(link1)}},
         {QStringLiteral("Form32"),
          QStringLiteral("Certification.."),
+         QStringLiteral("Certification help"),
          text1,
          certificationHelpText(),
          true,
@@ -85,6 +88,7 @@ QList<HelpScreen::Content> helpScreens()
          {webHelpLink(link1)}},
         {QStringLiteral("Form33"),
          QStringLiteral("Read Me"),
+         QStringLiteral("Read me"),
          text1,
          readMeText(),
          false,
@@ -93,6 +97,7 @@ QList<HelpScreen::Content> helpScreens()
          {webHelpLink(link1)}},
         {QStringLiteral("Form34"),
          QStringLiteral("Ordering"),
+         QStringLiteral("Ordering information"),
          QStringLiteral("Text2"),
          orderingText(),
          false,

@@ -20,6 +20,8 @@ public:
     struct Content {
         QString handle;
         QString caption;
+        // What a screen reader calls the text box.
+        QString spokenName;
         QString textBoxName;
         QString text;
         bool locked = true;

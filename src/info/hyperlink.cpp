@@ -6,9 +6,6 @@
 
 HyperLink::HyperLink(WindowServices& services, QWidget* parent) : ClickableLabel(parent), m_services(services)
 {
-    // After the interaction flags: setting those resets the focus policy of a label.
-    setTextInteractionFlags(Qt::NoTextInteraction);
-    setFocusPolicy(Qt::StrongFocus);
     QFont underlined = font();
     underlined.setUnderline(true);
     setFont(underlined);
@@ -34,8 +31,8 @@ HyperLink* makeHyperLink(WindowServices& services, const QString& name, const QS
 {
     auto* link = new HyperLink(services);
     link->setObjectName(name);
-    link->setText(text);
+    link->setCaption(text);
     link->setUrl(url);
-    link->setAccessibleName(text);
+    link->setAccessibleDescription(QStringLiteral("Opens %1 in the web browser").arg(url.toString()));
     return link;
 }

@@ -18,6 +18,7 @@ public:
 
     QUrl url() const { return m_url; }
     void setUrl(const QUrl& url);
+    QAccessible::Role accessibleRole() const override { return QAccessible::Link; }
 
 private:
     void open();

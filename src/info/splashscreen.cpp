@@ -74,12 +74,15 @@ QWidget* SplashScreen::buildHeader()
     frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
     frame->setCursor(Qt::PointingHandCursor);
     frame->installEventFilter(this);
+    // Any key closes the screen as a click on the panel does, so the panel needs no focus.
+    describe(frame, QStringLiteral("Brevantis"), QStringLiteral("Click here or press any key to close"));
     auto* layout = new QHBoxLayout(frame);
 
     QLabel* logo = makeLabel(QStringLiteral("imgLogo"), QString());
     logo->setPixmap(logoPicture());
     logo->setScaledContents(true);
     logo->setFixedSize(72, 72);
+    describe(logo, QStringLiteral("Brevantis logo"));
     layout->addWidget(logo);
 
     auto* titles = new QVBoxLayout;
@@ -125,6 +128,10 @@ QWidget* SplashScreen::buildFields()
                                   : static_cast<QWidget*>(makeField(QString::fromLatin1(row.text)));
         if (row.lines)
             text->setMinimumSize(460, 90);
+        QString spoken = row.caption.trimmed();
+        if (spoken.endsWith(QLatin1Char(':')))
+            spoken.chop(1);
+        describe(text, spoken);
         m_binding.bind(text, QString::fromLatin1(row.field));
         form->addRow(makeLabel(QString::fromLatin1(row.label), row.caption), text);
     }

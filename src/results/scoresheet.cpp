@@ -51,32 +51,47 @@ QWidget* ScoreSheet::build()
 
     auto* grid = new QGridLayout;
     grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(4, 1);
+    grid->setColumnStretch(3, 1);
     grid->setHorizontalSpacing(16);
     int row = 0;
-    auto addRow = [&](QLabel* caption, QLabel* value, QLabel* extra = nullptr) {
+    // Each value is named after its caption, so a screen reader says what the value is.
+    auto addRow = [&](QLabel* caption, const QString& spoken, QLabel* value, QLabel* extra = nullptr) {
+        describe(value, spoken);
+        caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         grid->addWidget(caption, row, 1);
-        grid->addWidget(value, row, 2);
-        if (extra)
-            grid->addWidget(extra, row, 3);
+        if (extra) {
+            // The time follows the date closely instead of standing past the longest value.
+            describe(extra, QStringLiteral("Time"));
+            auto* both = new QHBoxLayout;
+            both->setSpacing(grid->horizontalSpacing());
+            both->addWidget(value);
+            both->addWidget(extra);
+            both->addStretch(1);
+            grid->addLayout(both, row, 2);
+        } else {
+            grid->addWidget(value, row, 2);
+        }
         ++row;
     };
-    addRow(makeLabel(QStringLiteral("lblname"), QStringLiteral("Name")),
-           makeLabel(QStringLiteral("lblCandName"), m_candidate));
-    addRow(makeLabel(QStringLiteral("lblDate"), QStringLiteral("Date")),
+    // The name is whatever the candidate typed; a long one wraps instead of widening the sheet.
+    QLabel* name = makeLabel(QStringLiteral("lblCandName"), m_candidate);
+    name->setWordWrap(true);
+    addRow(makeLabel(QStringLiteral("lblname"), QStringLiteral("Name")), QStringLiteral("Name"), name);
+    addRow(makeLabel(QStringLiteral("lblDate"), QStringLiteral("Date")), QStringLiteral("Date"),
            makeLabel(QStringLiteral("lblExamDate"), m_date), makeLabel(QStringLiteral("lblExamTime"), m_time));
-    addRow(makeLabel(QStringLiteral("lblExamination"), QStringLiteral("Examination:")),
+    addRow(makeLabel(QStringLiteral("lblExamination"), QStringLiteral("Examination:")), QStringLiteral("Examination"),
            makeLabel(QStringLiteral("lblExamTitle"), profile.ScoreSheetTitle));
-    addRow(makeLabel(QStringLiteral("lblPassingScore"), QStringLiteral("Pass Score:")),
+    addRow(makeLabel(QStringLiteral("lblPassingScore"), QStringLiteral("Pass Score:")), QStringLiteral("Pass score"),
            makeColouredLabel(QStringLiteral("lblPassScore"), QStringLiteral("%1/1000").arg(profile.PassMark),
                              Colours::red()));
     addRow(
-        makeLabel(QStringLiteral("lblYourScore"), QStringLiteral("Your Score:")),
+        makeLabel(QStringLiteral("lblYourScore"), QStringLiteral("Your Score:")), QStringLiteral("Your score"),
         makeColouredLabel(QStringLiteral("lblScoreObtained"), QStringLiteral("%1/1000").arg(m_score), Colours::red()));
     layout->addLayout(grid);
     layout->addSpacing(24);
 
     QLabel* verdict = makeColouredLabel(QStringLiteral("Label1"), m_verdict, Colours::red());
+    describe(verdict, QStringLiteral("Verdict"));
     verdict->setAlignment(Qt::AlignCenter);
     layout->addWidget(verdict);
     layout->addStretch(1);

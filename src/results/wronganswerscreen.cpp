@@ -64,6 +64,7 @@ QWidget* WrongAnswerScreen::build()
     layout->addWidget(heading);
 
     QPlainTextEdit* question = makeTextBox(QStringLiteral("Text1"), true, true);
+    describe(question, QStringLiteral("Question"));
     m_binding.bind(question, QStringLiteral("question"));
     layout->addWidget(question, 3);
 
@@ -71,6 +72,7 @@ QWidget* WrongAnswerScreen::build()
 
     layout->addWidget(makeLabel(latin(names.explanationLabel), QStringLiteral("Explanation:")));
     QPlainTextEdit* explanation = makeTextBox(QStringLiteral("Text6"), true);
+    describe(explanation, QStringLiteral("Explanation"));
     m_binding.bind(explanation, QStringLiteral("explanation"));
     layout->addWidget(explanation, 3);
 
@@ -115,6 +117,12 @@ QWidget* WrongAnswerScreen::buildChoices()
         QCheckBox* yours = makeCheckBox(latin(names.yourChoice[k - 1]));
         showOnly(key);
         showOnly(yours);
+        describe(key, QStringLiteral("Correct choice %1").arg(k));
+        describe(answer, QStringLiteral("Choice %1").arg(k));
+        describe(yours, QStringLiteral("Your choice %1").arg(k));
+        m_key[k - 1] = key;
+        m_answer[k - 1] = answer;
+        m_yours[k - 1] = yours;
         m_binding.bind(key, QStringLiteral("%1.correctanswer%2").arg(bank).arg(k));
         m_binding.bind(answer, QStringLiteral("%1.answer%2").arg(bank).arg(k));
         m_binding.bind(yours, QStringLiteral("%1.correctanswer%2").arg(sheet).arg(k));
@@ -175,6 +183,14 @@ void WrongAnswerScreen::unloading()
 void WrongAnswerScreen::showCurrentRow()
 {
     m_binding.fill(m_view);
+    for (int k = 0; k < 4; ++k) {
+        if (!m_answer[k])
+            continue;
+        if (m_view.hasCurrentRow())
+            describeChoice(m_answer[k], m_key[k]->isChecked(), m_yours[k]->isChecked());
+        else
+            m_answer[k]->setAccessibleDescription(QString());
+    }
     AppState& state = m_context.state;
     if (m_view.hasCurrentRow())
         state.ExhibitPath = m_view.field(QStringLiteral("diagram1")).toString();

@@ -4,6 +4,8 @@
 #include "shell/screen.h"
 #include "store/boundview.h"
 
+#include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 
 class QCheckBox;
@@ -42,4 +44,8 @@ private:
     BoundView m_view;
     FieldBinding m_binding;
     QPointer<QWidget> m_exhibit;
+    // Per choice: the key's flag, the choice's text and the candidate's flag.
+    QPointer<QCheckBox> m_key[4];
+    QPointer<QPlainTextEdit> m_answer[4];
+    QPointer<QCheckBox> m_yours[4];
 };

@@ -92,20 +92,24 @@ QWidget* BankReviewScreen::build()
     id->setObjectName(QStringLiteral("Text1"));
     id->setEnabled(false);
     id->setMaximumWidth(id->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
+    describe(id, QStringLiteral("Question ID"));
     m_binding.bind(id, QStringLiteral("ID"));
     top->addWidget(id);
     top->addSpacing(24);
     top->addWidget(makeLabel(QStringLiteral("Label2"), QStringLiteral("Question No.")));
     m_counterLabel = makeLabel(QStringLiteral("LblRec_Count%1").arg(11 * m_exam), QString());
+    describe(m_counterLabel, QStringLiteral("Question number"));
     top->addWidget(m_counterLabel);
     top->addStretch(1);
     m_clock = makeLabel(QStringLiteral("lblClock"), QStringLiteral("ClockDisplay"));
     m_clock->setFrameShape(QFrame::Box);
     m_clock->setMargin(3);
+    describe(m_clock, QStringLiteral("Time spent"), QStringLiteral("Hours, minutes and seconds spent in this review"));
     top->addWidget(m_clock);
     layout->addLayout(top);
 
     QPlainTextEdit* question = makeTextBox(QStringLiteral("text2_0"), true, true);
+    describe(question, QStringLiteral("Question"));
     m_binding.bind(question, QStringLiteral("question"));
     layout->addWidget(question, 3);
 
@@ -113,12 +117,14 @@ QWidget* BankReviewScreen::build()
 
     layout->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Explanation")));
     QPlainTextEdit* explanation = makeTextBox(QStringLiteral("Text3"), true);
+    describe(explanation, QStringLiteral("Explanation"));
     m_binding.bind(explanation, QStringLiteral("explanation"));
     layout->addWidget(explanation, 3);
 
     m_questionType = new QLineEdit;
     m_questionType->setObjectName(QStringLiteral("Text4"));
     m_questionType->setVisible(false);
+    describe(m_questionType, QStringLiteral("Question type"));
     m_binding.bind(m_questionType, QStringLiteral("question_type"));
     layout->addWidget(m_questionType);
 
@@ -154,6 +160,8 @@ QWidget* BankReviewScreen::buildChoices()
         m_option[k - 1] = makeOption(QStringLiteral("Option%1").arg(k));
         displayOnly(m_check[k - 1]);
         displayOnly(m_option[k - 1]);
+        describe(m_check[k - 1], QStringLiteral("Correct choice %1").arg(k));
+        describe(m_option[k - 1], QStringLiteral("Correct choice %1").arg(k));
         m_option[k - 1]->setVisible(false);
         m_options->addButton(m_option[k - 1], k);
         m_binding.bind(m_check[k - 1], flagField(k));
@@ -165,6 +173,8 @@ QWidget* BankReviewScreen::buildChoices()
         grid->addLayout(marks, k - 1, 0);
 
         QPlainTextEdit* answer = makeTextBox(QStringLiteral("text2_%1").arg(answerBoxIndex[k - 1]), true, true);
+        describe(answer, QStringLiteral("Choice %1").arg(k));
+        m_answer[k - 1] = answer;
         m_binding.bind(answer, QStringLiteral("answer%1").arg(k));
         grid->addWidget(answer, k - 1, 1);
         grid->setRowStretch(k - 1, 1);
@@ -250,6 +260,22 @@ void BankReviewScreen::showRow()
     m_binding.fill(m_zdq);
     presentQuestion();
     applyExhibitRule();
+    describeChoices();
+}
+
+void BankReviewScreen::describeChoices()
+{
+    // Whichever of option or check box is in view tells the key.
+    const bool single = m_questionType && m_questionType->text() == singleAnswer;
+    for (int k = 0; k < 4; ++k) {
+        if (!m_answer[k])
+            continue;
+        const QAbstractButton* flag = single ? static_cast<QAbstractButton*>(m_option[k]) : m_check[k];
+        if (m_zdq.hasCurrentRow())
+            describeChoice(m_answer[k], flag->isChecked());
+        else
+            m_answer[k]->setAccessibleDescription(QString());
+    }
 }
 
 void BankReviewScreen::presentQuestion()

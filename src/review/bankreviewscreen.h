@@ -50,6 +50,7 @@ private:
     void showRow();
     void presentQuestion();
     void applyExhibitRule();
+    void describeChoices();
     void showCounter();
 
     const int m_exam;
@@ -66,4 +67,5 @@ private:
     QPointer<QButtonGroup> m_options;
     QRadioButton* m_option[4] = {};
     QCheckBox* m_check[4] = {};
+    QPointer<QWidget> m_answer[4];
 };

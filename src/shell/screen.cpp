@@ -82,6 +82,14 @@ void Screen::show()
     w->activateWindow();
 }
 
+void Screen::activate()
+{
+    if (!isVisible())
+        return;
+    m_window->raise();
+    m_window->activateWindow();
+}
+
 void Screen::hide()
 {
     if (m_window)

@@ -31,6 +31,8 @@ public:
     void show();
     void hide();
     void unload();
+    // Gives a screen in view the keyboard again, without showing anything that is not.
+    void activate();
 
     // Called once by the registry right after creation.
     void runInitialize();

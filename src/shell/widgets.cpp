@@ -1,5 +1,6 @@
 #include "shell/widgets.h"
 
+#include <QAccessibleWidget>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -7,11 +8,105 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+
+namespace {
+
+// A screen reader sees a plain label as static text; this one is announced as a button
+// (or link) with a press action, so it can be found and pressed like one.
+class ClickableLabelAccessible : public QAccessibleWidget {
+public:
+    explicit ClickableLabelAccessible(ClickableLabel* label) : QAccessibleWidget(label, QAccessible::Button) {}
+
+    // Asked each time: a link's own class may not be finished when its interface is made.
+    QAccessible::Role role() const override { return label()->accessibleRole(); }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        QString text = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && text.isEmpty())
+            text = label()->text();
+        return text;
+    }
+    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << pressAction(); }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            label()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    ClickableLabel* label() const { return static_cast<ClickableLabel*>(widget()); }
+};
+
+QAccessibleInterface* clickableLabelFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ClickableLabel"))
+        if (auto* label = qobject_cast<ClickableLabel*>(object))
+            return new ClickableLabelAccessible(label);
+    return nullptr;
+}
+
+} // namespace
 
 ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(clickableLabelFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setCursor(Qt::PointingHandCursor);
     setTextFormat(Qt::PlainText);
+    // The interaction flags set the focus policy of a label, so they come first.
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ClickableLabel::setCaption(const QString& caption)
+{
+    setText(caption);
+    setAccessibleName(caption);
+}
+
+void ClickableLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // A label draws no focus of its own; without this a keyboard user cannot see where Tab went.
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect().adjusted(1, 1, -1, -1);
+    option.backgroundColor = palette().color(backgroundRole());
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+}
+
+void describe(QWidget* control, const QString& name, const QString& description)
+{
+    control->setAccessibleName(name);
+    if (!description.isEmpty())
+        control->setAccessibleDescription(description);
+}
+
+static QString keyText(bool correct)
+{
+    return correct ? QStringLiteral("Correct answer") : QStringLiteral("Not a correct answer");
+}
+
+void describeChoice(QWidget* answerBox, bool correct)
+{
+    answerBox->setAccessibleDescription(keyText(correct));
+}
+
+void describeChoice(QWidget* answerBox, bool correct, bool chosen)
+{
+    answerBox->setAccessibleDescription(
+        keyText(correct) + (chosen ? QStringLiteral("; your choice") : QStringLiteral("; not your choice")));
 }
 
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* event)
@@ -86,7 +181,9 @@ QPushButton* makeButton(const QString& name, const QString& caption)
 {
     auto* button = new QPushButton(caption);
     button->setObjectName(name);
-    button->setAutoDefault(false);
+    // Enter presses the button that has the focus, as Space does, so Tab and Enter are
+    // enough to work every screen.
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -131,9 +228,9 @@ ClickableLabel* makePictureButton(const QString& name, const QString& accessible
     auto* label = new ClickableLabel;
     label->setObjectName(name);
     label->setPixmap(exhibitPicture());
-    label->setFixedSize(label->pixmap().size() + QSize(4, 4));
+    // Room around the picture for the focus frame.
+    label->setFixedSize(label->pixmap().size() + QSize(8, 8));
     label->setAlignment(Qt::AlignCenter);
-    label->setFocusPolicy(Qt::StrongFocus);
     label->setAccessibleName(accessibleName);
     label->setToolTip(accessibleName);
     return label;
@@ -152,6 +249,8 @@ QWidget* makeExhibitButton(bool picture, QObject* receiver, const std::function<
         QObject::connect(push, &QPushButton::clicked, receiver, onClick);
         button = push;
     }
+    // Spelt out letter by letter on the screen; a screen reader says the word.
+    describe(button, QStringLiteral("Exhibit"), QStringLiteral("Shows the exhibit of this question"));
     button->setVisible(false);
     return button;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QColor>
 #include <QLabel>
@@ -12,12 +13,18 @@
 
 // Small builders shared by the screens, so every question screen looks and behaves the same.
 
-// A label that acts as a button (pause label, header panel, picture buttons).
+// A label that acts as a button (pause label, picture buttons, links). It takes the focus
+// from Tab like a button, shows that it has it, answers Space and Enter, and tells a screen
+// reader that it is something to press.
 class ClickableLabel : public QLabel {
     Q_OBJECT
 public:
     explicit ClickableLabel(QWidget* parent = nullptr);
     void click() { emit clicked(); }
+    // Sets the caption and the name a screen reader speaks for it, so the two never part.
+    void setCaption(const QString& caption);
+    // What a screen reader calls it: a button, or a link for a label that opens a page.
+    virtual QAccessible::Role accessibleRole() const { return QAccessible::Button; }
 
 signals:
     void clicked();
@@ -25,7 +32,11 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
+
+// The name and, where it helps, the description a screen reader speaks for a control.
+void describe(QWidget* control, const QString& name, const QString& description = QString());
 
 // The fixed-pitch face of the question texts: Courier New 9.75 where it exists, the
 // system's monospace face otherwise.
@@ -41,6 +52,12 @@ QCheckBox* makeCheckBox(const QString& name);
 QRadioButton* makeOption(const QString& name);
 // The exhibit picture: a small painted picture that is clicked like a button.
 ClickableLabel* makePictureButton(const QString& name, const QString& accessibleName);
+
+// Says on a choice's text box what the flags beside it show, so a screen reader hears it
+// while Tab goes through the choices: flags that only show the key take no focus of their
+// own. `chosen` is left out where there is no answer of the candidate's to tell.
+void describeChoice(QWidget* answerBox, bool correct);
+void describeChoice(QWidget* answerBox, bool correct, bool chosen);
 
 // The exhibit button of the review screens: a text button "E x h i b i t" or, where the
 // edition shows a picture, the picture button. Hidden until a question with an exhibit is shown.

@@ -268,8 +268,8 @@ void TableCursor::seekEqual(const QVariant& key)
     m_rowLoaded = false;
     if (!m_seek) {
         m_seek.emplace(m_store->database());
-        const QString sql =
-            QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? LIMIT 1").arg(quoteName(m_table), quoteName(m_indexColumn));
+        const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? LIMIT 1")
+                                .arg(quoteName(m_table), quoteName(m_indexColumn));
         if (!m_store->prepare(*m_seek, sql, false)) {
             m_error = m_store->error();
             m_seek.reset();
@@ -302,7 +302,7 @@ bool DynasetCursor::open()
 {
     m_error.clear();
     m_insert.reset();
-    m_insertSql.clear();
+    m_insertFields.clear();
     m_table = m_store->resolveTable(m_requested);
     if (m_table.isEmpty()) {
         m_error = m_store->isOpen() ? missingTable(*m_store, m_requested) : m_store->error();
@@ -391,27 +391,29 @@ bool DynasetCursor::update()
         m_error = QStringLiteral("There is no new row of table \"%1\" to save.").arg(m_requested);
         return false;
     }
-    QStringList names;
-    QStringList marks;
     QVariantList values;
-    for (const QString& name : std::as_const(m_newOrder)) {
-        names << quoteName(name);
-        marks << QStringLiteral("?");
+    for (const QString& name : std::as_const(m_newOrder))
         values << m_newValues.value(name);
-    }
-    const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(m_table))
-                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                              .arg(quoteName(m_table), names.join(QStringLiteral(", ")),
-                                                   marks.join(QStringLiteral(", ")));
-    if (!m_insert || sql != m_insertSql) {
+    // Rows added one after another set the same fields: the statement is made once.
+    if (!m_insert || m_newOrder != m_insertFields) {
+        QStringList names;
+        QStringList marks;
+        for (const QString& name : std::as_const(m_newOrder)) {
+            names << quoteName(name);
+            marks << QStringLiteral("?");
+        }
+        const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(m_table))
+                                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                  .arg(quoteName(m_table), names.join(QStringLiteral(", ")),
+                                                       marks.join(QStringLiteral(", ")));
         m_insert.emplace(m_store->database());
-        m_insertSql.clear();
+        m_insertFields.clear();
         if (!m_store->prepare(*m_insert, sql, true)) {
             m_error = m_store->error();
             m_insert.reset();
             return false;
         }
-        m_insertSql = sql;
+        m_insertFields = m_newOrder;
     }
     const bool saved = m_store->rerun(*m_insert, values, true);
     m_insert->finish();

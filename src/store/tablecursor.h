@@ -86,6 +86,6 @@ private:
     QStringList m_newOrder;
     // The insert of the last new row, kept prepared for the next one with the same fields.
     std::optional<QSqlQuery> m_insert;
-    QString m_insertSql;
+    QStringList m_insertFields;
     mutable QString m_error;
 };

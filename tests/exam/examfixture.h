@@ -95,6 +95,21 @@ inline int markedRows(const EditionProfile& profile, int exam)
     return query.value(0).toInt();
 }
 
+// The IDs in the reveal table, as the show-answer screen finds them.
+inline QList<int> revealedIds(const EditionProfile& profile)
+{
+    QList<int> ids;
+    Store store;
+    if (!store.open(profile.StoreFile))
+        return {-1};
+    QSqlQuery query(store.database());
+    if (!query.exec(QStringLiteral("SELECT id FROM showans")))
+        return {-1};
+    while (query.next())
+        ids.append(query.value(0).toInt());
+    return ids;
+}
+
 // The IDs of the last draw, in drawing order.
 inline QList<int> drawnOrder(const EditionProfile& profile)
 {

@@ -17,12 +17,7 @@ class TestExamRoad : public QObject
 private:
     std::unique_ptr<TestApp> app;
 
-    void click(const QString& handle, const QString& name)
-    {
-        auto* button = app->control<QPushButton>(handle, name);
-        QVERIFY2(button, qPrintable(handle + QLatin1Char('.') + name));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    void click(const QString& handle, const QString& name) { QVERIFY(app->click(handle, name)); }
 
 private slots:
     void cleanup()

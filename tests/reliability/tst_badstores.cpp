@@ -143,8 +143,9 @@ bool makeBadStore(BadStore kind, const QString& table)
         return examfixture::run(profile, {QStringLiteral("ALTER TABLE exam1 DROP COLUMN question"),
                                           QStringLiteral("ALTER TABLE exam11 DROP COLUMN question")});
     case BadStore::ReadOnly:
-        return examfixture::run(profile, {QStringLiteral("UPDATE exam1 SET correctanswer2 = Yes WHERE ID = %1")
-                                              .arg(markedQuestion)}) &&
+        return examfixture::run(
+                   profile,
+                   {QStringLiteral("UPDATE exam1 SET correctanswer2 = Yes WHERE ID = %1").arg(markedQuestion)}) &&
                QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     default:
         return false;

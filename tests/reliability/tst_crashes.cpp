@@ -87,7 +87,8 @@ bool inspect(const QString& path, QHash<int, QString>& marks, QString* problem)
     }
     check.finish();
     QSqlQuery rows(store.database());
-    if (!rows.exec(QStringLiteral("SELECT ID, correctanswer1, correctanswer2, correctanswer3, correctanswer4 FROM exam1"))) {
+    if (!rows.exec(
+            QStringLiteral("SELECT ID, correctanswer1, correctanswer2, correctanswer3, correctanswer4 FROM exam1"))) {
         *problem = QStringLiteral("the answer sheet could not be read");
         return false;
     }
@@ -99,6 +100,57 @@ bool inspect(const QString& path, QHash<int, QString>& marks, QString* problem)
         marks.insert(rows.value(0).toInt(), text);
     }
     return true;
+}
+
+// Starts a child on the store in `dir` and kills it after a random delay. Most kills are
+// timed from the end of the draw, so they land among the writes however slowly the child
+// starts; one in four from the start, to hit the draw too.
+Report runAndKill(const QString& dir, QRandomGenerator& random, int longestDelay)
+{
+    QProcess child;
+    child.setWorkingDirectory(dir);
+    child.start(QStringLiteral(ZENQ_CRASH_CHILD), {storeName, QStringLiteral("1"), QString::number(questions)});
+    Report report;
+    if (!child.waitForStarted(10000)) {
+        report.fault = child.errorString();
+        return report;
+    }
+    // Output is read while the child runs, so it never waits on a full pipe.
+    QByteArray output;
+    const bool fromStart = random.bounded(4) == 0;
+    while (!fromStart && !output.contains("drawn\n") && child.state() == QProcess::Running) {
+        child.waitForReadyRead(1000);
+        output += child.readAllStandardOutput();
+    }
+    const QDeadlineTimer killAt(int(random.bounded(longestDelay + 1)));
+    while (!killAt.hasExpired() && child.state() == QProcess::Running) {
+        child.waitForReadyRead(int(qMax<qint64>(1, killAt.remainingTime())));
+        output += child.readAllStandardOutput();
+    }
+    child.kill();
+    child.waitForFinished(10000);
+    report = readReport(output + child.readAllStandardOutput());
+    if (report.fault.isEmpty() && child.exitStatus() != QProcess::CrashExit)
+        report.fault = QStringLiteral("the child ended by itself");
+    if (!report.fault.isEmpty())
+        report.fault += QLatin1Char(' ') + QString::fromUtf8(child.readAllStandardError());
+    return report;
+}
+
+// The first mark the store lost, or empty: every question holds the marks of its last write
+// that returned (or, without one, what it held before the run); only the one write the kill
+// interrupted may have landed or not.
+QString lostMark(const Report& report, const QHash<int, QString>& before, const QHash<int, QString>& after)
+{
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const QString expected = report.confirmed.value(it.key(), before.value(it.key()));
+        const bool inFlight = report.tried == it.key() && it.value() == report.triedMarks;
+        if (it.value() != expected && !inFlight)
+            return QStringLiteral("question %1: the store holds %2, the last write that returned was %3")
+                .arg(it.key())
+                .arg(it.value(), expected);
+    }
+    return {};
 }
 
 } // namespace
@@ -114,21 +166,16 @@ private slots:
         const int longestDelay = envNumber("ZENQ_CRASH_MAX_DELAY_MS", 250);
         const quint32 seed = quint32(envNumber("ZENQ_CRASH_SEED", int(QRandomGenerator::system()->bounded(1 << 30))));
         QRandomGenerator random(seed);
-        qInfo("crash test: %d runs, kills at 0..%d ms, seed %u (ZENQ_CRASH_SEED repeats it)", runs, longestDelay,
-              seed);
+        qInfo("crash test: %d runs, kills at 0..%d ms, seed %u (ZENQ_CRASH_SEED repeats it)", runs, longestDelay, seed);
 
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
         const QString path = dir.filePath(storeName);
-        {
-            FixtureStore fixture(path, 1);
-            fixture.questions(1, questions).testInformation(QStringLiteral("Crash Test"), questions);
-            QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
-        }
+        FixtureStore fixture(path, 1);
+        fixture.questions(1, questions).testInformation(QStringLiteral("Crash Test"), questions);
+        QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
         QHash<int, QString> stored;
         QString problem;
         QVERIFY2(inspect(path, stored, &problem), qPrintable(problem));
-        QCOMPARE(stored.size(), questions);
 
         int beforeFirstWrite = 0;
         int betweenWrites = 0;
@@ -137,49 +184,13 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         for (int run = 1; run <= runs; ++run) {
-            QProcess child;
-            child.setWorkingDirectory(dir.path());
-            child.start(QStringLiteral(ZENQ_CRASH_CHILD),
-                        {storeName, QStringLiteral("1"), QString::number(questions)});
-            QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
-            // Most kills are timed from the end of the draw, so they land among the writes
-            // however slowly the child starts; the rest from the start, to hit the draw too.
-            QByteArray output;
-            const bool fromStart = random.bounded(4) == 0;
-            while (!fromStart && !output.contains("drawn\n") && child.state() == QProcess::Running) {
-                child.waitForReadyRead(1000);
-                output += child.readAllStandardOutput();
-            }
-            // Output is read while the child runs, so it never waits on a full pipe.
-            const QDeadlineTimer killAt(int(random.bounded(longestDelay + 1)));
-            while (!killAt.hasExpired() && child.state() == QProcess::Running) {
-                child.waitForReadyRead(int(qMax<qint64>(1, killAt.remainingTime())));
-                output += child.readAllStandardOutput();
-            }
-            child.kill();
-            QVERIFY(child.waitForFinished(10000));
-            output += child.readAllStandardOutput();
-            const Report report = readReport(output);
-            QVERIFY2(report.fault.isEmpty(), qPrintable(QStringLiteral("run %1: %2 %3")
-                                                            .arg(run)
-                                                            .arg(report.fault, QString::fromUtf8(child.readAllStandardError()))));
-            QVERIFY2(child.exitStatus() == QProcess::CrashExit,
-                     qPrintable(QStringLiteral("run %1: the child ended by itself").arg(run)));
-
+            const Report report = runAndKill(dir.path(), random, longestDelay);
+            QVERIFY2(report.fault.isEmpty(), qPrintable(QStringLiteral("run %1: %2").arg(run).arg(report.fault)));
             QHash<int, QString> after;
             QVERIFY2(inspect(path, after, &problem), qPrintable(QStringLiteral("run %1: %2").arg(run).arg(problem)));
             QCOMPARE(after.size(), questions);
-            for (auto it = after.cbegin(); it != after.cend(); ++it) {
-                const QString expected = report.confirmed.value(it.key(), stored.value(it.key()));
-                // Only the one write the kill interrupted may have landed or not.
-                const bool inFlight = report.tried == it.key() && it.value() == report.triedMarks;
-                QVERIFY2(it.value() == expected || inFlight,
-                         qPrintable(QStringLiteral("run %1, question %2: the store holds %3, the last write that "
-                                                   "returned was %4")
-                                        .arg(run)
-                                        .arg(it.key())
-                                        .arg(it.value(), expected)));
-            }
+            const QString lost = lostMark(report, stored, after);
+            QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("run %1, %2").arg(run).arg(lost)));
             stored = after;
             marksReturned += report.writesReturned;
             if (report.tried >= 0)

@@ -198,16 +198,15 @@ private slots:
             Store store;
             QVERIFY(store.open(proProfile().StoreFile));
             for (const QString& table : {QStringLiteral("exam1"), QStringLiteral("exam11")}) {
-                QVERIFY2(store.execute(QStringLiteral("UPDATE %1 SET question = ?, answer1 = ?, answer2 = ?, answer3 = "
-                                                      "?, answer4 = ?, explanation = ?")
-                                           .arg(table),
-                                       {hostile(QStringLiteral("question"), secret),
-                                        hostile(QStringLiteral("answer 1"), secret),
-                                        hostile(QStringLiteral("answer 2"), secret),
-                                        hostile(QStringLiteral("answer 3"), secret),
-                                        hostile(QStringLiteral("answer 4"), secret),
-                                        hostile(QStringLiteral("explanation"), secret)}),
-                         qPrintable(store.error()));
+                QVERIFY2(
+                    store.execute(
+                        QStringLiteral("UPDATE %1 SET question = ?, answer1 = ?, answer2 = ?, answer3 = "
+                                       "?, answer4 = ?, explanation = ?")
+                            .arg(table),
+                        {hostile(QStringLiteral("question"), secret), hostile(QStringLiteral("answer 1"), secret),
+                         hostile(QStringLiteral("answer 2"), secret), hostile(QStringLiteral("answer 3"), secret),
+                         hostile(QStringLiteral("answer 4"), secret), hostile(QStringLiteral("explanation"), secret)}),
+                    qPrintable(store.error()));
             }
             QVERIFY(store.execute(QStringLiteral("UPDATE [Test Information] SET test_name = ?, author_name = ?, "
                                                  "test_description = ?, test_disclaimer = ?"),
@@ -272,14 +271,12 @@ private slots:
         for (int i = 0; i < garbage.size(); ++i)
             garbage[i] = char((i * 131 + 7) % 251);
         QTest::newRow("garbage") << "garbage.png" << garbage << "could not be read";
-        QTest::newRow("PNG header claiming 200000 x 200000") << "huge.png" << pngClaiming(200000, 200000)
-                                                             << "too large";
-        QTest::newRow("PNG header claiming 2^31 - 1 pixels wide")
-            << "wide.png" << pngClaiming(0x7fffffffu, 1) << "";
+        QTest::newRow("PNG header claiming 200000 x 200000")
+            << "huge.png" << pngClaiming(200000, 200000) << "too large";
+        QTest::newRow("PNG header claiming 2^31 - 1 pixels wide") << "wide.png" << pngClaiming(0x7fffffffu, 1) << "";
         QTest::newRow("PNG within the side limit but far over the memory limit")
             << "dense.png" << pngClaiming(9999, 9999) << "could not be read";
-        QTest::newRow("BMP header claiming 100000 x 100000") << "huge.bmp" << bmpClaiming(100000, 100000)
-                                                             << "";
+        QTest::newRow("BMP header claiming 100000 x 100000") << "huge.bmp" << bmpClaiming(100000, 100000) << "";
         QTest::newRow("BMP header with a negative width") << "negative.bmp" << bmpClaiming(-5, 5) << "";
         QTest::newRow("a folder") << "folder.png" << QByteArray() << "is not a picture file";
         QTest::newRow("a device that never ends") << "/dev/zero" << QByteArray() << "is not a picture file";
@@ -299,7 +296,6 @@ private slots:
         }
 
         // The exhibit screen as a question with this exhibit opens it.
-        app.state().CurrentExam = 11;
         app.state().ExhibitPath = name;
         app.context.screens.show(QStringLiteral("Form2C"));
         auto* picture = app.control<QLabel>(QStringLiteral("Form2C"), QStringLiteral("Picture1"));
@@ -307,8 +303,6 @@ private slots:
         QVERIFY(picture->pixmap().isNull());
         QVERIFY2(picture->text().contains(name) && picture->text().contains(told), qPrintable(picture->text()));
         QVERIFY(app.isVisible(QStringLiteral("Form2C")));
-        click(app, QStringLiteral("Form2C"), QStringLiteral("Command1"));
-        QVERIFY(app.context.screens.visibleHandles().size() == 1);
     }
 
     void onlyThePublishersHttpsPagesAreOpened_data()

@@ -14,12 +14,6 @@
 namespace
 {
 
-QByteArray fileBytes(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QString reviewScreen(int exam)
 {
     return QStringLiteral("Form1%1").arg(exam);
@@ -32,13 +26,7 @@ QString reviewEntry(int exam)
 
 QString textOf(TestApp& app, int exam, const QString& name)
 {
-    if (auto* box = app.control<QPlainTextEdit>(reviewScreen(exam), name))
-        return box->toPlainText();
-    if (auto* line = app.control<QLineEdit>(reviewScreen(exam), name))
-        return line->text();
-    if (auto* label = app.control<QLabel>(reviewScreen(exam), name))
-        return label->text();
-    return QStringLiteral("<no control %1>").arg(name);
+    return app.text(reviewScreen(exam), name);
 }
 
 void click(TestApp& app, int exam, const QString& name)

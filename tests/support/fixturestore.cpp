@@ -3,6 +3,8 @@
 #include "store/schema.h"
 #include "store/store.h"
 
+#include <QFile>
+#include <QImage>
 #include <QVariant>
 
 FixtureStore::FixtureStore(const QString& fileName, int exams) : m_fileName(fileName)
@@ -68,6 +70,19 @@ FixtureStore& FixtureStore::testInformation(const QString& testName, int numberO
          {testName, QStringLiteral("Fixture Author"), QStringLiteral("2026"), QStringLiteral("A fixture test."),
           QStringLiteral("Fixture disclaimer."), numberOfQuestions});
     return *this;
+}
+
+bool FixtureStore::writePicture(const QString& fileName, const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(0x3C, 0x7A, 0x3F));
+    return image.save(fileName, "PNG");
+}
+
+QByteArray fileBytes(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 FixtureStore& FixtureStore::sql(const QString& statement)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 // A small store for a test, made in the working directory with the program's own schema.
@@ -27,8 +29,14 @@ public:
     static QString answerText(int k, int id) { return QStringLiteral("Answer %1 of %2").arg(k).arg(id); }
     static QString explanationText(int id) { return QStringLiteral("Explanation of %1").arg(id); }
 
+    // Writes a small PNG of one colour, for an exhibit; returns whether it was written.
+    static bool writePicture(const QString& fileName, const QSize& size);
+
 private:
     void exec(const QString& sql, const QList<QVariant>& values = {});
     QString m_fileName;
     QString m_error;
 };
+
+// A file's bytes, to show that something left it as it was.
+QByteArray fileBytes(const QString& fileName);

@@ -8,7 +8,11 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -40,6 +44,30 @@ struct TestApp {
             return false;
         a->trigger();
         return true;
+    }
+    // Clicks a control by its name with the mouse, as a candidate does (buttons and the
+    // labels that act as one), then lets closed windows go. False if it is not in view.
+    [[nodiscard]] bool click(const QString& handle, const QString& name)
+    {
+        auto* target = control<QWidget>(handle, name);
+        if (!target || !target->isVisible()) {
+            qWarning("%s.%s is not in view", qPrintable(handle), qPrintable(name));
+            return false;
+        }
+        QTest::mouseClick(target, Qt::LeftButton);
+        settle();
+        return true;
+    }
+    // The text a text box, line or label shows.
+    QString text(const QString& handle, const QString& name)
+    {
+        if (auto* box = control<QPlainTextEdit>(handle, name))
+            return box->toPlainText();
+        if (auto* line = control<QLineEdit>(handle, name))
+            return line->text();
+        if (auto* label = control<QLabel>(handle, name))
+            return label->text();
+        return QStringLiteral("<no %1.%2>").arg(handle, name);
     }
     bool isVisible(const QString& handle) const
     {

@@ -1,0 +1,187 @@
+#include "screenopener.h"
+#include "shell/widgets.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace
+{
+
+QString spoken(QWidget* control, QAccessible::Text text = QAccessible::Name)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+    return face ? face->text(text) : QString();
+}
+
+// Labels whose text is a value that means nothing without a name: clocks and counters.
+bool isValueLabel(const QLabel* label)
+{
+    const QString name = label->objectName();
+    return name == QLatin1String("lblClock") || name.startsWith(QLatin1String("LblRec_Count"));
+}
+
+} // namespace
+
+// What a screen reader finds on each screen: every control has a name it can speak.
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestApp> app;
+
+    QWidget* openOn(bool demo, const QString& handle, const QString& questionType = QStringLiteral("single_answer"))
+    {
+        const EditionProfile& edition = demo ? demoProfile() : proProfile();
+        app = std::make_unique<TestApp>(edition);
+        if (!screenopener::prepareStore(edition, questionType))
+            return nullptr;
+        return screenopener::open(*app, handle);
+    }
+
+private slots:
+    void cleanup()
+    {
+        app.reset();
+        TestApp::settle();
+    }
+
+    void everyControlHasAName_data()
+    {
+        screenopener::addColumns();
+        QTest::addColumn<QString>("questionType");
+        screenopener::addRows(
+            [](QTestData& row, const EditionProfile&, const QString&) { row << QStringLiteral("single_answer"); });
+        // The screens that show check boxes in place of option buttons for these.
+        for (const char* handle : {"Form211", "Form11"}) {
+            for (bool demo : {false, true})
+                QTest::addRow("%s %s, several answers", demo ? "demo" : "pro", handle)
+                    << demo << QString::fromLatin1(handle) << QStringLiteral("multiple_answer");
+        }
+    }
+    void everyControlHasAName()
+    {
+        QFETCH(QString, questionType);
+        QFETCH(bool, demo);
+        QFETCH(QString, handle);
+        QWidget* window = openOn(demo, handle, questionType);
+        QVERIFY(window);
+
+        int looked = 0;
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (!control->isVisible())
+                continue;
+            const auto* button = qobject_cast<QAbstractButton*>(control);
+            const auto* label = qobject_cast<QLabel*>(control);
+            const bool needsName = qobject_cast<QPlainTextEdit*>(control) || qobject_cast<QLineEdit*>(control) ||
+                                   qobject_cast<ClickableLabel*>(control) || (label && isValueLabel(label));
+            if (!button && !needsName)
+                continue;
+            ++looked;
+            const QString what = handle + QLatin1Char('.') + control->objectName();
+            if (button && !button->text().isEmpty())
+                continue;
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(what + QStringLiteral(" has no name")));
+            QCOMPARE(spoken(control), control->accessibleName());
+        }
+        // Only the main window is all menus.
+        QCOMPARE(looked == 0, handle == QLatin1String("Form1"));
+    }
+
+    void theControlsSayWhatTheyAre_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("handle");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        const struct {
+            const char* handle;
+            const char* control;
+            const char* name;
+        } rows[] = {
+            {"Form211", "text2_0", "Question"},
+            {"Form211", "text2_5", "Choice 4"},
+            {"Form211", "Option2", "Mark choice 2 as your answer"},
+            {"Form211", "lblClock", "Time left"},
+            {"Form211", "LblRec_Count", "Question number"},
+            {"Form211", "LblPause", "Pause Timer"},
+            {"Form5", "Check3", "Correct choice 3"},
+            {"Form5", "lblClock", "Time spent"},
+            {"Form3", "lblScoreObtained", "Your score"},
+            {"Form3", "Label1", "Verdict"},
+            {"Form41", "Chk1", "Correct choice 1"},
+            {"Form41", "ChkYourChoice1", "Your choice 1"},
+            {"Form11", "lblClock", "Time spent"},
+            {"Form11", "Picture1", "Exhibit"},
+        };
+        for (bool demo : {false, true}) {
+            for (const auto& row : rows)
+                QTest::addRow("%s %s.%s", demo ? "demo" : "pro", row.handle, row.control)
+                    << demo << QString::fromLatin1(row.handle) << QString::fromLatin1(row.control)
+                    << QString::fromLatin1(row.name);
+        }
+    }
+    void theControlsSayWhatTheyAre()
+    {
+        QFETCH(bool, demo);
+        QFETCH(QString, handle);
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        QVERIFY(openOn(demo, handle));
+        auto* widget = app->control<QWidget>(handle, control);
+        QVERIFY(widget);
+        QCOMPARE(spoken(widget), name);
+    }
+
+    // Beside the choices the flags only show the key (and the candidate's marks); they take
+    // no focus, so the choice's own text box tells what they show.
+    void eachChoiceTellsWhatItsFlagsShow_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("handle");
+        QTest::addColumn<QString>("answerBox");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("pro wrong answers, the key") << false << "Form41"
+                                                    << "Text2"
+                                                    << "Correct answer; not your choice";
+        QTest::newRow("demo wrong answers, another choice") << true << "Form41"
+                                                            << "Text3"
+                                                            << "Not a correct answer; not your choice";
+        QTest::newRow("pro bank review, the key") << false << "Form12"
+                                                  << "text2_1"
+                                                  << "Correct answer";
+        QTest::newRow("demo bank review, another choice") << true << "Form11"
+                                                          << "text2_5"
+                                                          << "Not a correct answer";
+    }
+    void eachChoiceTellsWhatItsFlagsShow()
+    {
+        QFETCH(bool, demo);
+        QFETCH(QString, handle);
+        QFETCH(QString, answerBox);
+        QFETCH(QString, description);
+        QVERIFY(openOn(demo, handle));
+        QCOMPARE(spoken(app->control<QWidget>(handle, answerBox), QAccessible::Description), description);
+    }
+
+    void aScreenReaderPressesTheLabelsThatActAsButtons()
+    {
+        QVERIFY(openOn(false, QStringLiteral("Form211")));
+        auto* pause = app->control<ClickableLabel>(QStringLiteral("Form211"), QStringLiteral("LblPause"));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(pause);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::Button);
+        QVERIFY(face->actionInterface());
+        QVERIFY(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(pause->text(), QStringLiteral("Restart Timer"));
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Restart Timer"));
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
