@@ -215,7 +215,7 @@ void measureScore(const Options& o, const StoreCase& s, Report& report)
     });
     report.add(4, "Score sheet: wrong-answer query and its count", s.label + ", " + thousands(rows) + " counted",
                Unit::Ms, a, b, 1.5);
-    report.noteScore(s.label, rows, median(a), median(b));
+    report.noteScore(s.label, rows, median(a), median(b), report.last().ratio);
 }
 
 void measureReview(const Options& o, const StoreCase& s, Report& report)

@@ -33,7 +33,7 @@ public:
     const Line& find(int number, const std::string& store, const std::string& part) const;
 
     void noteDraw(const std::string& store, double oursMs);
-    void noteScore(const std::string& store, long long rows, double oursMs, double limitMs);
+    void noteScore(const std::string& store, long long rows, double oursMs, double limitMs, double ratio);
     void noteReview(const std::string& store, long long rows, double oursMiB, double limitMiB);
 
     void print();
@@ -47,7 +47,7 @@ private:
     struct Score {
         std::string store;
         long long rows;
-        double ours, limit;
+        double ours, limit, ratio;
     };
     struct Review {
         std::string store;

@@ -101,9 +101,16 @@ private slots:
         QVERIFY(click(QStringLiteral("Form5"), QStringLiteral("cmdEnd")));
         QCOMPARE(inView(), QStringList{exam211});
 
-        // The time runs out while the answer of the next question is in front.
-        QVERIFY(click(exam211, QStringLiteral("CmdNextQ")));
-        seen << shownId();
+        // The time runs out while the answer of another question is in front: the next one,
+        // or the one before when the draw put the exhibit's question last.
+        if (seen.size() < edition->QuestionsPerExam) {
+            QVERIFY(click(exam211, QStringLiteral("CmdNextQ")));
+            seen << shownId();
+        } else {
+            QVERIFY(click(exam211, QStringLiteral("cmdPrevQ")));
+        }
+        const int revealed = shownId();
+        QVERIFY(revealed != exhibitId);
         QVERIFY(click(exam211, QStringLiteral("Command1")));
         QVERIFY(app->isVisible(QStringLiteral("Form5")));
         auto* examScreen = app->context.screens.get<ExamScreen>(exam211);
@@ -139,7 +146,7 @@ private slots:
         QCOMPARE(drawn.size(), edition->QuestionsPerExam);
         QCOMPARE(drawn.mid(0, seen.size()), seen);
         QCOMPARE(QSet<int>(drawn.begin(), drawn.end()).size(), drawn.size());
-        QCOMPARE(examfixture::revealedIds(*edition), QList<int>{seen.last()});
+        QCOMPARE(examfixture::revealedIds(*edition), QList<int>{revealed});
     }
 
     void aBankReviewAndBackAgain_data() { editions(); }
