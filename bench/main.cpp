@@ -5,6 +5,7 @@
 //
 // ROWS names the table's rows to measure, e.g. "25" (default "12345"), so that one row can
 // be run under a profiler.
+//
 // DIR holds zenq_bench_pro and zenq_bench_minimal. Each store is a zenq09.mdb in a folder
 // of its own; the start-ups run in that folder, as the program would. A --sparse store is
 // measured for the exam screen's opening only. The stores are written to (the draw table,
