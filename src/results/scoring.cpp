@@ -40,13 +40,18 @@ bool countWrongAnswers(const QString& storeFile, int exam, int& wrong, QString& 
         error = store.error();
         return false;
     }
+    // Only the number of rows matters, so the engine counts them instead of handing every
+    // row's columns over one by one.
+    QString statement = translateStatement(text).trimmed();
+    while (statement.endsWith(QLatin1Char(';')))
+        statement.chop(1);
     QSqlQuery query(store.database());
-    if (!store.run(query, translateStatement(text), {}, false)) {
+    if (!store.run(query, QStringLiteral("SELECT count(*) FROM (%1)").arg(statement), {}, false)) {
         error = store.error();
         return false;
     }
-    while (query.next())
-        ++wrong;
+    if (query.next())
+        wrong = query.value(0).toInt();
     return true;
 }
 
