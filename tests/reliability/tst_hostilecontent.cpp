@@ -6,7 +6,6 @@
 #include "../exam/examfixture.h"
 #include "info/registry.h"
 #include "info/sysinfo.h"
-#include "shell/picture.h"
 #include "shell/qtwindowservices.h"
 #include "shell/webhost.h"
 #include "testapp.h"

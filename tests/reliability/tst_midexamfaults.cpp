@@ -5,10 +5,9 @@
 #include "../exam/examfixture.h"
 #include "testapp.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTest>
 
 #include <unistd.h>
