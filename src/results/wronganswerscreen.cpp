@@ -220,13 +220,7 @@ void WrongAnswerScreen::openExhibit()
 {
     if (!m_view.hasCurrentRow())
         return;
-    AppState& state = m_context.state;
-    state.ExhibitPath = m_view.field(QStringLiteral("diagram1")).toString();
-    if (!state.hasExhibit())
-        return;
-    m_context.screens.show(QStringLiteral("Form2C"));
-    if (!m_context.profile.ExhibitKeepsCaller)
-        hide();
+    openExhibitOf(m_view.field(QStringLiteral("diagram1")));
 }
 
 void WrongAnswerScreen::printQuestion()

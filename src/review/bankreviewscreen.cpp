@@ -374,13 +374,7 @@ void BankReviewScreen::openExhibit()
 {
     if (!m_zdq.hasCurrentRow())
         return;
-    AppState& state = m_context.state;
-    state.ExhibitPath = m_zdq.field(QStringLiteral("diagram1")).toString();
-    if (!state.hasExhibit())
-        return;
-    m_context.screens.show(QStringLiteral("Form2C"));
-    if (!m_context.profile.ExhibitKeepsCaller)
-        hide();
+    openExhibitOf(m_zdq.field(QStringLiteral("diagram1")));
 }
 
 void registerBankReviewScreens(AppContext& context)

@@ -125,3 +125,14 @@ void Screen::giveUp(const QString& message)
     unload();
     m_context.screens.show(QStringLiteral("Form1"));
 }
+
+void Screen::openExhibitOf(const QVariant& diagram)
+{
+    AppState& state = m_context.state;
+    state.ExhibitPath = diagram.toString();
+    if (!state.hasExhibit())
+        return;
+    m_context.screens.show(QStringLiteral("Form2C"));
+    if (!m_context.profile.ExhibitKeepsCaller)
+        hide();
+}

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 struct AppContext;
@@ -51,6 +52,10 @@ protected:
     // A store or file fault this screen cannot work past: says so in a message box, puts
     // the screen away and brings the main window back, so a window is always in view.
     void giveUp(const QString& message);
+    // Every exhibit button does the same: remember the row's picture path, and when there
+    // is one, show the exhibit screen over this one (hiding this one unless the edition
+    // keeps it in view beneath).
+    void openExhibitOf(const QVariant& diagram);
 
     AppContext& m_context;
 
