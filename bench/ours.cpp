@@ -90,15 +90,23 @@ ExamOpening openExam(const std::string& store, std::uint64_t seed)
     const QString file = QString::fromStdString(store);
     Fractions fractions(seed);
     ExamOpening result;
+    // drawAndOpenExam() step by step, so that the draw and the view are timed apart.
     const long long cpuStart = threadCpuNs();
     const long long start = monotonicNs();
-    const DrawResult draw = DrawQuestions(file, 1, examQuestions, [&fractions] { return fractions(); });
+    Store connection;
+    if (!connection.open(file))
+        fail(connection.error());
+    const DrawResult draw = DrawQuestions(connection, 1, examQuestions, [&fractions] { return fractions(); });
     const long long drawn = monotonicNs();
     result.drawCpuNs = threadCpuNs() - cpuStart;
     if (draw.outcome != DrawOutcome::Drawn)
         fail(draw.message);
     BoundView view;
-    openView(view, file, examJoinQuery(1), ViewKind::Dynaset);
+    view.setConnect(QStringLiteral(";pwd=") + storePassword());
+    view.setSource(examJoinQuery(1));
+    view.setKind(ViewKind::Dynaset);
+    if (!view.open(std::move(connection)))
+        fail(view.error());
     show(view, examFields, std::size(examFields));
     const long long shown = monotonicNs();
     result.drawNs = drawn - start;

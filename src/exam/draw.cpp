@@ -1,7 +1,10 @@
 #include "exam/draw.h"
 
+#include "shell/webhost.h"
+#include "store/boundview.h"
 #include "store/queries.h"
 #include "store/schema.h"
+#include "store/statement.h"
 #include "store/store.h"
 #include "store/storeerror.h"
 #include "store/tablecursor.h"
@@ -10,7 +13,6 @@
 #include <QList>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -37,9 +39,9 @@ FractionSource clockSeededFractions()
 class Draw
 {
 public:
-    Draw(const QString& storeFile, int exam, int requested, FractionSource fraction)
-        : m_storeFile(storeFile), m_table(answerSheetTable(exam)), m_requested(requested),
-          m_fraction(std::move(fraction))
+    Draw(Store& store, int exam, int requested, FractionSource fraction)
+        : m_storeFile(store.fileName()), m_table(answerSheetTable(exam)), m_requested(requested),
+          m_fraction(std::move(fraction)), m_store(store)
     {
     }
 
@@ -58,7 +60,7 @@ private:
     QString m_table;
     int m_requested;
     FractionSource m_fraction;
-    Store m_store;
+    Store& m_store;
     qint64 m_low = 0;
     qint64 m_high = 0;
     int m_rowCount = 0;
@@ -135,17 +137,17 @@ bool Draw::addDrawn(DynasetCursor& drawTable, qint32 id)
 
 bool Draw::existingUndrawn(QList<qint32>& ids)
 {
-    QSqlQuery query(m_store.database());
+    Statement query(m_store);
     const QString sql =
         QStringLiteral("SELECT ID FROM %1 WHERE ID BETWEEN ? AND ? ORDER BY ID").arg(quoteName(m_table));
-    if (!m_store.run(query, sql, {m_low, m_high}, false))
+    if (!query.run(sql, {m_low, m_high}, false))
         return false;
     while (query.next()) {
         const qint32 id = query.value(0).toInt();
         if (!m_drawn.contains(id) && (ids.isEmpty() || ids.last() != id))
             ids.append(id);
     }
-    return true;
+    return !query.failed();
 }
 
 bool Draw::finishFromRemaining(DynasetCursor& drawTable, bool& enough)
@@ -172,8 +174,10 @@ DrawResult Draw::run()
 {
     if (m_table.isEmpty())
         return {DrawOutcome::StoreFault, QStringLiteral("There is no exam to draw questions for.")};
-    if (!m_store.open(m_storeFile))
-        return {DrawOutcome::StoreFault, m_store.error()};
+    if (!m_store.isOpen())
+        return {DrawOutcome::StoreFault, m_store.error().isEmpty()
+                                             ? QStringLiteral("The store \"%1\" is not open.").arg(m_storeFile)
+                                             : m_store.error()};
     if (const QString problem = missingField(); !problem.isEmpty())
         return {DrawOutcome::StoreFault, problem};
     if (!m_store.transaction())
@@ -241,7 +245,33 @@ QString drawTooFewMessage()
     return QStringLiteral("Request is greated than the total number of records.");
 }
 
+DrawResult DrawQuestions(Store& store, int exam, int requested, FractionSource fraction)
+{
+    return Draw(store, exam, requested, std::move(fraction)).run();
+}
+
 DrawResult DrawQuestions(const QString& storeFile, int exam, int requested, FractionSource fraction)
 {
-    return Draw(storeFile, exam, requested, std::move(fraction)).run();
+    Store store;
+    // An exam number without an answer sheet is told as such, whatever the file.
+    if (!answerSheetTable(exam).isEmpty() && !store.open(storeFile))
+        return {DrawOutcome::StoreFault, store.error()};
+    return DrawQuestions(store, exam, requested, std::move(fraction));
+}
+
+DrawResult drawAndOpenExam(BoundView& view, const QString& storeFile, int exam, int requested,
+                           FractionSource fraction)
+{
+    Store connection;
+    if (!answerSheetTable(exam).isEmpty() && !connection.open(storeFile))
+        return {DrawOutcome::StoreFault, connection.error()};
+    const DrawResult draw = DrawQuestions(connection, exam, requested, std::move(fraction));
+    if (draw.outcome != DrawOutcome::Drawn)
+        return draw;
+    view.setConnect(QStringLiteral(";pwd=") + storePassword());
+    view.setSource(examJoinQuery(exam));
+    view.setKind(ViewKind::Dynaset);
+    if (!view.open(std::move(connection)))
+        return {DrawOutcome::StoreFault, view.error()};
+    return {};
 }

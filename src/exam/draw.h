@@ -4,6 +4,9 @@
 
 #include <functional>
 
+class BoundView;
+class Store;
+
 // How a draw came out. The exam screen tells the candidate; the draw itself shows nothing.
 enum class DrawOutcome {
     Drawn,      // tblRandom holds the requested number of distinct IDs, sl_no 1..N
@@ -26,3 +29,11 @@ using FractionSource = std::function<double()>;
 // between the IDs of the first and the last stored row, numbered 1..N in drawing order.
 // Everything happens in one transaction on `storeFile`.
 DrawResult DrawQuestions(const QString& storeFile, int exam, int requested, FractionSource fraction = {});
+// The same on a connection the caller has opened and keeps, e.g. to show the drawn questions.
+DrawResult DrawQuestions(Store& store, int exam, int requested, FractionSource fraction = {});
+
+// What the exam screen does on opening: the draw, then `view` opened as an editable view of
+// the drawn questions on the very connection the draw used, so the file is opened once.
+// A view that cannot open is reported as a store fault with the view's message.
+DrawResult drawAndOpenExam(BoundView& view, const QString& storeFile, int exam, int requested,
+                           FractionSource fraction = {});

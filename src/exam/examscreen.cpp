@@ -172,17 +172,9 @@ void ExamScreen::load()
 
     // The demo has one exam only, whatever number it is handed.
     const int exam = profile.offersExam(state.CurrentExam) ? state.CurrentExam : 1;
-    const DrawResult draw = DrawQuestions(profile.StoreFile, exam, profile.QuestionsPerExam);
+    const DrawResult draw = drawAndOpenExam(*m_zdq, profile.StoreFile, exam, profile.QuestionsPerExam);
     if (draw.outcome != DrawOutcome::Drawn) {
         abandonOpening(draw.message);
-        return;
-    }
-    m_zdq->setStoreFile(profile.StoreFile);
-    m_zdq->setConnect(QStringLiteral(";pwd=") + storePassword());
-    m_zdq->setSource(examJoinQuery(exam));
-    m_zdq->setKind(ViewKind::Dynaset);
-    if (!m_zdq->open()) {
-        abandonOpening(m_zdq->error());
         return;
     }
     if (!m_zdq->hasCurrentRow()) {

@@ -2,9 +2,9 @@
 
 #include "store/dialect.h"
 #include "store/queries.h"
+#include "store/statement.h"
 #include "store/store.h"
 
-#include <QSqlQuery>
 
 #include <cmath>
 
@@ -45,13 +45,18 @@ bool countWrongAnswers(const QString& storeFile, int exam, int& wrong, QString& 
     QString statement = translateStatement(text).trimmed();
     while (statement.endsWith(QLatin1Char(';')))
         statement.chop(1);
-    QSqlQuery query(store.database());
-    if (!store.run(query, QStringLiteral("SELECT count(*) FROM (%1)").arg(statement), {}, false)) {
+    Statement query(store);
+    if (!query.run(QStringLiteral("SELECT count(*) FROM (%1)").arg(statement), {}, false)) {
         error = store.error();
         return false;
     }
     if (query.next())
         wrong = query.value(0).toInt();
+    query.finish();
+    if (query.failed()) {
+        error = store.error();
+        return false;
+    }
     return true;
 }
 

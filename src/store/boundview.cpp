@@ -3,9 +3,6 @@
 #include "store/dialect.h"
 #include "store/storeerror.h"
 
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace
 {
@@ -125,6 +122,26 @@ bool BoundView::open()
         m_error = m_store.error();
         return false;
     }
+    return openOnStore();
+}
+
+bool BoundView::open(Store&& connection)
+{
+    close();
+    m_error.clear();
+    if (!connection.isOpen()) {
+        m_error = connection.error().isEmpty()
+                      ? QStringLiteral("The store \"%1\" is not open.").arg(connection.fileName())
+                      : connection.error();
+        return false;
+    }
+    m_storeFile = connection.fileName();
+    m_store = std::move(connection);
+    return openOnStore();
+}
+
+bool BoundView::openOnStore()
+{
     if (!runSource()) {
         clearRows();
         m_store.close();
@@ -160,14 +177,17 @@ bool BoundView::loadTable(const QString& name)
     }
     // Only the keys are kept; rows come in the store's order of questions, by ID.
     const QString order = hasId ? QStringLiteral("\"ID\", rowid") : QStringLiteral("rowid");
-    QSqlQuery query(m_store.database());
-    if (!m_store.run(query, QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(quoteName(m_table), order), {},
-                     false)) {
+    Statement query(m_store);
+    if (!query.run(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(quoteName(m_table), order), {}, false)) {
         m_error = m_store.error();
         return false;
     }
     while (query.next())
         m_keys.append(query.value(0).toLongLong());
+    if (query.failed()) {
+        m_error = m_store.error();
+        return false;
+    }
     return true;
 }
 
@@ -175,22 +195,25 @@ bool BoundView::loadQuery(const QString& text)
 {
     m_tableSource = false;
     m_table.clear();
-    QSqlQuery query(m_store.database());
-    if (!m_store.run(query, translateStatement(text), {}, false)) {
+    Statement query(m_store);
+    if (!query.run(translateStatement(text), {}, false)) {
         m_error = m_store.error();
         return false;
     }
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        m_columns.append({record.fieldName(i), record.field(i).tableName()});
+    const int columns = query.columnCount();
+    for (int i = 0; i < columns; ++i)
+        m_columns.append({query.columnName(i), query.columnTable(i)});
     while (query.next()) {
         QVariantList row;
-        row.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i)
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
             row.append(query.value(i));
         m_rows.append(row);
     }
-    query.finish();
+    if (query.failed()) {
+        m_error = m_store.error();
+        return false;
+    }
     return true;
 }
 
@@ -203,24 +226,29 @@ bool BoundView::fetchCurrent()
         m_current = m_rows.at(m_pos);
         return true;
     }
-    if (!m_readRow) {
-        m_readRow.emplace(m_store.database());
-        if (!m_store.prepare(*m_readRow, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(m_table)),
-                             false)) {
+    if (!m_readRow || !m_readRow->isPrepared()) {
+        m_readRow.emplace(m_store);
+        if (!m_readRow->prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(m_table)), false)) {
             m_error = m_store.error();
             m_readRow.reset();
             return false;
         }
     }
-    QSqlQuery& query = *m_readRow;
-    if (!m_store.rerun(query, {m_keys.at(m_pos)}, false)) {
+    Statement& query = *m_readRow;
+    if (!query.exec({m_keys.at(m_pos)})) {
         m_error = m_store.error();
         return false;
     }
     const bool found = query.next();
+    m_current.reserve(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i)
         m_current.append(found ? query.value(i) : QVariant());
     query.finish();
+    if (query.failed()) {
+        m_current.clear();
+        m_error = m_store.error();
+        return false;
+    }
     return true;
 }
 
@@ -433,12 +461,11 @@ bool BoundView::writePending()
             where = quoteName(m_columns.at(keyColumn(it.key())).name) + QStringLiteral(" = ?");
             values << m_current.value(keyColumn(it.key()));
         }
-        QSqlQuery query(m_store.database());
-        const bool ran = m_store.run(query,
-                                     QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                         .arg(quoteName(it.key()), sets.join(QStringLiteral(", ")), where),
-                                     values, true);
-        if (!ran || query.numRowsAffected() == 0) {
+        Statement query(m_store);
+        const bool ran = query.run(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteName(it.key()), sets.join(QStringLiteral(", ")), where),
+            values, true);
+        if (!ran || query.rowsAffected() == 0) {
             m_error = ran ? QStringLiteral("The change could not be saved to the store \"%1\": the row is no longer "
                                            "in table \"%2\".")
                                 .arg(m_storeFile, it.key())
@@ -503,16 +530,14 @@ bool BoundView::addRow(int position, const QVariant& value)
         m_error = QStringLiteral("Table \"%1\" has no field at position %2.").arg(table).arg(position);
         return false;
     }
-    QSqlQuery query(m_store.database());
-    if (!m_store.run(
-            query,
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(quoteName(table), quoteName(fields.at(position))),
-            {value}, true)) {
+    Statement query(m_store);
+    if (!query.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(quoteName(table), quoteName(fields.at(position))),
+                   {value}, true)) {
         m_error = m_store.error();
         return false;
     }
     // Like a dynaset, the new row joins the end of the view without moving the cursor.
     if (m_tableSource)
-        m_keys.append(query.lastInsertId().toLongLong());
+        m_keys.append(query.lastInsertId());
     return true;
 }

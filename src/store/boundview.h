@@ -1,11 +1,11 @@
 #pragma once
 
+#include "store/statement.h"
 #include "store/store.h"
 
 #include <QHash>
 #include <QList>
 #include <QMap>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -40,6 +40,9 @@ public:
     ViewKind kind() const;
 
     bool open();
+    // Opens on a connection already made to the view's file, e.g. the one the exam's
+    // questions were just drawn on: the file is not opened and its catalogue not read again.
+    bool open(Store&& connection);
     bool refresh();
     void close();
     bool isOpen() const;
@@ -77,6 +80,7 @@ private:
     };
 
     int count() const;
+    bool openOnStore();
     bool runSource();
     bool loadTable(const QString& name);
     bool loadQuery(const QString& text);
@@ -106,7 +110,7 @@ private:
     QMap<int, QVariant> m_pending;
     QHash<QString, QStringList> m_tableFields;
     // A table source reads one row per move: the statement is parsed once per opening.
-    std::optional<QSqlQuery> m_readRow;
+    std::optional<Statement> m_readRow;
     // Screens ask for the same few names on every move; each is looked up once.
     mutable QHash<QString, int> m_columnCache;
     mutable QString m_error;

@@ -1,15 +1,23 @@
 #include "store/store.h"
 
 #include "store/dialect.h"
+#include "store/statement.h"
 #include "store/storeerror.h"
 
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 
 #include <atomic>
+#include <typeinfo>
 #include <utility>
+
+#if ZENQ_NATIVE_SQLITE
+#include <dlfcn.h>
+#include <sqlite3.h>
+#endif
 
 namespace
 {
@@ -40,6 +48,47 @@ bool startsWithSelect(const QString& sql)
     return head.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0;
 }
 
+#if ZENQ_NATIVE_SQLITE
+// True when Qt's SQLite driver calls the very SQLite library this program is linked with, so
+// that its connection handle may be used here. A driver carrying its own copy of SQLite (as
+// Qt's own builds for Windows and macOS do) keeps its handle to itself: two copies of the
+// engine must never share a connection.
+bool driverSharesEngine(const QSqlDatabase& db)
+{
+    if (qEnvironmentVariableIsSet("ZENQ_STORE_QT_STATEMENTS"))
+        return false; // the Qt SQL road, kept for drivers of their own and tried by the tests
+    const QSqlDriver* driver = db.driver();
+    if (!driver)
+        return false;
+    // The driver's class is defined in its plugin, so its type information lies there too.
+    Dl_info info{};
+    if (!dladdr(&typeid(*driver), &info) || !info.dli_fname)
+        return false;
+    void* plugin = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (!plugin)
+        return false;
+    // Looked up in the plugin and what it links against: our own library, or nothing.
+    void* theirs = dlsym(plugin, "sqlite3_step");
+    dlclose(plugin);
+    if (theirs != reinterpret_cast<void*>(&sqlite3_step))
+        return false;
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("SELECT sqlite_source_id()")) && query.next() &&
+           query.value(0).toString() == QLatin1String(sqlite3_sourceid());
+}
+
+sqlite3* sharedHandle(const QSqlDatabase& db)
+{
+    static const bool shared = driverSharesEngine(db);
+    if (!shared)
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+#endif
+
 } // namespace
 
 QString quoteName(const QString& name)
@@ -54,6 +103,9 @@ Store::Store() = default;
 Store::~Store()
 {
     close();
+    // A statement that outlives its store only reports that it is not prepared.
+    for (Statement* statement : std::as_const(m_statements))
+        statement->m_store = nullptr;
 }
 
 Store::Store(Store&& other) noexcept
@@ -72,6 +124,11 @@ Store& Store::operator=(Store&& other) noexcept
         m_inTransaction = std::exchange(other.m_inTransaction, false);
         m_writeChecked = std::exchange(other.m_writeChecked, false);
         m_error = other.m_error;
+        m_native = std::exchange(other.m_native, nullptr);
+        // The statements stay on their connection, which now belongs to this store.
+        m_statements += std::exchange(other.m_statements, {});
+        for (Statement* statement : std::as_const(m_statements))
+            statement->m_store = this;
     }
     return *this;
 }
@@ -146,6 +203,9 @@ bool Store::openConnection(const QString& fileName, bool creating)
         close();
         return false;
     }
+#if ZENQ_NATIVE_SQLITE
+    m_native = sharedHandle(db);
+#endif
     return true;
 }
 
@@ -156,10 +216,15 @@ bool Store::verifyDatabase()
     bool ok = false;
     QString engineText;
     {
-        QSqlQuery query(database());
-        ok = query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        Statement query(*this);
+        ok = query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"), false);
+        if (ok) {
+            // The catalogue is read when the statement runs; its error is the engine's own.
+            ok = query.exec() && query.next();
+            query.finish();
+        }
         if (!ok)
-            engineText = query.lastError().databaseText();
+            engineText = m_engineText;
     }
     if (!ok) {
         const QString fileName = m_fileName;
@@ -171,11 +236,22 @@ bool Store::verifyDatabase()
 
 bool Store::isOpen() const
 {
-    return !m_connectionName.isEmpty() && database().isOpen();
+    // A connection name is kept only while its database is open (close() drops it), so the
+    // statements need not ask Qt's registry of connections on every run.
+    return !m_connectionName.isEmpty();
+}
+
+bool Store::runsStatementsDirectly() const
+{
+    return m_native != nullptr;
 }
 
 void Store::close()
 {
+    // No statement may outlive its connection: the engine would refuse to close it.
+    for (Statement* statement : std::as_const(m_statements))
+        statement->release();
+    m_native = nullptr;
     if (m_connectionName.isEmpty())
         return;
     {
@@ -220,7 +296,13 @@ void Store::setEngineError(const QSqlError& error, bool writing) const
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
-    m_error = storeErrorMessage(m_fileName, text, writing ? StoreAction::Write : StoreAction::Read);
+    setEngineText(text, writing);
+}
+
+void Store::setEngineText(const QString& engineText, bool writing) const
+{
+    m_engineText = engineText;
+    m_error = storeErrorMessage(m_fileName, engineText, writing ? StoreAction::Write : StoreAction::Read);
 }
 
 bool Store::run(QSqlQuery& query, const QString& sql, const QVariantList& values, bool writing) const
@@ -290,14 +372,35 @@ bool Store::canRun(bool writing) const
 bool Store::execute(const QString& statementText, const QVariantList& values)
 {
     const QString sql = translateStatement(statementText);
-    QSqlQuery query(database());
-    const bool ok = run(query, sql, values, !startsWithSelect(sql));
+    Statement query(*this);
+    const bool ok = query.run(sql, values, !startsWithSelect(sql));
     query.finish();
     return ok;
 }
 
+bool Store::runNative(const char* sql)
+{
+#if ZENQ_NATIVE_SQLITE
+    if (sqlite3_exec(m_native, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        setEngineText(QString::fromUtf8(sqlite3_errmsg(m_native)), true);
+        return false;
+    }
+    return true;
+#else
+    Q_UNUSED(sql);
+    return false;
+#endif
+}
+
 bool Store::transaction()
 {
+    if (m_native) {
+        if (!canRun(false) || !runNative("BEGIN"))
+            return false;
+        m_inTransaction = true;
+        m_writeChecked = false;
+        return true;
+    }
     QSqlDatabase db = database();
     if (!db.transaction()) {
         setEngineError(db.lastError(), true);
@@ -317,6 +420,12 @@ bool Store::commit()
         if (!canRun(true))
             return false;
     }
+    if (m_native) {
+        if (!runNative("COMMIT"))
+            return false;
+        m_inTransaction = m_writeChecked = false;
+        return true;
+    }
     QSqlDatabase db = database();
     if (!db.commit()) {
         setEngineError(db.lastError(), true);
@@ -329,6 +438,8 @@ bool Store::commit()
 bool Store::rollback()
 {
     m_inTransaction = m_writeChecked = false;
+    if (m_native)
+        return runNative("ROLLBACK");
     QSqlDatabase db = database();
     if (!db.rollback()) {
         setEngineError(db.lastError(), true);
@@ -341,13 +452,14 @@ QString Store::resolveTable(const QString& name) const
 {
     if (!isOpen())
         return {};
-    QSqlQuery query(database());
-    if (!run(query,
-             QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
-                            "AND name = ? COLLATE NOCASE ORDER BY type LIMIT 1"),
-             {name}, false))
+    Statement query(*this);
+    if (!query.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                                  "AND name = ? COLLATE NOCASE ORDER BY type LIMIT 1"),
+                   {name}, false))
         return {};
-    return query.next() ? query.value(0).toString() : QString();
+    const QString found = query.next() ? query.value(0).toString() : QString();
+    query.finish();
+    return found;
 }
 
 bool Store::hasTable(const QString& name) const
@@ -360,8 +472,8 @@ QStringList Store::columnNames(const QString& table) const
     QStringList names;
     if (!isOpen())
         return names;
-    QSqlQuery query(database());
-    if (!run(query, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}, false))
+    Statement query(*this);
+    if (!query.run(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}, false))
         return names;
     while (query.next())
         names << query.value(0).toString();

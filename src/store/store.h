@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -7,6 +8,8 @@
 
 class QSqlError;
 class QSqlQuery;
+class Statement;
+struct sqlite3;
 
 // One connection to a store file. Several of these may be open on the same file at once;
 // none keeps a statement running between calls, so none holds a lock while another writes.
@@ -30,6 +33,9 @@ public:
     QString error() const;
     // True when the file was found write-protected: reading works, every write is refused.
     bool isReadOnly() const;
+    // True when statements go to SQLite on Qt's connection directly rather than through
+    // QSqlQuery (see Statement).
+    bool runsStatementsDirectly() const;
 
     // Runs one statement written in the screens' dialect and finishes it at once.
     bool execute(const QString& statementText, const QVariantList& values = {});
@@ -54,13 +60,16 @@ public:
     bool rerun(QSqlQuery& query, const QVariantList& values, bool writing) const;
     // Sets error() from an engine error; used by the cursors and views on this connection.
     void setEngineError(const QSqlError& error, bool writing) const;
+    void setEngineText(const QString& engineText, bool writing) const;
     void setError(const QString& message) const;
 
 private:
+    friend class Statement;
     bool openConnection(const QString& fileName, bool creating);
     bool canRun(bool writing) const;
     bool bindAndExec(QSqlQuery& query, const QVariantList& values, bool writing) const;
     bool verifyDatabase();
+    bool runNative(const char* sql);
 
     QString m_connectionName;
     QString m_fileName;
@@ -69,6 +78,11 @@ private:
     bool m_inTransaction = false;
     mutable bool m_writeChecked = false; // the file was found in place by this transaction
     mutable QString m_error;
+    mutable QString m_engineText; // the engine's own words for the last failure
+    // The engine's connection behind Qt's, where statements may use it directly (see
+    // Statement), and the statements prepared on this connection, finalised when it closes.
+    sqlite3* m_native = nullptr;
+    mutable QList<Statement*> m_statements;
 };
 
 // Quotes a table or field name for a statement ("Test Information" -> "\"Test Information\"").

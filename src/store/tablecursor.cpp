@@ -3,8 +3,6 @@
 #include "store/store.h"
 #include "store/storeerror.h"
 
-#include <QSqlQuery>
-
 namespace
 {
 
@@ -92,9 +90,8 @@ bool TableCursor::fetchOne(const QString& whereAndOrder, const QVariantList& val
         m_error = missingTable(*m_store, m_requested);
         return false;
     }
-    QSqlQuery query(m_store->database());
-    if (!m_store->run(query, QStringLiteral("SELECT * FROM %1 %2").arg(quoteName(m_table), whereAndOrder), values,
-                      false)) {
+    Statement query(*m_store);
+    if (!query.run(QStringLiteral("SELECT * FROM %1 %2").arg(quoteName(m_table), whereAndOrder), values, false)) {
         m_error = m_store->error();
         return false;
     }
@@ -102,6 +99,11 @@ bool TableCursor::fetchOne(const QString& whereAndOrder, const QVariantList& val
         for (int i = 0; i < m_columns.size(); ++i)
             m_row << query.value(i);
         m_hasRow = true;
+    }
+    query.finish();
+    if (query.failed()) {
+        m_error = m_store->error();
+        return false;
     }
     m_rowLoaded = true;
     return m_hasRow;
@@ -111,16 +113,15 @@ bool TableCursor::loadSoughtRow() const
 {
     if (m_rowLoaded)
         return true;
-    if (!m_readRow) {
-        m_readRow.emplace(m_store->database());
-        if (!m_store->prepare(*m_readRow, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(m_table)),
-                              false)) {
+    if (!m_readRow || !m_readRow->isPrepared()) {
+        m_readRow.emplace(*m_store);
+        if (!m_readRow->prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(m_table)), false)) {
             m_error = m_store->error();
             m_readRow.reset();
             return false;
         }
     }
-    if (!m_store->rerun(*m_readRow, {m_rowid}, false)) {
+    if (!m_readRow->exec({m_rowid})) {
         m_error = m_store->error();
         return false;
     }
@@ -129,6 +130,10 @@ bool TableCursor::loadSoughtRow() const
         for (int i = 0; i < m_columns.size(); ++i)
             m_row << m_readRow->value(i);
     m_readRow->finish();
+    if (m_readRow->failed()) {
+        m_error = m_store->error();
+        return false;
+    }
     m_rowLoaded = true;
     return true;
 }
@@ -170,25 +175,29 @@ int TableCursor::recordCount() const
 {
     if (m_table.isEmpty())
         return 0;
-    QSqlQuery query(m_store->database());
-    if (!m_store->run(query, QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(m_table)), {}, false)) {
+    Statement query(*m_store);
+    if (!query.run(QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(m_table)), {}, false)) {
         m_error = m_store->error();
         return 0;
     }
-    return query.next() ? query.value(0).toInt() : 0;
+    const int count = query.next() ? query.value(0).toInt() : 0;
+    query.finish();
+    return count;
 }
 
 int TableCursor::recordCountUpTo(int limit) const
 {
     if (m_table.isEmpty() || limit <= 0)
         return 0;
-    QSqlQuery query(m_store->database());
-    if (!m_store->run(query, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT ?)").arg(quoteName(m_table)),
-                      {limit}, false)) {
+    Statement query(*m_store);
+    if (!query.run(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT ?)").arg(quoteName(m_table)), {limit},
+                   false)) {
         m_error = m_store->error();
         return 0;
     }
-    return query.next() ? query.value(0).toInt() : 0;
+    const int count = query.next() ? query.value(0).toInt() : 0;
+    query.finish();
+    return count;
 }
 
 QString TableCursor::indexColumnFor(const QString& indexName) const
@@ -200,19 +209,20 @@ QString TableCursor::indexColumnFor(const QString& indexName) const
     };
     QList<Index> indexes;
     {
-        QSqlQuery query(m_store->database());
-        if (!m_store->run(query, QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?)"), {m_table}, false))
+        Statement query(*m_store);
+        if (!query.run(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?)"), {m_table}, false))
             return {};
         while (query.next())
             indexes.append({query.value(0).toString(), query.value(1).toBool(), {}});
     }
+    Statement columnsOf(*m_store);
+    if (!columnsOf.prepare(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), false))
+        return {};
     for (Index& index : indexes) {
-        QSqlQuery query(m_store->database());
-        if (!m_store->run(query, QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {index.name},
-                          false))
+        if (!columnsOf.exec({index.name}))
             return {};
-        while (query.next())
-            index.columns << query.value(0).toString();
+        while (columnsOf.next())
+            index.columns << columnsOf.value(0).toString();
     }
     const bool wantsKey = indexName.compare(QLatin1String("primaryKey"), Qt::CaseInsensitive) == 0;
     for (const Index& index : std::as_const(indexes)) {
@@ -225,9 +235,9 @@ QString TableCursor::indexColumnFor(const QString& indexName) const
     }
     if (wantsKey) {
         // An ID declared INTEGER PRIMARY KEY is the table's own key and has no separate index.
-        QSqlQuery query(m_store->database());
+        Statement query(*m_store);
         QStringList keyColumns;
-        if (m_store->run(query, QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"), {m_table}, false))
+        if (query.run(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"), {m_table}, false))
             while (query.next())
                 keyColumns << query.value(0).toString();
         if (keyColumns.size() == 1 && keyColumns.first().compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
@@ -266,23 +276,28 @@ void TableCursor::seekEqual(const QVariant& key)
     m_hasRow = false;
     m_row.clear();
     m_rowLoaded = false;
-    if (!m_seek) {
-        m_seek.emplace(m_store->database());
+    if (!m_seek || !m_seek->isPrepared()) {
+        m_seek.emplace(*m_store);
         const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? LIMIT 1")
                                 .arg(quoteName(m_table), quoteName(m_indexColumn));
-        if (!m_store->prepare(*m_seek, sql, false)) {
+        if (!m_seek->prepare(sql, false)) {
             m_error = m_store->error();
             m_seek.reset();
             return;
         }
     }
-    if (!m_store->rerun(*m_seek, {key}, false)) {
+    if (!m_seek->exec({key})) {
         m_error = m_store->error();
         return;
     }
     m_hasRow = m_seek->next();
     m_rowid = m_hasRow ? m_seek->value(0).toLongLong() : 0;
     m_seek->finish();
+    if (m_seek->failed()) {
+        m_hasRow = false;
+        m_error = m_store->error();
+        return;
+    }
     m_noMatch = !m_hasRow;
 }
 
@@ -336,11 +351,10 @@ void DynasetCursor::findFirst(const QString& criterion)
     const QString target = column(name);
     if (target.isEmpty())
         return;
-    QSqlQuery query(m_store->database());
-    if (!m_store->run(query,
-                      QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1")
-                          .arg(quoteName(m_table), quoteName(target)),
-                      {number}, false)) {
+    Statement query(*m_store);
+    if (!query.run(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1")
+                       .arg(quoteName(m_table), quoteName(target)),
+                   {number}, false)) {
         m_error = m_store->error();
         return;
     }
@@ -348,6 +362,12 @@ void DynasetCursor::findFirst(const QString& criterion)
         for (int i = 0; i < m_columns.size(); ++i)
             m_row << query.value(i);
         m_noMatch = false;
+    }
+    query.finish();
+    if (query.failed()) {
+        m_row.clear();
+        m_noMatch = true;
+        m_error = m_store->error();
     }
 }
 
@@ -395,7 +415,7 @@ bool DynasetCursor::update()
     for (const QString& name : std::as_const(m_newOrder))
         values << m_newValues.value(name);
     // Rows added one after another set the same fields: the statement is made once.
-    if (!m_insert || m_newOrder != m_insertFields) {
+    if (!m_insert || !m_insert->isPrepared() || m_newOrder != m_insertFields) {
         QStringList names;
         QStringList marks;
         for (const QString& name : std::as_const(m_newOrder)) {
@@ -406,16 +426,16 @@ bool DynasetCursor::update()
                                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                   .arg(quoteName(m_table), names.join(QStringLiteral(", ")),
                                                        marks.join(QStringLiteral(", ")));
-        m_insert.emplace(m_store->database());
+        m_insert.emplace(*m_store);
         m_insertFields.clear();
-        if (!m_store->prepare(*m_insert, sql, true)) {
+        if (!m_insert->prepare(sql, true)) {
             m_error = m_store->error();
             m_insert.reset();
             return false;
         }
         m_insertFields = m_newOrder;
     }
-    const bool saved = m_store->rerun(*m_insert, values, true);
+    const bool saved = m_insert->exec(values);
     m_insert->finish();
     if (!saved) {
         m_error = m_store->error();

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "store/statement.h"
+
 #include <QMap>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -49,8 +50,8 @@ private:
     mutable QVariantList m_row;
     mutable bool m_rowLoaded = false;
     qint64 m_rowid = 0;
-    std::optional<QSqlQuery> m_seek;
-    mutable std::optional<QSqlQuery> m_readRow;
+    std::optional<Statement> m_seek;
+    mutable std::optional<Statement> m_readRow;
     bool m_hasRow = false;
     bool m_noMatch = false;
     mutable QString m_error;
@@ -85,7 +86,7 @@ private:
     QMap<QString, QVariant> m_newValues;
     QStringList m_newOrder;
     // The insert of the last new row, kept prepared for the next one with the same fields.
-    std::optional<QSqlQuery> m_insert;
+    std::optional<Statement> m_insert;
     QStringList m_insertFields;
     mutable QString m_error;
 };
