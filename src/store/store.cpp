@@ -55,7 +55,7 @@ bool startsWithSelect(const QString& sql)
 // engine must never share a connection.
 bool driverSharesEngine(const QSqlDatabase& db)
 {
-    if (qEnvironmentVariableIsSet("ZENQ_STORE_QT_STATEMENTS"))
+    if (!qEnvironmentVariableIsEmpty("ZENQ_STORE_QT_STATEMENTS"))
         return false; // the Qt SQL road, kept for drivers of their own and tried by the tests
     const QSqlDriver* driver = db.driver();
     if (!driver)
