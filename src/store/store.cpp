@@ -42,6 +42,15 @@ QVariant bindable(const QVariant& value)
     return value;
 }
 
+QString foldAsciiCase(const QString& name)
+{
+    QString folded = name;
+    for (QChar& c : folded)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return folded;
+}
+
 bool startsWithSelect(const QString& sql)
 {
     const QString head = sql.trimmed().left(6);
@@ -125,6 +134,8 @@ Store& Store::operator=(Store&& other) noexcept
         m_writeChecked = std::exchange(other.m_writeChecked, false);
         m_error = other.m_error;
         m_native = std::exchange(other.m_native, nullptr);
+        m_tables = std::exchange(other.m_tables, {});
+        m_catalogueVersion = std::exchange(other.m_catalogueVersion, -1);
         // The statements stay on their connection, which now belongs to this store.
         m_statements += std::exchange(other.m_statements, {});
         for (Statement* statement : std::as_const(m_statements))
@@ -252,6 +263,8 @@ void Store::close()
     for (Statement* statement : std::as_const(m_statements))
         statement->release();
     m_native = nullptr;
+    m_tables.clear();
+    m_catalogueVersion = -1;
     if (m_connectionName.isEmpty())
         return;
     {
@@ -452,14 +465,41 @@ QString Store::resolveTable(const QString& name) const
 {
     if (!isOpen())
         return {};
-    Statement query(*this);
-    if (!query.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
-                                  "AND name = ? COLLATE NOCASE ORDER BY type LIMIT 1"),
-                   {name}, false))
-        return {};
-    const QString found = query.next() ? query.value(0).toString() : QString();
-    query.finish();
-    return found;
+    // The draw and the views ask for the same few tables again and again; the catalogue is
+    // read once per connection and read again only when its version moves (a table made,
+    // dropped or renamed, here or by another program).
+    qint64 version = -1;
+    {
+        Statement query(*this);
+        if (!query.run(QStringLiteral("PRAGMA schema_version"), {}, false))
+            return {};
+        if (query.next())
+            version = query.value(0).toLongLong();
+        query.finish();
+        if (query.failed())
+            return {};
+    }
+    if (version != m_catalogueVersion) {
+        m_tables.clear();
+        m_catalogueVersion = -1;
+        Statement query(*this);
+        if (!query.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY type"),
+                       {}, false))
+            return {};
+        while (query.next()) {
+            const QString stored = query.value(0).toString();
+            // Names are matched as the engine matches them: case is ignored for A to Z only.
+            const QString key = foldAsciiCase(stored);
+            if (!m_tables.contains(key)) // tables come first and win over views
+                m_tables.insert(key, stored);
+        }
+        if (query.failed()) {
+            m_tables.clear();
+            return {};
+        }
+        m_catalogueVersion = version;
+    }
+    return m_tables.value(foldAsciiCase(name));
 }
 
 bool Store::hasTable(const QString& name) const
@@ -472,10 +512,12 @@ QStringList Store::columnNames(const QString& table) const
     QStringList names;
     if (!isOpen())
         return names;
+    // The pragma itself, not its table-valued form: that one builds a virtual table on every
+    // new connection, which costs more than the rest of a short draw.
     Statement query(*this);
-    if (!query.run(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}, false))
+    if (!query.run(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)), {}, false))
         return names;
     while (query.next())
-        names << query.value(0).toString();
+        names << query.value(1).toString(); // cid, name, type, notnull, dflt_value, pk
     return names;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -83,6 +84,9 @@ private:
     // Statement), and the statements prepared on this connection, finalised when it closes.
     sqlite3* m_native = nullptr;
     mutable QList<Statement*> m_statements;
+    // Table and view names of the file by their case-folded spelling, as of a catalogue version.
+    mutable QHash<QString, QString> m_tables;
+    mutable qint64 m_catalogueVersion = -1;
 };
 
 // Quotes a table or field name for a statement ("Test Information" -> "\"Test Information\"").

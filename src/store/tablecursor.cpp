@@ -209,20 +209,20 @@ QString TableCursor::indexColumnFor(const QString& indexName) const
     };
     QList<Index> indexes;
     {
+        // seq, name, unique, origin, partial
         Statement query(*m_store);
-        if (!query.run(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?)"), {m_table}, false))
+        if (!query.run(QStringLiteral("PRAGMA index_list(%1)").arg(quoteName(m_table)), {}, false))
             return {};
         while (query.next())
-            indexes.append({query.value(0).toString(), query.value(1).toBool(), {}});
+            indexes.append({query.value(1).toString(), query.value(2).toBool(), {}});
     }
-    Statement columnsOf(*m_store);
-    if (!columnsOf.prepare(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), false))
-        return {};
     for (Index& index : indexes) {
-        if (!columnsOf.exec({index.name}))
+        // seqno, cid, name; in key order
+        Statement columnsOf(*m_store);
+        if (!columnsOf.run(QStringLiteral("PRAGMA index_info(%1)").arg(quoteName(index.name)), {}, false))
             return {};
         while (columnsOf.next())
-            index.columns << columnsOf.value(0).toString();
+            index.columns << columnsOf.value(2).toString();
     }
     const bool wantsKey = indexName.compare(QLatin1String("primaryKey"), Qt::CaseInsensitive) == 0;
     for (const Index& index : std::as_const(indexes)) {
@@ -237,9 +237,10 @@ QString TableCursor::indexColumnFor(const QString& indexName) const
         // An ID declared INTEGER PRIMARY KEY is the table's own key and has no separate index.
         Statement query(*m_store);
         QStringList keyColumns;
-        if (query.run(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"), {m_table}, false))
+        if (query.run(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(m_table)), {}, false))
             while (query.next())
-                keyColumns << query.value(0).toString();
+                if (query.value(5).toInt() > 0) // cid, name, type, notnull, dflt_value, pk
+                    keyColumns << query.value(1).toString();
         if (keyColumns.size() == 1 && keyColumns.first().compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
             return keyColumns.first();
     }
