@@ -261,7 +261,8 @@ int main(int argc, char** argv)
             measureStartup(o, s, report);
         if (o.wants(2)) {
             measureOpening(o, s, report);
-            report.noteDraw(s.label, report.find(2, s.label, "the draw of 58, CPU").ours);
+            const Line& drawCpu = report.find(2, s.label, "the draw of 58, CPU");
+            report.noteDraw(s.label, drawCpu.ours, drawCpu.limit);
         }
         if (s.sparse)
             continue;

@@ -32,7 +32,7 @@ public:
     // The line of operation `number` on `store` whose text contains `part`.
     const Line& find(int number, const std::string& store, const std::string& part) const;
 
-    void noteDraw(const std::string& store, double oursMs);
+    void noteDraw(const std::string& store, double oursMs, double limitMs);
     void noteScore(const std::string& store, long long rows, double oursMs, double limitMs, double ratio);
     void noteReview(const std::string& store, long long rows, double oursMiB, double limitMiB);
 
@@ -42,7 +42,7 @@ public:
 private:
     struct Draw {
         std::string store;
-        double ms;
+        double ours, limit;
     };
     struct Score {
         std::string store;
