@@ -320,26 +320,14 @@ void Store::setEngineText(const QString& engineText, bool writing) const
 
 bool Store::run(QSqlQuery& query, const QString& sql, const QVariantList& values, bool writing) const
 {
-    return canRun(writing) && prepare(query, sql, writing) && bindAndExec(query, values, writing);
-}
-
-bool Store::prepare(QSqlQuery& query, const QString& sql, bool writing) const
-{
-    if (!isOpen()) {
-        m_error = QStringLiteral("The store %1 is not open.").arg(quotedFile(m_fileName));
+    if (!canRun(writing))
         return false;
-    }
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
         setEngineError(query.lastError(), writing);
         return false;
     }
-    return true;
-}
-
-bool Store::rerun(QSqlQuery& query, const QVariantList& values, bool writing) const
-{
-    return canRun(writing) && bindAndExec(query, values, writing);
+    return bindAndExec(query, values, writing);
 }
 
 bool Store::bindAndExec(QSqlQuery& query, const QVariantList& values, bool writing) const

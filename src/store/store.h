@@ -51,14 +51,11 @@ public:
     // Field names of a table in their defined order; empty when the table is missing.
     QStringList columnNames(const QString& table) const;
 
-    // Runs a prepared, already translated statement; on failure sets error() for the given
-    // kind of work and returns false. Callers read the query and let it go out of scope.
+    // Runs an already translated statement on Qt SQL's own query, for work that reads a
+    // table once (the content tool, the store check); the screens' statements go through
+    // Statement. On failure sets error() for the given kind of work and returns false.
+    // Callers read the query and let it go out of scope.
     bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, bool writing) const;
-    // The same in two steps, for a statement a cursor runs again and again (a seek, a row
-    // read): the engine parses it once. Each rerun binds `values` afresh; the caller still
-    // finishes the query after reading, so nothing stays open between calls.
-    bool prepare(QSqlQuery& query, const QString& sql, bool writing) const;
-    bool rerun(QSqlQuery& query, const QVariantList& values, bool writing) const;
     // Sets error() from an engine error; used by the cursors and views on this connection.
     void setEngineError(const QSqlError& error, bool writing) const;
     void setEngineText(const QString& engineText, bool writing) const;
