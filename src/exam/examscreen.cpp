@@ -1,6 +1,7 @@
 #include "exam/examscreen.h"
 
 #include "exam/draw.h"
+#include "shell/accessibility.h"
 #include "shell/appcontext.h"
 #include "shell/screens.h"
 #include "shell/webhost.h"
@@ -53,13 +54,21 @@ void ExamScreen::buildAnswerRow(QGridLayout* grid, int k, const QString& textNam
     markLayout->setContentsMargins(0, 0, 0, 0);
     m_option[k - 1] = makeOption(QStringLiteral("Option%1").arg(k));
     m_check[k - 1] = makeCheckBox(QStringLiteral("Check%1").arg(k));
+    // Named with the choice's text once a question is on view (see describeMarks).
     const QString mark = QStringLiteral("Mark choice %1 as your answer").arg(k);
-    describe(m_option[k - 1], mark, QStringLiteral("The only answer of this question"));
-    describe(m_check[k - 1], mark, QStringLiteral("One of the answers of this question"));
+    describe(m_option[k - 1], QStringLiteral("Choice %1").arg(k),
+             mark + QStringLiteral("; the only answer of this question"));
+    describe(m_check[k - 1], QStringLiteral("Choice %1").arg(k),
+             mark + QStringLiteral("; one of the answers of this question"));
     markLayout->addWidget(m_option[k - 1]);
     markLayout->addWidget(m_check[k - 1]);
     m_options->addButton(m_option[k - 1], k);
-    connect(m_option[k - 1], &QRadioButton::clicked, this, [this, k] { chooseOption(k); });
+    // The state, not the click: a key, a click and a screen reader's toggle are one mark.
+    // Loading a question sets the options with their signals blocked, so it marks nothing.
+    connect(m_option[k - 1], &QRadioButton::toggled, this, [this, k](bool on) {
+        if (on)
+            chooseOption(k);
+    });
     connect(m_check[k - 1], &QCheckBox::toggled, this, [this, k](bool on) { toggleFlag(k, on); });
     m_binding.bind(m_check[k - 1], flagField(k));
 
@@ -80,7 +89,7 @@ QWidget* ExamScreen::build()
     auto* top = new QHBoxLayout;
     top->addWidget(makeLabel(QStringLiteral("Label2"), QStringLiteral("Question No.")));
     m_recCount = makeLabel(QStringLiteral("LblRec_Count"), QString());
-    describe(m_recCount, QStringLiteral("Question number"));
+    nameWithValue(m_recCount, QStringLiteral("Question number"));
     top->addWidget(m_recCount);
     top->addStretch(1);
     top->addWidget(makeLabel(QStringLiteral("lblID"), QStringLiteral("ID")));
@@ -102,6 +111,7 @@ QWidget* ExamScreen::build()
     auto* grid = new QGridLayout;
     QPlainTextEdit* question = makeTextBox(QStringLiteral("text2_0"), true, true);
     describe(question, QStringLiteral("Question"));
+    m_question = question;
     m_binding.bind(question, QStringLiteral("question"));
     grid->addWidget(question, 0, 0, 1, 2);
     grid->setRowStretch(0, 3);
@@ -128,7 +138,8 @@ QWidget* ExamScreen::build()
     bottom->addWidget(m_pause, 0, Qt::AlignVCenter);
     bottom->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Time Left:")));
     m_clock = makeLabel(QStringLiteral("lblClock"), QStringLiteral("ClockDisplay"));
-    describe(m_clock, QStringLiteral("Time left"), QStringLiteral("Hours, minutes and seconds left in this exam"));
+    nameWithValue(m_clock, QStringLiteral("Time left"));
+    m_clock->setAccessibleDescription(QStringLiteral("Hours, minutes and seconds left in this exam"));
     bottom->addWidget(m_clock);
     bottom->addStretch(1);
     m_picture = makePictureButton(QStringLiteral("Picture1"), QStringLiteral("Exhibit"));
@@ -182,6 +193,7 @@ void ExamScreen::load()
         return;
     }
     presentQuestion();
+    showQuestionNumber();
     showExhibitButton();
 }
 
@@ -212,11 +224,27 @@ void ExamScreen::tell(const QString& message)
 void ExamScreen::showQuestionNumber()
 {
     m_recCount->setText(QString::number(m_context.state.QuestionNumber));
+    // The question box is where the candidate lands on every move, so it says which
+    // question this is; a new name is told even when the focus was there already.
+    if (m_question && m_zdq->hasCurrentRow())
+        m_question->setAccessibleName(
+            QStringLiteral("Question %1 of %2").arg(m_context.state.QuestionNumber).arg(m_zdq->recordCount()));
+}
+
+void ExamScreen::describeMarks()
+{
+    for (int k = 1; k <= 4; ++k) {
+        const QString text = m_zdq->field(QStringLiteral("answer%1").arg(k)).toString().simplified();
+        const QString name = QStringLiteral("Choice %1: %2").arg(k).arg(text);
+        m_option[k - 1]->setAccessibleName(name);
+        m_check[k - 1]->setAccessibleName(name);
+    }
 }
 
 void ExamScreen::presentQuestion()
 {
     m_binding.fill(*m_zdq);
+    describeMarks();
     // Exactly this text, in this case, makes a question single-answer.
     if (m_zdq->field(QStringLiteral("question_type")).toString() != QLatin1String("single_answer")) {
         for (int k = 0; k < 4; ++k) {
@@ -289,6 +317,7 @@ void ExamScreen::nextQuestion()
     presentQuestion();
     showQuestionNumber();
     showExhibitButton();
+    m_question->setFocus();
 }
 
 void ExamScreen::previousQuestion()
@@ -306,6 +335,7 @@ void ExamScreen::previousQuestion()
     presentQuestion();
     showQuestionNumber();
     showExhibitButton();
+    m_question->setFocus();
 }
 
 void ExamScreen::pauseOrRestart()
@@ -326,10 +356,22 @@ void ExamScreen::countdownTick()
     // A closed screen has no clock; a paused one does not count.
     if (!isLoaded() || !m_countdown.isRunning())
         return;
-    const Countdown::Step step = m_countdown.tick(m_context.profile.ExamLengthMinutes * 60);
+    const int length = m_context.profile.ExamLengthMinutes * 60;
+    const Countdown::Step step = m_countdown.tick(length);
     m_clock->setText(step.text);
-    if (step.ended)
+    if (step.ended) {
         endExam();
+        // The score sheet has the focus now; without a word the candidate would not know why.
+        if (Screen* sheet = m_context.screens.existing(QStringLiteral("Form3")); sheet && sheet->isVisible())
+            m_context.services.announce(sheet->window(), QStringLiteral("Time is up"));
+        return;
+    }
+    // Only these moments are worth interrupting the candidate for.
+    const int left = length - m_countdown.ticks();
+    if (left == 600 || left == 300)
+        m_context.services.announce(m_clock, QStringLiteral("%1 minutes left").arg(left / 60));
+    else if (left == 60)
+        m_context.services.announce(m_clock, QStringLiteral("1 minute left"));
 }
 
 void ExamScreen::showAnswer()

@@ -14,6 +14,7 @@ class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QRadioButton;
 class QTimer;
 
@@ -47,6 +48,7 @@ private:
     void presentQuestion();
     void showExhibitButton();
     void showQuestionNumber();
+    void describeMarks();
     void nextQuestion();
     void previousQuestion();
     void chooseOption(int k);
@@ -65,6 +67,7 @@ private:
     FieldBinding m_binding;
 
     QPointer<QLabel> m_recCount;
+    QPointer<QPlainTextEdit> m_question;
     QPointer<QLineEdit> m_id;
     QPointer<QLabel> m_clock;
     QPointer<ClickableLabel> m_pause;

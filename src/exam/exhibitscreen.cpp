@@ -3,6 +3,8 @@
 #include "shell/appcontext.h"
 #include "shell/picture.h"
 #include "shell/widgets.h"
+#include "store/exhibittext.h"
+#include "store/store.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -94,13 +96,28 @@ void ExhibitScreen::showExhibit()
     if (picture.ok()) {
         m_picture->setMargin(0);
         m_picture->setPixmap(QPixmap::fromImage(picture.image));
-        m_picture->setAccessibleDescription(path);
+        // What the picture shows, told to a candidate who cannot see it; a store without
+        // descriptions leaves only the picture's file to tell.
+        const QString description = pictureDescription(path);
+        m_picture->setAccessibleDescription(description.isEmpty() ? path : description);
+        // The area has the focus as the screen opens, so it tells the same.
+        if (auto* area = qobject_cast<QScrollArea*>(
+                m_picture->parentWidget() ? m_picture->parentWidget()->parentWidget() : nullptr))
+            area->setAccessibleDescription(description);
     } else {
         m_picture->setMargin(12);
         m_picture->setText(picture.problem);
         m_picture->setAccessibleDescription(picture.problem);
     }
     m_picture->adjustSize();
+}
+
+QString ExhibitScreen::pictureDescription(const QString& path) const
+{
+    Store store;
+    if (!store.open(m_context.profile.StoreFile))
+        return {};
+    return exhibitDescription(store, path);
 }
 
 void ExhibitScreen::routeToCaller(const std::function<void(const QString&)>& bringUp) const

@@ -31,6 +31,7 @@ protected:
 
 private:
     void showExhibit();
+    QString pictureDescription(const QString& path) const;
     // The screen that opened the exhibit, as the application state names it; `bringUp`
     // is called with each handle the routing names, in order.
     void routeToCaller(const std::function<void(const QString&)>& bringUp) const;

@@ -1,6 +1,7 @@
 #include "exam/showanswerscreen.h"
 
 #include "exam/exhibitscreen.h"
+#include "shell/accessibility.h"
 #include "shell/appcontext.h"
 #include "shell/screens.h"
 #include "shell/webhost.h"
@@ -51,7 +52,8 @@ QWidget* ShowAnswerScreen::build()
     top->addWidget(id);
     top->addStretch(1);
     m_clock = makeLabel(QStringLiteral("lblClock"), QStringLiteral("ClockDisplay"));
-    describe(m_clock, QStringLiteral("Time spent"), QStringLiteral("Hours, minutes and seconds spent on this answer"));
+    nameWithValue(m_clock, QStringLiteral("Time spent"));
+    m_clock->setAccessibleDescription(QStringLiteral("Hours, minutes and seconds spent on this answer"));
     top->addWidget(m_clock);
     layout->addLayout(top);
 

@@ -24,6 +24,8 @@ QWidget* NoticeDialog::build()
     bold.setBold(true);
     text->setFont(bold);
     layout->addWidget(text);
+    // The notice is what the box is for, so a screen reader reads it with the box's title.
+    window->setAccessibleDescription(m_context.profile.NoticeText);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -159,6 +159,8 @@ QWidget* SplashScreen::build()
     connect(next, &QPushButton::clicked, this, &SplashScreen::next);
     buttons->addWidget(next);
     layout->addLayout(buttons);
+    // Without a title bar, the screen tells a screen reader what it is and how to leave it.
+    window->setAccessibleDescription(QStringLiteral("Press Alt+N to go on; any other key closes this screen"));
     return window;
 }
 
@@ -181,6 +183,7 @@ void SplashScreen::load()
     m_binding.fill(*m_data1);
     if (m_data1->hasCurrentRow())
         m_productName->setText(m_data1->field(QStringLiteral("test_name")).toString());
+    window()->setAccessibleName(m_productName->text());
 }
 
 void SplashScreen::unloading()
@@ -215,8 +218,12 @@ bool SplashScreen::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (self->isVisible() && (widget == self || self->isAncestorOf(widget)) &&
-            !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Tab and Shift+Tab move between the fields, as everywhere; their "\t" is no character
+        // a candidate types.
+        const bool movesFocus = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (self->isVisible() && (widget == self || self->isAncestorOf(widget)) && !movesFocus &&
+            !key->text().isEmpty()) {
             // The key closes the screen and does nothing else.
             dismiss();
             return true;

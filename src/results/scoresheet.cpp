@@ -1,6 +1,7 @@
 #include "results/scoresheet.h"
 
 #include "results/scoring.h"
+#include "shell/accessibility.h"
 #include "shell/appcontext.h"
 #include "shell/screens.h"
 #include "shell/widgets.h"
@@ -54,14 +55,15 @@ QWidget* ScoreSheet::build()
     grid->setColumnStretch(3, 1);
     grid->setHorizontalSpacing(16);
     int row = 0;
-    // Each value is named after its caption, so a screen reader says what the value is.
+    // Each value is read with its caption ("Your score: 672/1000"), so a screen reader says
+    // both what the value is and the value itself.
     auto addRow = [&](QLabel* caption, const QString& spoken, QLabel* value, QLabel* extra = nullptr) {
-        describe(value, spoken);
+        nameWithValue(value, spoken);
         caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         grid->addWidget(caption, row, 1);
         if (extra) {
             // The time follows the date closely instead of standing past the longest value.
-            describe(extra, QStringLiteral("Time"));
+            nameWithValue(extra, QStringLiteral("Time"));
             auto* both = new QHBoxLayout;
             both->setSpacing(grid->horizontalSpacing());
             both->addWidget(value);
@@ -91,7 +93,9 @@ QWidget* ScoreSheet::build()
     layout->addSpacing(24);
 
     QLabel* verdict = makeColouredLabel(QStringLiteral("Label1"), m_verdict, Colours::red());
-    describe(verdict, QStringLiteral("Verdict"));
+    nameWithValue(verdict, QStringLiteral("Verdict"));
+    // The window tells the outcome as it opens, before the candidate finds the lines.
+    window->setAccessibleDescription(QStringLiteral("Your score: %1/1000. %2").arg(m_score).arg(m_verdict));
     verdict->setAlignment(Qt::AlignCenter);
     layout->addWidget(verdict);
     layout->addStretch(1);

@@ -1,5 +1,6 @@
 #include "results/wronganswerscreen.h"
 
+#include "shell/accessibility.h"
 #include "shell/appcontext.h"
 #include "shell/screens.h"
 #include "shell/webhost.h"
@@ -65,6 +66,7 @@ QWidget* WrongAnswerScreen::build()
 
     QPlainTextEdit* question = makeTextBox(QStringLiteral("Text1"), true, true);
     describe(question, QStringLiteral("Question"));
+    m_question = question;
     m_binding.bind(question, QStringLiteral("question"));
     layout->addWidget(question, 3);
 
@@ -147,12 +149,7 @@ QWidget* WrongAnswerScreen::buildExhibitButton()
 
 void WrongAnswerScreen::showOnly(QCheckBox* box)
 {
-    box->setAttribute(Qt::WA_TransparentForMouseEvents);
-    box->setFocusPolicy(Qt::NoFocus);
-    connect(box, &QCheckBox::toggled, box, [box](bool on) {
-        const QSignalBlocker block(box);
-        box->setChecked(!on);
-    });
+    makeDisplayOnly(box);
 }
 
 void WrongAnswerScreen::load()
@@ -173,6 +170,8 @@ void WrongAnswerScreen::load()
     if (m_view.moveLast())
         m_view.moveFirst();
     showCurrentRow();
+    if (m_question)
+        m_question->setFocus();
 }
 
 void WrongAnswerScreen::unloading()
@@ -191,6 +190,9 @@ void WrongAnswerScreen::showCurrentRow()
         else
             m_answer[k]->setAccessibleDescription(QString());
     }
+    if (m_question && m_view.hasCurrentRow())
+        m_question->setAccessibleName(
+            QStringLiteral("Question %1 of %2 answered wrongly").arg(m_view.position() + 1).arg(m_view.recordCount()));
     AppState& state = m_context.state;
     if (m_view.hasCurrentRow())
         state.ExhibitPath = m_view.field(QStringLiteral("diagram1")).toString();
@@ -205,6 +207,8 @@ void WrongAnswerScreen::nextQuestion()
     if (!m_view.moveNext() && m_view.eof())
         m_view.moveLast();
     showCurrentRow();
+    if (m_question)
+        m_question->setFocus();
 }
 
 void WrongAnswerScreen::previousQuestion()
@@ -214,6 +218,8 @@ void WrongAnswerScreen::previousQuestion()
     if (!m_view.movePrevious() && m_view.bof())
         m_view.moveFirst();
     showCurrentRow();
+    if (m_question)
+        m_question->setFocus();
 }
 
 void WrongAnswerScreen::openExhibit()

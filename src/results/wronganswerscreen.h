@@ -44,6 +44,7 @@ private:
     BoundView m_view;
     FieldBinding m_binding;
     QPointer<QWidget> m_exhibit;
+    QPointer<QPlainTextEdit> m_question;
     // Per choice: the key's flag, the choice's text and the candidate's flag.
     QPointer<QCheckBox> m_key[4];
     QPointer<QPlainTextEdit> m_answer[4];

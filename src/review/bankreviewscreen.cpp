@@ -1,5 +1,6 @@
 #include "review/bankreviewscreen.h"
 
+#include "shell/accessibility.h"
 #include "shell/appcontext.h"
 #include "shell/screens.h"
 #include "shell/webhost.h"
@@ -30,36 +31,6 @@ const int answerBoxIndex[4] = {1, 2, 4, 5};
 QString flagField(int k)
 {
     return QStringLiteral("correctanswer%1").arg(k);
-}
-
-// The key is for reading only: the boxes take neither the focus nor any click or key that
-// still finds its way to them, so what they show is always the stored key.
-class DisplayOnly : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            return true;
-        default:
-            return QObject::eventFilter(watched, event);
-        }
-    }
-};
-
-void displayOnly(QAbstractButton* button)
-{
-    button->setAttribute(Qt::WA_TransparentForMouseEvents);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->installEventFilter(new DisplayOnly(button));
 }
 
 QWidget* boxed(QLayout* layout)
@@ -98,18 +69,20 @@ QWidget* BankReviewScreen::build()
     top->addSpacing(24);
     top->addWidget(makeLabel(QStringLiteral("Label2"), QStringLiteral("Question No.")));
     m_counterLabel = makeLabel(QStringLiteral("LblRec_Count%1").arg(11 * m_exam), QString());
-    describe(m_counterLabel, QStringLiteral("Question number"));
+    nameWithValue(m_counterLabel, QStringLiteral("Question number"));
     top->addWidget(m_counterLabel);
     top->addStretch(1);
     m_clock = makeLabel(QStringLiteral("lblClock"), QStringLiteral("ClockDisplay"));
     m_clock->setFrameShape(QFrame::Box);
     m_clock->setMargin(3);
-    describe(m_clock, QStringLiteral("Time spent"), QStringLiteral("Hours, minutes and seconds spent in this review"));
+    nameWithValue(m_clock, QStringLiteral("Time spent"));
+    m_clock->setAccessibleDescription(QStringLiteral("Hours, minutes and seconds spent in this review"));
     top->addWidget(m_clock);
     layout->addLayout(top);
 
     QPlainTextEdit* question = makeTextBox(QStringLiteral("text2_0"), true, true);
     describe(question, QStringLiteral("Question"));
+    m_question = question;
     m_binding.bind(question, QStringLiteral("question"));
     layout->addWidget(question, 3);
 
@@ -158,8 +131,9 @@ QWidget* BankReviewScreen::buildChoices()
         // question's type decides which of the two is shown.
         m_check[k - 1] = makeCheckBox(QStringLiteral("Check%1").arg(k));
         m_option[k - 1] = makeOption(QStringLiteral("Option%1").arg(k));
-        displayOnly(m_check[k - 1]);
-        displayOnly(m_option[k - 1]);
+        // The key is for reading only, so what the boxes show is always the stored key.
+        makeDisplayOnly(m_check[k - 1]);
+        makeDisplayOnly(m_option[k - 1]);
         describe(m_check[k - 1], QStringLiteral("Correct choice %1").arg(k));
         describe(m_option[k - 1], QStringLiteral("Correct choice %1").arg(k));
         m_option[k - 1]->setVisible(false);
@@ -322,6 +296,9 @@ void BankReviewScreen::showCounter()
 {
     if (m_counterLabel)
         m_counterLabel->setText(QString::number(m_reviewCounter));
+    if (m_question && m_zdq.isOpen())
+        m_question->setAccessibleName(
+            QStringLiteral("Question %1 of %2").arg(m_reviewCounter).arg(m_zdq.recordCount()));
 }
 
 void BankReviewScreen::nextQuestion()
@@ -337,6 +314,8 @@ void BankReviewScreen::nextQuestion()
     }
     showCounter();
     showRow();
+    if (m_question)
+        m_question->setFocus();
 }
 
 void BankReviewScreen::previousQuestion()
@@ -351,6 +330,8 @@ void BankReviewScreen::previousQuestion()
     }
     showCounter();
     showRow();
+    if (m_question)
+        m_question->setFocus();
 }
 
 void BankReviewScreen::end()

@@ -12,6 +12,7 @@ class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QRadioButton;
 
 // Form11, Form12, Form13: every question of one exam's bank with its key, its explanation
@@ -61,6 +62,7 @@ private:
     FieldBinding m_binding;
 
     QPointer<QLabel> m_counterLabel;
+    QPointer<QPlainTextEdit> m_question;
     QPointer<QLabel> m_clock;
     QPointer<QLineEdit> m_questionType;
     QPointer<QWidget> m_exhibit;

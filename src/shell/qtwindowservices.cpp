@@ -1,6 +1,7 @@
 #include "shell/qtwindowservices.h"
 
 #include "info/registry.h"
+#include "shell/accessibility.h"
 #include "shell/editionprofile.h"
 #include "shell/webhost.h"
 
@@ -96,4 +97,9 @@ Registry& QtWindowServices::registry()
 void QtWindowServices::end()
 {
     QCoreApplication::exit(0);
+}
+
+void QtWindowServices::announce(QWidget* source, const QString& message)
+{
+    announceToScreenReader(source, message);
 }

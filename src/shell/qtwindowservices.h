@@ -19,6 +19,7 @@ public:
     bool fileExists(const QString& path) override;
     Registry& registry() override;
     void end() override;
+    void announce(QWidget* source, const QString& message) override;
 
 private:
     const EditionProfile& m_profile;

@@ -1,5 +1,6 @@
 #include "shell/screen.h"
 
+#include "shell/accessibility.h"
 #include "shell/appcontext.h"
 #include "shell/windowservices.h"
 
@@ -64,6 +65,7 @@ void Screen::load_()
     w->setObjectName(m_handle);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->installEventFilter(new CloseBoxFilter(this, w));
+    announceAsWindow(w, m_kind == Kind::Dialog);
     m_window = w;
     load();
     m_loading = false;

@@ -35,4 +35,7 @@ public:
     virtual Registry& registry() = 0;
     // Ends the program at once; no step of any screen runs.
     virtual void end() = 0;
+    // Tells a screen reader a short message (the time left, the time up) without moving
+    // the focus; `source` is the control the message is about.
+    virtual void announce(QWidget* source, const QString& message) = 0;
 };

@@ -1,6 +1,9 @@
 #include "scriptedservices.h"
 
+#include "shell/accessibility.h"
 #include "shell/webhost.h"
+
+#include <QWidget>
 
 ScriptedServices::ScriptedServices() : registryDouble(std::make_unique<EmptyRegistry>()) {}
 
@@ -70,4 +73,10 @@ Registry& ScriptedServices::registry()
 void ScriptedServices::end()
 {
     ++endCalls;
+}
+
+void ScriptedServices::announce(QWidget* source, const QString& message)
+{
+    announcements.append({source ? source->objectName() : QString(), message});
+    announceToScreenReader(source, message);
 }

@@ -26,6 +26,10 @@ public:
         QString title;
         QString defaultText;
     };
+    struct Announcement {
+        QString source; // the object name of the control the message is about
+        QString message;
+    };
     struct Started {
         QString program;
         QStringList arguments;
@@ -49,6 +53,7 @@ public:
     QList<QUrl> opened;
     QList<Started> started;
     int endCalls = 0;
+    QList<Announcement> announcements;
     // Called as an input box opens, to look at the program's state at that moment.
     std::function<void(const Input&)> onInput;
 
@@ -62,4 +67,6 @@ public:
     bool fileExists(const QString& path) override;
     Registry& registry() override;
     void end() override;
+    // Recorded, and passed on as the program does, so the controls read as they would.
+    void announce(QWidget* source, const QString& message) override;
 };

@@ -1,0 +1,648 @@
+#include "exam/examscreen.h"
+#include "exam/showanswerscreen.h"
+#include "review/bankreviewscreen.h"
+#include "screenopener.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+
+Q_DECLARE_METATYPE(const EditionProfile*)
+
+namespace
+{
+
+using screenopener::exhibitFile;
+
+QAccessibleInterface* face(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// What a screen reader reads of a control.
+QString spoken(QObject* object, QAccessible::Text text = QAccessible::Name)
+{
+    QAccessibleInterface* interface = face(object);
+    return interface ? interface->text(text) : QStringLiteral("<no interface>");
+}
+
+QStringList actionsOf(QObject* object)
+{
+    QAccessibleInterface* interface = face(object);
+    return interface && interface->actionInterface() ? interface->actionInterface()->actionNames() : QStringList();
+}
+
+bool doAction(QObject* object, const QString& action)
+{
+    QAccessibleInterface* interface = face(object);
+    if (!interface || !interface->actionInterface() || !interface->actionInterface()->actionNames().contains(action))
+        return false;
+    interface->actionInterface()->doAction(action);
+    return true;
+}
+
+QString focusName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("<nothing>");
+}
+
+QStringList announcementsOf(const ScriptedServices& services)
+{
+    QStringList said;
+    for (const ScriptedServices::Announcement& a : services.announcements)
+        said << a.source + QStringLiteral(": ") + a.message;
+    return said;
+}
+
+} // namespace
+
+// What a candidate who cannot see the screen meets: values read with their captions, marks
+// made by a screen reader's actions, windows announced as windows, and the clock speaking
+// only when it matters.
+class TestScreenReader : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestApp> app;
+
+    QWidget* openOn(bool demo, const QString& handle, const QString& questionType = QStringLiteral("single_answer"))
+    {
+        const EditionProfile& edition = demo ? demoProfile() : proProfile();
+        app = std::make_unique<TestApp>(edition);
+        if (!screenopener::prepareStore(edition, questionType))
+            return nullptr;
+        return screenopener::open(*app, handle);
+    }
+    template <class T> T* control(const QString& handle, const QString& name) { return app->control<T>(handle, name); }
+    ExamScreen* examScreen() { return dynamic_cast<ExamScreen*>(app->screen(QStringLiteral("Form211"))); }
+    // Leaves the question on view for the next (or previous) one, as the access key does.
+    void move(const QString& button)
+    {
+        auto* push = control<QAbstractButton>(QStringLiteral("Form211"), button);
+        QVERIFY(push);
+        push->click();
+        TestApp::settle();
+    }
+    int shownId() { return control<QLineEdit>(QStringLiteral("Form211"), QStringLiteral("Text1"))->text().toInt(); }
+    // One tick of whatever clock the screen has.
+    void tick(const QString& handle)
+    {
+        Screen* screen = app->screen(handle);
+        if (auto* exam = dynamic_cast<ExamScreen*>(screen))
+            exam->countdownTick();
+        else if (auto* reveal = dynamic_cast<ShowAnswerScreen*>(screen))
+            reveal->tick();
+        else if (auto* review = dynamic_cast<BankReviewScreen*>(screen))
+            review->tick();
+    }
+
+private slots:
+    void cleanup()
+    {
+        app.reset();
+        TestApp::settle();
+    }
+
+    void valuesAreReadWithTheirCaptions_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("handle");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("caption");
+        const struct {
+            const char* handle;
+            const char* control;
+            const char* caption;
+        } rows[] = {
+            {"Form211", "lblClock", "Time left"},
+            {"Form211", "LblRec_Count", "Question number"},
+            {"Form5", "lblClock", "Time spent"},
+            {"Form3", "lblCandName", "Name"},
+            {"Form3", "lblExamDate", "Date"},
+            {"Form3", "lblExamTime", "Time"},
+            {"Form3", "lblExamTitle", "Examination"},
+            {"Form3", "lblPassScore", "Pass score"},
+            {"Form3", "lblScoreObtained", "Your score"},
+            {"Form3", "Label1", "Verdict"},
+            {"Form11", "LblRec_Count11", "Question number"},
+            {"Form11", "lblClock", "Time spent"},
+        };
+        for (bool demo : {false, true})
+            for (const auto& row : rows)
+                QTest::addRow("%s %s.%s", demo ? "demo" : "pro", row.handle, row.control)
+                    << demo << QString::fromLatin1(row.handle) << QString::fromLatin1(row.control)
+                    << QString::fromLatin1(row.caption);
+    }
+    // The caption alone told nothing: "Your score" without the score.
+    void valuesAreReadWithTheirCaptions()
+    {
+        QFETCH(bool, demo);
+        QFETCH(QString, handle);
+        QFETCH(QString, control);
+        QFETCH(QString, caption);
+        QVERIFY(openOn(demo, handle));
+        tick(handle);
+        auto* label = this->control<QLabel>(handle, control);
+        QVERIFY(label);
+        QVERIFY(!label->text().isEmpty());
+        QCOMPARE(spoken(label), caption + QStringLiteral(": ") + label->text());
+        QCOMPARE(spoken(label, QAccessible::Value), label->text());
+
+        // The name follows the value on view.
+        const QString before = label->text();
+        tick(handle);
+        if (label->text() != before)
+            QCOMPARE(spoken(label), caption + QStringLiteral(": ") + label->text());
+    }
+
+    void theScoreSheetTellsTheOutcomeAsItOpens()
+    {
+        QWidget* sheet = openOn(true, QStringLiteral("Form3"));
+        QVERIFY(sheet);
+        const QString score = control<QLabel>(QStringLiteral("Form3"), QStringLiteral("lblScoreObtained"))->text();
+        const QString verdict = control<QLabel>(QStringLiteral("Form3"), QStringLiteral("Label1"))->text();
+        QCOMPARE(spoken(sheet, QAccessible::Description), QStringLiteral("Your score: %1. %2").arg(score, verdict));
+    }
+
+    void movingOnReadsTheNewQuestion_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("handle");
+        QTest::addColumn<QString>("questionBox");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("pro exam") << false << "Form211"
+                                  << "text2_0"
+                                  << "Question 1 of 58"
+                                  << "Question 2 of 58";
+        QTest::newRow("demo exam") << true << "Form211"
+                                   << "text2_0"
+                                   << "Question 1 of 15"
+                                   << "Question 2 of 15";
+        QTest::newRow("demo bank review") << true << "Form11"
+                                          << "text2_0"
+                                          << "Question 1 of 15"
+                                          << "Question 2 of 15";
+        QTest::newRow("pro wrong answers") << false << "Form41"
+                                           << "Text1"
+                                           << "Question 1 of 58 answered wrongly"
+                                           << "Question 2 of 58 answered wrongly";
+    }
+    // Next puts the new question in the focus, named by its place, so it is read at once.
+    void movingOnReadsTheNewQuestion()
+    {
+        QFETCH(bool, demo);
+        QFETCH(QString, handle);
+        QFETCH(QString, questionBox);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QWidget* window = openOn(demo, handle);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* box = control<QPlainTextEdit>(handle, questionBox);
+        QCOMPARE(spoken(box), first);
+        auto* next =
+            window->findChildren<QAbstractButton*>(QRegularExpression(QStringLiteral("^[Cc]mdNextQ$"))).value(0);
+        QVERIFY(next);
+        next->setFocus();
+        next->click();
+        TestApp::settle();
+        QCOMPARE(spoken(box), second);
+        QCOMPARE(focusName(), questionBox);
+    }
+
+    void eachMarkIsNamedWithItsChoice_data()
+    {
+        QTest::addColumn<QString>("questionType");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("option button") << "single_answer"
+                                       << "Option";
+        QTest::newRow("check box") << "multiple_answer"
+                                   << "Check";
+    }
+    void eachMarkIsNamedWithItsChoice()
+    {
+        QFETCH(QString, questionType);
+        QFETCH(QString, mark);
+        QVERIFY(openOn(true, QStringLiteral("Form211"), questionType));
+        for (int pass = 0; pass < 2; ++pass) {
+            const int id = shownId();
+            for (int k = 1; k <= 4; ++k) {
+                auto* box = control<QAbstractButton>(QStringLiteral("Form211"), mark + QString::number(k));
+                QVERIFY(box->isVisible());
+                QCOMPARE(spoken(box), QStringLiteral("Choice %1: %2").arg(k).arg(FixtureStore::answerText(k, id)));
+            }
+            move(QStringLiteral("CmdNextQ"));
+        }
+    }
+
+    void aMarkByAnyRoadIsOneMark_data()
+    {
+        QTest::addColumn<QString>("questionType");
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("road");
+        // Option buttons and check boxes offer a screen reader the toggle action alone.
+        for (const char* road : {"mouse", "space key", "toggle action", "set by the program"}) {
+            QTest::addRow("option button, %s", road) << "single_answer"
+                                                     << "Option3" << road;
+            QTest::addRow("check box, %s", road) << "multiple_answer"
+                                                 << "Check3" << road;
+        }
+    }
+    // Whatever turned it on, the mark is in the store once the candidate moves on, and is
+    // on screen again on the way back.
+    void aMarkByAnyRoadIsOneMark()
+    {
+        QFETCH(QString, questionType);
+        QFETCH(QString, mark);
+        QFETCH(QString, road);
+        QVERIFY(openOn(true, QStringLiteral("Form211"), questionType));
+        auto* box = control<QAbstractButton>(QStringLiteral("Form211"), mark);
+        const int id = shownId();
+        if (road == QLatin1String("mouse"))
+            QTest::mouseClick(box, Qt::LeftButton);
+        else if (road == QLatin1String("space key"))
+            QTest::keyClick(box, Qt::Key_Space);
+        else if (road == QLatin1String("toggle action"))
+            QVERIFY(doAction(box, QAccessibleActionInterface::toggleAction()));
+        else
+            box->setChecked(true);
+        QTRY_VERIFY(box->isChecked());
+
+        move(QStringLiteral("CmdNextQ"));
+        QCOMPARE(examfixture::marksOf(demoProfile(), 1, id), QList<int>{3});
+        QVERIFY(!box->isChecked());
+        move(QStringLiteral("cmdPrevQ"));
+        QCOMPARE(shownId(), id);
+        QVERIFY(box->isChecked());
+        QCOMPARE(examfixture::marksOf(demoProfile(), 1, id), QList<int>{3});
+    }
+
+    void leafingThroughMarksNothing_data()
+    {
+        QTest::addColumn<QString>("questionType");
+        QTest::newRow("option buttons") << "single_answer";
+        QTest::newRow("check boxes") << "multiple_answer";
+    }
+    // Showing a question's marks is not marking: the stored marks stay as they were.
+    void leafingThroughMarksNothing()
+    {
+        QFETCH(QString, questionType);
+        const EditionProfile& edition = demoProfile();
+        app = std::make_unique<TestApp>(edition);
+        QVERIFY(screenopener::prepareStore(edition, questionType));
+        QVERIFY(examfixture::run(edition, {QStringLiteral("UPDATE exam1 SET correctanswer2 = 1 WHERE ID % 2 = 0")}));
+        app->state().CurrentExam = 1;
+        app->context.screens.show(QStringLiteral("Form211"));
+        TestApp::settle();
+        for (int i = 1; i < edition.QuestionsPerExam; ++i)
+            move(QStringLiteral("CmdNextQ"));
+        for (int i = 1; i < edition.QuestionsPerExam; ++i)
+            move(QStringLiteral("cmdPrevQ"));
+        examScreen()->endExam();
+        TestApp::settle();
+        QCOMPARE(examfixture::markedRows(edition, 1), edition.QuestionsPerExam / 2);
+        for (int id = 1; id <= edition.QuestionsPerExam; ++id)
+            QCOMPARE(examfixture::marksOf(edition, 1, id), id % 2 == 0 ? QList<int>{2} : QList<int>{});
+    }
+
+    void readOnlyBoxesRefuseEveryRoad_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("handle");
+        QTest::addColumn<QString>("questionType");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("road");
+        const struct {
+            bool demo;
+            const char* handle;
+            const char* type;
+            const char* box;
+        } boxes[] = {
+            {true, "Form11", "multiple_answer", "Check1"}, {false, "Form12", "multiple_answer", "Check2"},
+            {true, "Form11", "single_answer", "Option1"},  {false, "Form11", "single_answer", "Option2"},
+            {false, "Form41", "single_answer", "Chk1"},    {true, "Form41", "single_answer", "ChkYourChoice2"},
+        };
+        for (const auto& b : boxes)
+            for (const char* road : {"toggle action", "press action", "mouse", "space key"})
+                QTest::addRow("%s %s.%s, %s", b.demo ? "demo" : "pro", b.handle, b.box, road)
+                    << b.demo << QString::fromLatin1(b.handle) << QString::fromLatin1(b.type)
+                    << QString::fromLatin1(b.box) << QString::fromLatin1(road);
+    }
+    // The key and past marks only show: a screen reader reads them ticked or not and can
+    // change none, so the choices' descriptions always agree with the boxes.
+    void readOnlyBoxesRefuseEveryRoad()
+    {
+        QFETCH(bool, demo);
+        QFETCH(QString, handle);
+        QFETCH(QString, questionType);
+        QFETCH(QString, box);
+        QFETCH(QString, road);
+        QVERIFY(openOn(demo, handle, questionType));
+        auto* button = control<QAbstractButton>(handle, box);
+        QVERIFY(button && button->isVisible());
+        const bool shown = button->isChecked();
+        QAccessibleInterface* interface = face(button);
+        QVERIFY(interface->state().readOnly);
+        QVERIFY(interface->state().checkable);
+        QCOMPARE(bool(interface->state().checked), shown);
+        QCOMPARE(actionsOf(button), QStringList());
+
+        if (road == QLatin1String("toggle action"))
+            QVERIFY(!doAction(button, QAccessibleActionInterface::toggleAction()));
+        else if (road == QLatin1String("press action"))
+            QVERIFY(!doAction(button, QAccessibleActionInterface::pressAction()));
+        else if (road == QLatin1String("mouse"))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            QTest::keyClick(button, Qt::Key_Space);
+        TestApp::settle();
+        QCOMPARE(button->isChecked(), shown);
+        QCOMPARE(bool(face(button)->state().checked), shown);
+    }
+
+    void everyWindowIsAnnounced_data()
+    {
+        screenopener::addColumns();
+        QTest::addColumn<QAccessible::Role>("role");
+        screenopener::addRows([](QTestData& row, const EditionProfile&, const QString& handle) {
+            const bool box = handle == QLatin1String("frmSplash") || handle == QLatin1String("Dialog") ||
+                             handle == QLatin1String("frmAbout");
+            row << (box ? QAccessible::Dialog : QAccessible::Window);
+        });
+    }
+    // A frame for a full screen, a dialog for a box, each named: never a nameless filler.
+    void everyWindowIsAnnounced()
+    {
+        QFETCH(bool, demo);
+        QFETCH(QString, handle);
+        QFETCH(QAccessible::Role, role);
+        QWidget* window = openOn(demo, handle);
+        QVERIFY(window);
+        QCOMPARE(face(window)->role(), role);
+        const QString name =
+            handle == QLatin1String("frmSplash") ? QStringLiteral("Fixture Test") : window->windowTitle();
+        QVERIFY(!name.isEmpty());
+        QCOMPARE(spoken(window), name);
+        if (handle == QLatin1String("frmSplash"))
+            QCOMPARE(spoken(window, QAccessible::Description),
+                     QStringLiteral("Press Alt+N to go on; any other key closes this screen"));
+        if (handle == QLatin1String("Dialog"))
+            QCOMPARE(spoken(window, QAccessible::Description), app->context.profile.NoticeText);
+    }
+
+    void theClockSpeaksWhenItMatters_data()
+    {
+        QTest::addColumn<const EditionProfile*>("edition");
+        QTest::addColumn<int>("ticks"); // -1: until the time is up
+        QTest::addColumn<QStringList>("said");
+        const QStringList all = {QStringLiteral("lblClock: 10 minutes left"),
+                                 QStringLiteral("lblClock: 5 minutes left"), QStringLiteral("lblClock: 1 minute left"),
+                                 QStringLiteral("Form3: Time is up")};
+        QTest::newRow("pro, until the time is up") << &proProfile() << -1 << all;
+        QTest::newRow("demo, until the time is up") << &demoProfile() << -1 << all;
+        QTest::newRow("demo, ended by the candidate with 8 minutes left")
+            << &demoProfile() << 7 * 60 << QStringList{QStringLiteral("lblClock: 10 minutes left")};
+        QTest::newRow("pro, ended early") << &proProfile() << 600 << QStringList();
+    }
+    // Ten, five and one minute before the end, and the end itself; never on the other ticks.
+    void theClockSpeaksWhenItMatters()
+    {
+        QFETCH(const EditionProfile*, edition);
+        QFETCH(int, ticks);
+        QFETCH(QStringList, said);
+        app = std::make_unique<TestApp>(*edition);
+        QVERIFY(examfixture::place(*edition));
+        app->state().CurrentExam = 1;
+        app->context.screens.show(QStringLiteral("Form211"));
+        TestApp::settle();
+        ExamScreen* exam = examScreen();
+        QVERIFY(exam && exam->isVisible());
+        auto* clock = control<QLabel>(QStringLiteral("Form211"), QStringLiteral("lblClock"));
+        const int length = edition->ExamLengthMinutes * 60;
+        const int last = ticks < 0 ? length : ticks;
+        for (int tick = 1; tick <= last; ++tick) {
+            const qsizetype before = app->services.announcements.size();
+            exam->countdownTick();
+            const int left = length - tick;
+            const bool threshold = left == 600 || left == 300 || left == 60;
+            QCOMPARE(app->services.announcements.size(), before + ((threshold || left == 0) ? 1 : 0));
+            if (threshold) {
+                // Where Qt has no announcements the clock's own name carries the message.
+                const QString message = app->services.announcements.last().message;
+                QVERIFY2(spoken(clock).contains(message), qPrintable(spoken(clock)));
+                QVERIFY2(spoken(clock).contains(clock->text()), qPrintable(spoken(clock)));
+            }
+        }
+        if (ticks >= 0)
+            exam->endExam();
+        TestApp::settle();
+        QVERIFY(app->isVisible(QStringLiteral("Form3")));
+        QCOMPARE(announcementsOf(app->services), said);
+    }
+
+    void tabOnTheTestInformationScreen_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("after"); // "moves", "closes" or "goes on"
+        QTest::newRow("Tab moves to the next field") << int(Qt::Key_Tab) << int(Qt::NoModifier) << "moves";
+        QTest::newRow("Shift+Tab moves back") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "moves";
+        QTest::newRow("Space closes") << int(Qt::Key_Space) << int(Qt::NoModifier) << "closes";
+        QTest::newRow("Enter closes") << int(Qt::Key_Return) << int(Qt::NoModifier) << "closes";
+        QTest::newRow("Escape closes") << int(Qt::Key_Escape) << int(Qt::NoModifier) << "closes";
+        QTest::newRow("Backspace closes") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << "closes";
+        QTest::newRow("a letter closes") << int(Qt::Key_Q) << int(Qt::NoModifier) << "closes";
+        QTest::newRow("Alt+N goes on") << int(Qt::Key_N) << int(Qt::AltModifier) << "goes on";
+    }
+    void tabOnTheTestInformationScreen()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, after);
+        QWidget* window = openOn(false, QStringLiteral("frmSplash"));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* first = control<QLineEdit>(QStringLiteral("frmSplash"), QStringLiteral("Text1"));
+        first->setFocus();
+        QCOMPARE(focusName(), QStringLiteral("Text1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        TestApp::settle();
+        if (after == QLatin1String("moves")) {
+            QVERIFY(app->isVisible(QStringLiteral("frmSplash")));
+            QVERIFY(focusName() != QLatin1String("Text1"));
+            QVERIFY(window->isAncestorOf(QApplication::focusWidget()));
+        } else if (after == QLatin1String("closes")) {
+            QVERIFY(!app->isVisible(QStringLiteral("frmSplash")));
+            QVERIFY(!app->isVisible(QStringLiteral("Dialog")));
+            QVERIFY(app->isVisible(QStringLiteral("Form1")));
+        } else {
+            QTRY_VERIFY(app->isVisible(QStringLiteral("Dialog")));
+        }
+    }
+
+    void theExhibitTellsWhatItShows_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("description");
+        const QString create = QStringLiteral("CREATE TABLE exhibit_text (diagram TEXT PRIMARY KEY, description TEXT)");
+        QTest::newRow("pro, described") << false
+                                        << QStringList{create, QStringLiteral("INSERT INTO exhibit_text VALUES ('%1', "
+                                                                              "'A blue square on white.')")
+                                                                   .arg(exhibitFile)}
+                                        << "A blue square on white.";
+        QTest::newRow("demo, described") << true
+                                         << QStringList{create, QStringLiteral("INSERT INTO exhibit_text VALUES "
+                                                                               "('%1', 'Two routers.')")
+                                                                    .arg(exhibitFile)}
+                                         << "Two routers.";
+        QTest::newRow("a store without descriptions") << true << QStringList() << exhibitFile;
+        QTest::newRow("another picture described") << false
+                                                   << QStringList{create, QStringLiteral("INSERT INTO exhibit_text "
+                                                                                         "VALUES ('other.png', 'x')")}
+                                                   << exhibitFile;
+    }
+    void theExhibitTellsWhatItShows()
+    {
+        QFETCH(bool, demo);
+        QFETCH(QStringList, statements);
+        QFETCH(QString, description);
+        const EditionProfile& edition = demo ? demoProfile() : proProfile();
+        app = std::make_unique<TestApp>(edition);
+        QVERIFY(screenopener::prepareStore(edition, QStringLiteral("single_answer")));
+        QVERIFY(examfixture::run(edition, statements));
+        QVERIFY(screenopener::open(*app, QStringLiteral("Form2C")));
+        QCOMPARE(
+            spoken(control<QLabel>(QStringLiteral("Form2C"), QStringLiteral("Picture1")), QAccessible::Description),
+            description);
+    }
+
+    void aWholeExamByScreenReader_data()
+    {
+        QTest::addColumn<const EditionProfile*>("edition");
+        QTest::addColumn<int>("wrong");
+        QTest::addColumn<QString>("score");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("pro") << &proProfile() << 2 << "965/1000"
+                             << "Congratulations!";
+        QTest::newRow("demo") << &demoProfile() << 2 << "866/1000"
+                              << "Congratulations!";
+    }
+    // Start, hear each question and its choices, mark by the screen reader's action, end,
+    // hear the score and the verdict, review the wrong answers: keys and actions only.
+    void aWholeExamByScreenReader()
+    {
+        QFETCH(const EditionProfile*, edition);
+        QFETCH(int, wrong);
+        QFETCH(QString, score);
+        QFETCH(QString, verdict);
+        app = std::make_unique<TestApp>(*edition);
+        QVERIFY(examfixture::place(*edition));
+        app->services.inputAnswers.enqueue(QStringLiteral("Kim"));
+        app->context.screens.show(QStringLiteral("Form1"));
+        QWidget* main = app->screen(QStringLiteral("Form1"))->window();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QTest::keyClick(main, Qt::Key_E, Qt::AltModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QTest::keyClick(menu, Qt::Key_Return);
+        TestApp::settle();
+
+        QTRY_VERIFY(app->isVisible(QStringLiteral("frmSplash")));
+        QWidget* splash = app->screen(QStringLiteral("frmSplash"))->window();
+        QCOMPARE(face(splash)->role(), QAccessible::Dialog);
+        QVERIFY(QTest::qWaitForWindowActive(splash));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : splash, Qt::Key_N, Qt::AltModifier);
+        QTRY_VERIFY(app->isVisible(QStringLiteral("Dialog")));
+        QWidget* notice = app->screen(QStringLiteral("Dialog"))->window();
+        QCOMPARE(spoken(notice, QAccessible::Description), edition->NoticeText);
+        QVERIFY(doAction(control<QWidget>(QStringLiteral("Dialog"), QStringLiteral("OKButton")),
+                         QAccessibleActionInterface::pressAction()));
+        QTRY_VERIFY(app->isVisible(QStringLiteral("Form211")));
+        QWidget* examWindow = app->screen(QStringLiteral("Form211"))->window();
+        QVERIFY(QTest::qWaitForWindowActive(examWindow));
+
+        // Choice 1 is the key of every question; the first `wrong` questions get choice 4.
+        const int questions = edition->QuestionsPerExam;
+        QList<int> wrongIds;
+        for (int position = 1; position <= questions; ++position) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QCOMPARE(focus->objectName(), QStringLiteral("text2_0"));
+            QCOMPARE(spoken(focus), QStringLiteral("Question %1 of %2").arg(position).arg(questions));
+            const int id = shownId();
+            QCOMPARE(spoken(focus, QAccessible::Value), FixtureStore::questionText(id));
+            const int choice = position <= wrong ? 4 : 1;
+            if (choice != 1)
+                wrongIds << id;
+            QAbstractButton* mark = nullptr;
+            for (QAbstractButton* option : examWindow->findChildren<QRadioButton*>())
+                if (option->isVisible() && spoken(option).endsWith(FixtureStore::answerText(choice, id)))
+                    mark = option;
+            QVERIFY(mark);
+            QVERIFY(doAction(mark, QAccessibleActionInterface::toggleAction()));
+            QVERIFY(mark->isChecked());
+            if (position < questions) {
+                QTest::keyClick(focus, Qt::Key_N, Qt::AltModifier);
+                QTRY_COMPARE(app->state().QuestionNumber, position + 1);
+                QTRY_COMPARE(focusName(), QStringLiteral("text2_0"));
+            }
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(app->isVisible(QStringLiteral("Form3")));
+        for (int id : wrongIds)
+            QCOMPARE(examfixture::marksOf(*edition, 1, id), QList<int>{4});
+        QCOMPARE(examfixture::markedRows(*edition, 1), questions);
+
+        QWidget* sheet = app->screen(QStringLiteral("Form3"))->window();
+        QCOMPARE(face(sheet)->role(), QAccessible::Window);
+        QCOMPARE(spoken(control<QLabel>(QStringLiteral("Form3"), QStringLiteral("lblScoreObtained"))),
+                 QStringLiteral("Your score: ") + score);
+        QCOMPARE(spoken(control<QLabel>(QStringLiteral("Form3"), QStringLiteral("Label1"))),
+                 QStringLiteral("Verdict: ") + verdict);
+
+        // The wrong answers, each read with what was chosen and what is right.
+        QVERIFY(doAction(control<QWidget>(QStringLiteral("Form3"), QStringLiteral("CmdAnswers")),
+                         QAccessibleActionInterface::pressAction()));
+        const QString review = QStringLiteral("Form41");
+        QTRY_VERIFY(app->isVisible(review));
+        for (int n = 1; n <= wrong; ++n) {
+            auto* question = control<QPlainTextEdit>(review, QStringLiteral("Text1"));
+            QCOMPARE(spoken(question), QStringLiteral("Question %1 of %2 answered wrongly").arg(n).arg(wrong));
+            QVERIFY(wrongIds.contains(spoken(question, QAccessible::Value).section(QLatin1Char(' '), 1).toInt()));
+            QCOMPARE(spoken(control<QWidget>(review, QStringLiteral("Text2")), QAccessible::Description),
+                     QStringLiteral("Correct answer; not your choice"));
+            QCOMPARE(spoken(control<QWidget>(review, QStringLiteral("Text5")), QAccessible::Description),
+                     QStringLiteral("Not a correct answer; your choice"));
+            if (n < wrong) {
+                QVERIFY(doAction(control<QWidget>(review, QStringLiteral("cmdNextQ")),
+                                 QAccessibleActionInterface::pressAction()));
+                QTRY_COMPARE(spoken(question),
+                             QStringLiteral("Question %1 of %2 answered wrongly").arg(n + 1).arg(wrong));
+            }
+        }
+        QVERIFY(doAction(control<QWidget>(review, QStringLiteral("cmdScoreRep")),
+                         QAccessibleActionInterface::pressAction()));
+        QTRY_VERIFY(app->isVisible(QStringLiteral("Form3")));
+        QVERIFY(doAction(control<QWidget>(QStringLiteral("Form3"), QStringLiteral("CmdExit")),
+                         QAccessibleActionInterface::pressAction()));
+        QTRY_VERIFY(app->isVisible(QStringLiteral("Form1")));
+        QCOMPARE(examfixture::markedRows(*edition, 1), 0);
+        QVERIFY(app->services.messages.isEmpty());
+        QVERIFY(app->services.announcements.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestScreenReader)
+#include "tst_screenreader.moc"
