@@ -437,12 +437,14 @@ private slots:
             const int left = length - tick;
             const bool threshold = left == 600 || left == 300 || left == 60;
             QCOMPARE(app->services.announcements.size(), before + ((threshold || left == 0) ? 1 : 0));
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
             if (threshold) {
-                // Where Qt has no announcements the clock's own name carries the message.
+                // Without Qt's announcements the clock's own name carries the message.
                 const QString message = app->services.announcements.last().message;
                 QVERIFY2(spoken(clock).contains(message), qPrintable(spoken(clock)));
                 QVERIFY2(spoken(clock).contains(clock->text()), qPrintable(spoken(clock)));
             }
+#endif
         }
         if (ticks >= 0)
             exam->endExam();
