@@ -187,7 +187,8 @@ bool Parser::field(const QStringList& lines, int& i)
             return fail(lineNo, QStringLiteral("unknown field \"%1\" in @test").arg(name));
         break;
     case Record::Kind::Question:
-        if (!questionRequired.contains(name) && name != QLatin1String("exhibit"))
+        if (!questionRequired.contains(name) && name != QLatin1String("exhibit") &&
+            name != QLatin1String("exhibit_text"))
             return fail(lineNo, QStringLiteral("unknown field \"%1\" in a question").arg(name));
         break;
     }
@@ -309,6 +310,16 @@ bool Parser::finishQuestion()
         q.answers[k] = fields.value(QStringLiteral("answer%1").arg(k + 1)).value;
     q.explanation = fields.value(QStringLiteral("explanation")).value;
     q.exhibit = fields.value(QStringLiteral("exhibit")).value;
+    if (fields.contains(QStringLiteral("exhibit_text"))) {
+        // A text alternative without a picture would describe nothing the candidate sees.
+        const Field text = fields.value(QStringLiteral("exhibit_text"));
+        if (q.exhibit.isEmpty())
+            return fail(text.line,
+                        QStringLiteral("question %1 has an exhibit_text but no exhibit it could describe").arg(q.id));
+        if (text.value.isEmpty())
+            return fail(text.line, QStringLiteral("field \"exhibit_text\" of question %1 is empty").arg(q.id));
+        q.exhibitText = text.value;
+    }
     m_set.exams[m_exam].append(q);
     return true;
 }
@@ -416,6 +427,8 @@ QString formatExam(int exam, const QList<ContentQuestion>& questions)
         // The exhibit sits next to the question that refers to it.
         if (!q.exhibit.isEmpty())
             writeField(out, QStringLiteral("exhibit"), q.exhibit, false);
+        if (!q.exhibit.isEmpty() && !q.exhibitText.isEmpty())
+            writeField(out, QStringLiteral("exhibit_text"), q.exhibitText, true);
         for (int k = 0; k < 4; ++k)
             writeField(out, QStringLiteral("answer%1").arg(k + 1), q.answers[k], false);
         QStringList correct;

@@ -27,8 +27,9 @@ struct ContentQuestion {
     std::array<QString, 4> answers;
     std::array<bool, 4> correct{};
     QString explanation;
-    QString exhibit; // relative to the store's folder; empty: none
-    QString origin;  // "file:line" of its header, for messages
+    QString exhibit;     // relative to the store's folder; empty: none
+    QString exhibitText; // what the exhibit shows, for a candidate who cannot see it; empty: none
+    QString origin;      // "file:line" of its header, for messages
 };
 
 struct ContentSet {

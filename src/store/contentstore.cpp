@@ -1,5 +1,6 @@
 #include "store/contentstore.h"
 
+#include "store/exhibittext.h"
 #include "store/queries.h"
 #include "store/schema.h"
 #include "store/store.h"
@@ -59,6 +60,18 @@ bool insertQuestions(Store& store, const QString& table, const QList<ContentQues
             return false;
         }
     }
+    return true;
+}
+
+// The texts belong to the pictures; each question showing one gets it back.
+bool attachExhibitTexts(Store& store, ContentSet& content, QString* error)
+{
+    QMap<QString, QString> texts;
+    if (!readExhibitTexts(store, texts, error))
+        return false;
+    for (QList<ContentQuestion>& questions : content.exams)
+        for (ContentQuestion& q : questions)
+            q.exhibitText = texts.value(q.exhibit);
     return true;
 }
 
@@ -124,6 +137,8 @@ bool writeContent(Store& store, const ContentSet& content, QString* error)
         ok = insertQuestions(store, answerSheetTable(it.key()), questions, false, error) &&
              insertQuestions(store, bankTable(it.key()), questions, true, error);
     }
+    QMap<QString, QString> exhibitTexts;
+    ok = ok && collectExhibitTexts(content, exhibitTexts, error) && writeExhibitTexts(store, exhibitTexts, error);
     if (!ok) {
         store.rollback();
         return false;
@@ -149,6 +164,9 @@ bool buildStore(const QString& outFile, const QList<ContentFile>& files, int exa
     if (exams == 0)
         exams = content.exams.isEmpty() ? 0 : content.exams.lastKey();
     if (!validateContent(content, exams, error))
+        return false;
+    QMap<QString, QString> exhibitTexts;
+    if (!collectExhibitTexts(content, exhibitTexts, error))
         return false;
 
     const QFileInfo target(outFile);
@@ -252,7 +270,7 @@ bool readContent(Store& store, ContentSet& content, QString* error)
             questions.append(q);
         }
     }
-    return true;
+    return attachExhibitTexts(store, content, error);
 }
 
 bool dumpStore(Store& store, QMap<QString, QString>& files, QString* error)

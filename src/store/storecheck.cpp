@@ -1,3 +1,4 @@
+#include "store/exhibittext.h"
 #include "store/picturecheck.h"
 #include "store/queries.h"
 #include "store/schema.h"
@@ -236,6 +237,15 @@ void checkExamContent(Store& store, const QString& sheet, const QString& bank, c
     }
 }
 
+// The picture descriptions are optional: a store without their table is whole, one with it
+// needs both of its fields for the exhibit screen to read them.
+void checkExhibitTexts(Store& store, QStringList& problems)
+{
+    if (!store.resolveTable(QLatin1String(exhibitTextTable)).isEmpty())
+        requireTable(store, QLatin1String(exhibitTextTable), {QStringLiteral("diagram"), QStringLiteral("description")},
+                     problems);
+}
+
 void checkIntegrity(Store& store, QStringList& problems)
 {
     QSqlQuery query(store.database());
@@ -276,5 +286,6 @@ QStringList checkStore(Store& store, int exams, const QString& baseDir)
     }
     checkDrawAndRevealTables(store, problems);
     checkTestInformation(store, problems);
+    checkExhibitTexts(store, problems);
     return problems;
 }

@@ -113,6 +113,14 @@ void CheckTest::problemsReported_data()
         << png
         << QStringList{
                "table \"tblRandom\": field \"note\" needs a value, but the draw adds rows with only sl_no and ID"};
+    QTest::newRow("store with picture descriptions")
+        << 1
+        << QStringList{"CREATE TABLE exhibit_text (diagram TEXT PRIMARY KEY, description TEXT)",
+                       "INSERT INTO exhibit_text VALUES ('exhibits/q5.png', 'A red square.')"}
+        << png << QStringList();
+    QTest::newRow("picture descriptions without their text field")
+        << 3 << QStringList{"CREATE TABLE exhibit_text (diagram TEXT PRIMARY KEY, note TEXT)"} << png
+        << QStringList{"table \"exhibit_text\": field \"description\" is missing"};
     QTest::newRow("reveal table with id first")
         << 1 << QStringList{"DROP TABLE showans", "CREATE TABLE showans (id INTEGER, n INTEGER)"} << png
         << QStringList{"table \"showans\": the second field must be \"id\""};

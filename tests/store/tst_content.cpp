@@ -4,6 +4,7 @@
 #include "storefixture.h"
 
 #include "store/contentstore.h"
+#include "store/exhibittext.h"
 #include "store/store.h"
 
 #include <QDir>
@@ -37,6 +38,10 @@ const QByteArray canonicalExam = "@exam 1\n"
                                  "    ip addr show\n"
                                  "    ifconfig -a\n"
                                  "exhibit: exhibits/q3.png\n"
+                                 "exhibit_text:\n"
+                                 "  A terminal window with the output of both commands.\n"
+                                 "\n"
+                                 "    eth0: 192.0.2.7/24\n"
                                  "answer1: ip addr\n"
                                  "answer2:\n"
                                  "  ifconfig (legacy)\n"
@@ -97,6 +102,9 @@ private slots:
     void incompleteContent_data();
     void incompleteContent();
     void existingStoreIsKeptUnlessReplacing();
+    void pictureDescriptions_data();
+    void pictureDescriptions();
+    void storeWithoutDescriptionsReadsAsBefore();
 };
 
 void ContentTest::buildThenDumpGivesTheSameText()
@@ -119,8 +127,10 @@ void ContentTest::wrappedLinesJoin_data()
 {
     QTest::addColumn<QString>("block");
     QTest::addColumn<QString>("value");
-    QTest::newRow("wrapped lines form one paragraph") << "  one two\n  three\n" << "one two three";
-    QTest::newRow("a blank line keeps a paragraph break") << "  one\n  two\n\n  three\n" << "one two\n\nthree";
+    QTest::newRow("wrapped lines form one paragraph") << "  one two\n  three\n"
+                                                      << "one two three";
+    QTest::newRow("a blank line keeps a paragraph break") << "  one\n  two\n\n  three\n"
+                                                          << "one two\n\nthree";
     QTest::newRow("further indented lines keep their breaks")
         << "  Rules:\n    -A INPUT -j DROP\n    -A INPUT -p tcp -j ACCEPT\n  end\n"
         << "Rules:\n  -A INPUT -j DROP\n  -A INPUT -p tcp -j ACCEPT\nend";
@@ -192,6 +202,11 @@ void ContentTest::brokenContent_data()
         << changed("answer1: a\n", "answer1: caf\xe9\n") << "7: the line is not valid UTF-8 text";
     QTest::newRow("control character") << changed("answer1: a\n", QByteArray("answer1: a\x01\n"))
                                        << "7: the line holds a control character (code 1)";
+    QTest::newRow("exhibit text without an exhibit")
+        << changed("answer4: d\n", "answer4: d\nexhibit_text: A diagram.\n")
+        << "11: question 1 has an exhibit_text but no exhibit it could describe";
+    QTest::newRow("exhibit text empty") << changed("answer4: d\n", "answer4: d\nexhibit: q.png\nexhibit_text:\n")
+                                        << "12: field \"exhibit_text\" of question 1 is empty";
     QTest::newRow("second test record") << fixture::testText() + fixture::testText()
                                         << "10: a second @test record; the first is at broken.zq:1";
     QTest::newRow("question count not a number")
@@ -270,6 +285,104 @@ void ContentTest::existingStoreIsKeptUnlessReplacing()
     QVERIFY2(buildStore(path, files, 1, true, &error), qPrintable(error));
     QCOMPARE(fixture::queryValue(path, QStringLiteral("SELECT sum(correctanswer1) FROM exam1")).toInt(), 0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"zenq09.mdb"});
+}
+
+namespace
+{
+
+QByteArray exhibitQuestion(int id, const QByteArray& exhibit, const QByteArray& text)
+{
+    QByteArray out = "@question " + QByteArray::number(id) +
+                     "\ntype: single_answer\nquestion: Q\nanswer1: a\nanswer2: b\nanswer3: c\nanswer4: d\n"
+                     "correct: 1\nexplanation: e\n";
+    if (!exhibit.isEmpty())
+        out += "exhibit: " + exhibit + "\n";
+    if (!text.isEmpty())
+        out += "exhibit_text: " + text + "\n";
+    return out;
+}
+
+} // namespace
+
+void ContentTest::pictureDescriptions_data()
+{
+    QTest::addColumn<QByteArray>("exam");
+    QTest::addColumn<QString>("error");         // empty: the build succeeds
+    QTest::addColumn<QStringList>("described"); // "path=text" read back from the store
+    QTest::addColumn<bool>("table");
+
+    QTest::newRow("no description makes no table")
+        << "@exam 1\n" + exhibitQuestion(1, "a.png", {}) + exhibitQuestion(2, {}, {}) << QString() << QStringList()
+        << false;
+    QTest::newRow("each picture keeps its own")
+        << "@exam 1\n" + exhibitQuestion(1, "a.png", "A router.") + exhibitQuestion(2, "b.png", "A switch.") +
+               exhibitQuestion(3, "c.png", {})
+        << QString() << QStringList{"a.png=A router.", "b.png=A switch.", "c.png="} << true;
+    QTest::newRow("a shared picture described once serves every question")
+        << "@exam 1\n" + exhibitQuestion(1, "a.png", "A router.") + exhibitQuestion(2, "a.png", {}) << QString()
+        << QStringList{"a.png=A router."} << true;
+    QTest::newRow("a shared picture described twice alike")
+        << "@exam 1\n" + exhibitQuestion(1, "a.png", "A router.") + exhibitQuestion(2, "a.png", "A router.")
+        << QString() << QStringList{"a.png=A router."} << true;
+    QTest::newRow("a shared picture described two ways")
+        << "@exam 1\n" + exhibitQuestion(1, "a.png", "A router.") + exhibitQuestion(2, "a.png", "A hub.")
+        << "pics.zq:13: exhibit \"a.png\" is described differently at pics.zq:2; a picture has one exhibit_text"
+        << QStringList() << false;
+}
+
+void ContentTest::pictureDescriptions()
+{
+    QFETCH(QByteArray, exam);
+    QFETCH(QString, error);
+    QFETCH(QStringList, described);
+    QFETCH(bool, table);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zenq009.mdb"));
+    QString buildError;
+    const bool built = buildStore(path, {{"test.zq", canonicalTest}, {"pics.zq", exam}}, 1, false, &buildError);
+    QCOMPARE(buildError, error);
+    QCOMPARE(built, error.isEmpty());
+    if (!built) {
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        return;
+    }
+    Store store;
+    QVERIFY(store.open(path));
+    QCOMPARE(store.hasTable(QStringLiteral("exhibit_text")), table);
+    for (const QString& pair : described) {
+        const QString picture = pair.section(QLatin1Char('='), 0, 0);
+        QCOMPARE(exhibitDescription(store, picture), pair.section(QLatin1Char('='), 1));
+    }
+    // Every question showing a described picture gets its text in the dump, so the text the
+    // build stored comes back from the dump.
+    ContentSet content;
+    QVERIFY2(readContent(store, content, &buildError), qPrintable(buildError));
+    for (const ContentQuestion& q : content.exams.value(1))
+        for (const QString& pair : described)
+            if (q.exhibit == pair.section(QLatin1Char('='), 0, 0))
+                QCOMPARE(q.exhibitText, pair.section(QLatin1Char('='), 1));
+}
+
+void ContentTest::storeWithoutDescriptionsReadsAsBefore()
+{
+    // A store made before pictures had descriptions: its exam tables are all there is.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zenq009.mdb"));
+    QString error;
+    QVERIFY2(buildStore(path, {{"test.zq", canonicalTest}, {"exam1.zq", canonicalExam}}, 1, false, &error),
+             qPrintable(error));
+    QVERIFY(fixture::runSql(path, QStringLiteral("DROP TABLE exhibit_text")));
+    Store store;
+    QVERIFY(store.open(path));
+    QCOMPARE(exhibitDescription(store, QStringLiteral("exhibits/q3.png")), QString());
+    QMap<QString, QString> texts;
+    QVERIFY2(readExhibitTexts(store, texts, &error), qPrintable(error));
+    QVERIFY(texts.isEmpty());
+    QMap<QString, QString> files;
+    QVERIFY2(dumpStore(store, files, &error), qPrintable(error));
+    QVERIFY(!files.value("exam1.zq").contains(QStringLiteral("exhibit_text")));
+    QVERIFY(files.value("exam1.zq").contains(QStringLiteral("exhibit: exhibits/q3.png\n")));
 }
 
 QTEST_GUILESS_MAIN(ContentTest)

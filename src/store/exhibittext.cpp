@@ -1,0 +1,100 @@
+#include "store/exhibittext.h"
+
+#include "store/contentformat.h"
+#include "store/statement.h"
+#include "store/store.h"
+
+namespace
+{
+
+void setError(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+}
+
+} // namespace
+
+bool collectExhibitTexts(const ContentSet& content, QMap<QString, QString>& texts, QString* error)
+{
+    QMap<QString, QString> origins;
+    for (const QList<ContentQuestion>& questions : content.exams) {
+        for (const ContentQuestion& q : questions) {
+            if (q.exhibit.isEmpty() || q.exhibitText.isEmpty())
+                continue;
+            const auto known = texts.constFind(q.exhibit);
+            if (known != texts.cend() && known.value() != q.exhibitText) {
+                setError(error, QStringLiteral("%1: exhibit \"%2\" is described differently at %3; a picture has "
+                                               "one exhibit_text")
+                                    .arg(q.origin, q.exhibit, origins.value(q.exhibit)));
+                return false;
+            }
+            texts.insert(q.exhibit, q.exhibitText);
+            origins.insert(q.exhibit, q.origin);
+        }
+    }
+    return true;
+}
+
+bool writeExhibitTexts(Store& store, const QMap<QString, QString>& texts, QString* error)
+{
+    if (texts.isEmpty())
+        return true;
+    Statement create(store);
+    if (!create.run(QStringLiteral("CREATE TABLE %1 (diagram TEXT PRIMARY KEY NOT NULL, description TEXT NOT NULL)")
+                        .arg(quoteName(QLatin1String(exhibitTextTable))),
+                    {}, true)) {
+        setError(error, store.error());
+        return false;
+    }
+    create.finish();
+    Statement insert(store);
+    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (diagram, description) VALUES (?, ?)")
+                            .arg(quoteName(QLatin1String(exhibitTextTable))),
+                        true)) {
+        setError(error, store.error());
+        return false;
+    }
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        if (!insert.exec({it.key(), it.value()})) {
+            setError(error, store.error());
+            return false;
+        }
+        insert.finish();
+    }
+    return true;
+}
+
+bool readExhibitTexts(Store& store, QMap<QString, QString>& texts, QString* error)
+{
+    const QString table = store.resolveTable(QLatin1String(exhibitTextTable));
+    if (table.isEmpty())
+        return true;
+    Statement query(store);
+    if (!query.run(QStringLiteral("SELECT diagram, description FROM %1").arg(quoteName(table)), {}, false)) {
+        setError(error, store.error());
+        return false;
+    }
+    while (query.next())
+        texts.insert(query.value(0).toString(), query.value(1).toString());
+    if (query.failed()) {
+        setError(error, store.error());
+        return false;
+    }
+    return true;
+}
+
+QString exhibitDescription(Store& store, const QString& diagram)
+{
+    const QString table = store.resolveTable(QLatin1String(exhibitTextTable));
+    if (table.isEmpty() || diagram.isEmpty())
+        return {};
+    Statement query(store);
+    if (!query.run(QStringLiteral("SELECT description FROM %1 WHERE diagram = ?").arg(quoteName(table)), {diagram},
+                   false) ||
+        !query.next())
+        return {};
+    const QString text = query.value(0).toString();
+    query.finish();
+    return text;
+}

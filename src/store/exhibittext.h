@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+class Store;
+struct ContentSet;
+
+// The text alternatives of the exhibit pictures: what each picture shows, for a candidate who
+// cannot see it. They live in a table of their own, keyed by the picture's path as the
+// question tables name it, so the question tables keep exactly their fields and a store made
+// before the texts existed works as it always did (it simply has none).
+inline constexpr auto exhibitTextTable = "exhibit_text";
+
+// Every picture's text from the content, by path (in path order, so two builds of the same
+// content give the same file). A picture shown by several questions is one picture: two
+// different texts for it are a mistake, reported with both places.
+bool collectExhibitTexts(const ContentSet& content, QMap<QString, QString>& texts, QString* error);
+
+// Creates the table and writes the texts, inside the caller's transaction. Writes nothing
+// (and makes no table) when there are no texts.
+bool writeExhibitTexts(Store& store, const QMap<QString, QString>& texts, QString* error);
+
+// Every text of the store by path; none (and no error) when the store has no such table.
+bool readExhibitTexts(Store& store, QMap<QString, QString>& texts, QString* error);
+
+// The text of one picture, or empty: no table, no row, or the store could not be read.
+QString exhibitDescription(Store& store, const QString& diagram);
