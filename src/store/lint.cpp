@@ -276,8 +276,8 @@ void countSpellings(const ContentSet& content, QList<LintFinding>& findings)
         report(internetCapital, internetLower);
 }
 
-void lintQuestion(int exam, const ContentQuestion& q, const LintOptions& options, LintExamSummary& summary,
-                  QList<LintFinding>& findings)
+void lintQuestion(int exam, const ContentQuestion& q, const LintOptions& options, const QSet<QString>& described,
+                  LintExamSummary& summary, QList<LintFinding>& findings)
 {
     const auto add = [&](LintFinding::Level level, const QString& message) {
         findings.append({level, exam, q.id, message});
@@ -294,6 +294,10 @@ void lintQuestion(int exam, const ContentQuestion& q, const LintOptions& options
         add(LintFinding::Error, QStringLiteral("the question refers to an exhibit, but it has none"));
     if (!refersToExhibit && !q.exhibit.isEmpty())
         add(LintFinding::Warning, QStringLiteral("the exhibit %1 is never referred to in the question").arg(q.exhibit));
+    if (!q.exhibit.isEmpty() && !described.contains(q.exhibit))
+        add(LintFinding::Warning,
+            QStringLiteral("the exhibit %1 has no text alternative (exhibit_text) for a candidate who cannot see it")
+                .arg(q.exhibit));
 
     bool mentionsChoose = false;
     const int asked = choiceCountAskedFor(q.question, &mentionsChoose);
@@ -410,12 +414,18 @@ double questionSimilarity(const ContentQuestion& a, const ContentQuestion& b)
 LintReport lintContent(const ContentSet& content, const LintOptions& options)
 {
     LintReport report;
+    // A picture shown by several questions needs its text on one of them only.
+    QSet<QString> described;
+    for (const QList<ContentQuestion>& questions : content.exams)
+        for (const ContentQuestion& q : questions)
+            if (!q.exhibit.isEmpty() && !q.exhibitText.trimmed().isEmpty())
+                described.insert(q.exhibit);
     for (auto exam = content.exams.cbegin(); exam != content.exams.cend(); ++exam) {
         LintExamSummary summary;
         summary.exam = exam.key();
         summary.questions = int(exam.value().size());
         for (const ContentQuestion& q : exam.value())
-            lintQuestion(exam.key(), q, options, summary, report.findings);
+            lintQuestion(exam.key(), q, options, described, summary, report.findings);
         lintKeySpread(summary, report.findings);
         report.exams.append(summary);
     }

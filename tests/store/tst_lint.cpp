@@ -22,6 +22,7 @@ struct Q {
     QString correct = QStringLiteral("2");
     QString explanation = QStringLiteral("SSH listens on 22; 21 is FTP, 23 Telnet, 443 HTTPS.");
     QString exhibit;
+    QString exhibitText;
 };
 
 QByteArray questionText(const Q& q)
@@ -29,6 +30,8 @@ QByteArray questionText(const Q& q)
     QString text = QStringLiteral("@question %1\ntype: %2\nquestion:\n  %3\n").arg(q.id).arg(q.type, q.question);
     if (!q.exhibit.isEmpty())
         text += QStringLiteral("exhibit: %1\n").arg(q.exhibit);
+    if (!q.exhibitText.isEmpty())
+        text += QStringLiteral("exhibit_text:\n  %1\n").arg(q.exhibitText);
     for (int k = 0; k < 4; ++k)
         text += QStringLiteral("answer%1: %2\n").arg(k + 1).arg(q.answers.at(k));
     text += QStringLiteral("correct: %1\nexplanation:\n  %2\n\n").arg(q.correct, q.explanation);
@@ -77,6 +80,7 @@ class LintTest : public QObject
 private slots:
     void findings_data();
     void findings();
+    void onePictureNeedsOneText();
     void nearDuplicates_data();
     void nearDuplicates();
     void longestKeyShareAndKeySpread();
@@ -101,10 +105,16 @@ void LintTest::findings_data()
         << q << QStringLiteral("1/1 error: the question refers to an exhibit, but it has none");
     q = clean;
     q.exhibit = QStringLiteral("exhibits/q1.png");
+    q.exhibitText = QStringLiteral("A terminal shows ss -tln with port 22 listening.");
     QTest::newRow("exhibit given, never referred to")
         << q << QStringLiteral("1/1 warning: the exhibit exhibits/q1.png is never referred to in the question");
     q.question = QStringLiteral("Refer to the exhibit. Which port does the server listen on?");
     QTest::newRow("exhibit given and referred to") << q << QString();
+    q.exhibitText.clear();
+    QTest::newRow("exhibit without a text alternative")
+        << q
+        << QStringLiteral("1/1 warning: the exhibit exhibits/q1.png has no text alternative (exhibit_text) for a "
+                          "candidate who cannot see it");
 
     q = withQuestion(clean, QStringLiteral("Which port does SSH use? (Choose one.)"));
     QTest::newRow("single answer saying Choose")
@@ -166,6 +176,22 @@ void LintTest::findings()
     else
         QVERIFY2(lines.contains(expected), qPrintable(lines.join(QLatin1Char('\n'))));
     QCOMPARE(report.errors() > 0, expected.contains(QLatin1String(" error: ")));
+}
+
+void LintTest::onePictureNeedsOneText()
+{
+    Q described;
+    described.question = QStringLiteral("Refer to the exhibit. Which port is listening?");
+    described.exhibit = QStringLiteral("exhibits/ss.png");
+    described.exhibitText = QStringLiteral("ss -tln shows 0.0.0.0:22 in the state LISTEN.");
+    Q sameAgain = described;
+    sameAgain.id = 2;
+    sameAgain.question = QStringLiteral("Refer to the exhibit. Which service answers on that port by default?");
+    sameAgain.answers = QStringList{"FTP", "SSH", "Telnet", "HTTPS"};
+    sameAgain.explanation = QStringLiteral("SSH listens on 22.");
+    sameAgain.exhibitText.clear();
+    const QStringList lines = findingLines(lintContent(parse({{1, described}, {2, sameAgain}})));
+    QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 void LintTest::nearDuplicates_data()
