@@ -61,6 +61,9 @@ void ToolTest::init()
     writeFile(dir.filePath("test.zq"), fixture::testText());
     writeFile(dir.filePath("exam1.zq"), fixture::examText(1));
     writeFile(dir.filePath("bad.zq"), "@exam 1\n@question x\n");
+    QVERIFY(dir.mkpath("faulty"));
+    writeFile(dir.filePath("faulty/exam1.zq"),
+              fixture::examText(1).replace("Exam 1 question 1", "Refer to the exhibit."));
     fixture::buildStore(dir.path(), 1, QStringLiteral("clean.mdb"));
     const QString marked = fixture::buildStore(dir.path(), 1, QStringLiteral("marked.mdb"));
     QVERIFY(fixture::runSql(marked, QStringLiteral("UPDATE exam1 SET correctanswer2 = 1 WHERE ID = 1")));
@@ -107,6 +110,16 @@ void ToolTest::commands_data()
                                                 "holds text, not a database.";
     QTest::newRow("dump to standard output") << QStringList{"dump", "clean.mdb"} << 0
                                              << QString::fromUtf8(fixture::testText() + "\n" + fixture::examText(1));
+    QTest::newRow("lint of a store with warnings only")
+        << QStringList{"lint", "clean.mdb"} << 0
+        << "clean.mdb: exam 1, question 5: warning: the exhibit exhibits/q5.png is never referred to in the question";
+    QTest::newRow("lint of a content folder with an error")
+        << QStringList{"lint", "faulty"} << 1
+        << "faulty: exam 1, question 1: error: the question refers to an exhibit, but it has none";
+    QTest::newRow("lint with a threshold out of range") << QStringList{"lint", "--near-duplicate", "1.5", "clean.mdb"}
+                                                        << 2 << "--near-duplicate needs a number above 0, at most 1";
+    QTest::newRow("lint of a missing store")
+        << QStringList{"lint", "gone.mdb"} << 1 << "zenq-store: The store \"gone.mdb\" could not be opened";
     QTest::newRow("dump of two stores") << QStringList{"dump", "clean.mdb", "marked.mdb"} << 2
                                         << "dump needs exactly one store file";
 }

@@ -1,7 +1,9 @@
-// zenq-store: builds a store from content texts, checks a store, and turns one back into text.
+// zenq-store: builds a store from content texts, checks a store, turns one back into text,
+// and reviews its questions.
 // Exit status: 0 done, 1 problems found or the work failed, 2 the command line was wrong.
 
 #include "store/contentstore.h"
+#include "store/lint.h"
 #include "store/schema.h"
 #include "store/store.h"
 
@@ -26,7 +28,11 @@ const char* const usageText = "usage:\n"
                               "      Report every problem of a store. N defaults to the exams found in it.\n"
                               "  zenq-store dump STORE.mdb [-o DIR]\n"
                               "      Write the store back as content text: to DIR as test.zq and examN.zq,\n"
-                              "      or to standard output.\n";
+                              "      or to standard output.\n"
+                              "  zenq-store lint STORE.mdb|CONTENT-DIR [--near-duplicate X]\n"
+                              "      Report exam-design and style findings by exam and question. Two questions\n"
+                              "      at least X alike (0 to 1, default 0.6) are near-duplicates. Exit status 1\n"
+                              "      when a finding is an error, 0 for warnings only.\n";
 
 QTextStream& out()
 {
@@ -178,6 +184,36 @@ int dump(const QStringList& args)
     return Done;
 }
 
+int lint(const QStringList& args)
+{
+    LintOptions options;
+    QStringList positional;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--near-duplicate")) {
+            bool ok = false;
+            options.nearDuplicate = ++i < args.size() ? args.at(i).toDouble(&ok) : -1;
+            if (!ok || options.nearDuplicate <= 0 || options.nearDuplicate > 1)
+                return usage(QStringLiteral("--near-duplicate needs a number above 0, at most 1"));
+        } else if (args.at(i).startsWith(QLatin1Char('-')) && args.at(i).size() > 1) {
+            return usage(QStringLiteral("unknown option %1").arg(args.at(i)));
+        } else {
+            positional << args.at(i);
+        }
+    }
+    if (positional.size() != 1)
+        return usage(QStringLiteral("lint needs exactly one store file or content folder"));
+    ContentSet content;
+    QString error;
+    if (!loadContentForLint(positional.first(), content, &error)) {
+        err() << "zenq-store: " << error << "\n";
+        return Problems;
+    }
+    const LintReport report = lintContent(content, options);
+    for (const QString& line : formatLintReport(report))
+        out() << positional.first() << ": " << line << "\n";
+    return report.errors() > 0 ? Problems : Done;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -195,6 +231,8 @@ int main(int argc, char* argv[])
             status = check(args);
         else if (command == QLatin1String("dump"))
             status = dump(args);
+        else if (command == QLatin1String("lint"))
+            status = lint(args);
         else
             status = usage(QStringLiteral("unknown command %1").arg(command));
     }

@@ -1,0 +1,418 @@
+// The content review: each kind of finding on a small bank that shows it, the level it gets,
+// the figures per exam, and reading a store or a content folder.
+
+#include "storefixture.h"
+
+#include "store/contentstore.h"
+#include "store/lint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+
+struct Q {
+    int id = 1;
+    QString type = QStringLiteral("single_answer");
+    QString question = QStringLiteral("Which port does an SSH server listen on by default?");
+    QStringList answers{QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("23"), QStringLiteral("443")};
+    QString correct = QStringLiteral("2");
+    QString explanation = QStringLiteral("SSH listens on 22; 21 is FTP, 23 Telnet, 443 HTTPS.");
+    QString exhibit;
+    QString exhibitText;
+};
+
+QByteArray questionText(const Q& q)
+{
+    QString text = QStringLiteral("@question %1\ntype: %2\nquestion:\n  %3\n").arg(q.id).arg(q.type, q.question);
+    if (!q.exhibit.isEmpty())
+        text += QStringLiteral("exhibit: %1\n").arg(q.exhibit);
+    if (!q.exhibitText.isEmpty())
+        text += QStringLiteral("exhibit_text:\n  %1\n").arg(q.exhibitText);
+    for (int k = 0; k < 4; ++k)
+        text += QStringLiteral("answer%1: %2\n").arg(k + 1).arg(q.answers.at(k));
+    text += QStringLiteral("correct: %1\nexplanation:\n  %2\n\n").arg(q.correct, q.explanation);
+    return text.toUtf8();
+}
+
+ContentSet parse(const QList<std::pair<int, Q>>& questions)
+{
+    QByteArray text;
+    for (const auto& [exam, q] : questions)
+        text += "@exam " + QByteArray::number(exam) + "\n" + questionText(q);
+    ContentSet content;
+    QString error;
+    if (!parseContent(QStringLiteral("lint.zq"), text, content, &error))
+        qWarning("%s", qPrintable(error));
+    return content;
+}
+
+// The findings as "exam/id level: message" lines, for comparing against a table.
+QStringList findingLines(const LintReport& report)
+{
+    QStringList lines;
+    for (const LintFinding& f : report.findings)
+        lines << QStringLiteral("%1/%2 %3: %4")
+                     .arg(f.exam)
+                     .arg(f.id)
+                     .arg(f.level == LintFinding::Error ? QStringLiteral("error") : QStringLiteral("warning"),
+                          f.message);
+    return lines;
+}
+
+Q withQuestion(Q q, const QString& question)
+{
+    q.question = question;
+    return q;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Q)
+
+class LintTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findings_data();
+    void findings();
+    void onePictureNeedsOneText();
+    void nearDuplicates_data();
+    void nearDuplicates();
+    void longestKeyShareAndKeySpread();
+    void spellingVariants_data();
+    void spellingVariants();
+    void readsAFolderAndAStoreAlike();
+    void emptyExplanationInAStoreIsAnError();
+    void unreadableInputIsReported_data();
+    void unreadableInputIsReported();
+};
+
+void LintTest::findings_data()
+{
+    QTest::addColumn<Q>("question");
+    QTest::addColumn<QString>("expected"); // a finding that must be there; empty: none at all
+
+    const Q clean;
+    QTest::newRow("clean question") << clean << QString();
+
+    Q q = withQuestion(clean, QStringLiteral("Refer to the exhibit. Which port is open?"));
+    QTest::newRow("exhibit referred to, none given")
+        << q << QStringLiteral("1/1 error: the question refers to an exhibit, but it has none");
+    q = clean;
+    q.exhibit = QStringLiteral("exhibits/q1.png");
+    q.exhibitText = QStringLiteral("A terminal shows ss -tln with port 22 listening.");
+    QTest::newRow("exhibit given, never referred to")
+        << q << QStringLiteral("1/1 warning: the exhibit exhibits/q1.png is never referred to in the question");
+    q.question = QStringLiteral("Refer to the exhibit. Which port does the server listen on?");
+    QTest::newRow("exhibit given and referred to") << q << QString();
+    q.exhibitText.clear();
+    QTest::newRow("exhibit without a text alternative")
+        << q
+        << QStringLiteral("1/1 warning: the exhibit exhibits/q1.png has no text alternative (exhibit_text) for a "
+                          "candidate who cannot see it");
+
+    q = withQuestion(clean, QStringLiteral("Which port does SSH use? (Choose one.)"));
+    QTest::newRow("single answer saying Choose")
+        << q << QStringLiteral("1/1 error: a single-answer question says \"Choose\"");
+
+    q = clean;
+    q.type = QStringLiteral("multiple_answer");
+    q.correct = QStringLiteral("2, 4");
+    q.question = QStringLiteral("Which ports serve SSH and HTTPS? (Choose three.)");
+    q.explanation = QStringLiteral("22 and 443.");
+    QTest::newRow("Choose three with two keys")
+        << q << QStringLiteral("1/1 error: the question asks to choose 3, but the key has 2");
+    q.question = QStringLiteral("Which ports serve SSH and HTTPS? (Choose two.)");
+    QTest::newRow("Choose two with two keys") << q << QString();
+    q.question = QStringLiteral("Which ports serve SSH and HTTPS? (choose 2)");
+    QTest::newRow("Choose as a digit, any case") << q << QString();
+    q.question = QStringLiteral("Which ports serve SSH and HTTPS?");
+    QTest::newRow("multiple answer not saying how many")
+        << q << QStringLiteral("1/1 warning: a multiple-answer question does not say how many to choose");
+
+    q = clean;
+    q.answers =
+        QStringList{QStringLiteral("Port 21"), QStringLiteral("Port 22, the one an SSH server takes by default"),
+                    QStringLiteral("Port 23"), QStringLiteral("Port 443")};
+    q.explanation = QStringLiteral("Port 22 is the one an SSH server takes by default.");
+    QTest::newRow("key longest by far")
+        << q
+        << QStringLiteral(
+               "1/1 warning: the key (choice 2) is the longest choice by far: 47 characters against at most 8");
+    q.answers[0] = QStringLiteral("Port 21, the one an FTP server takes by default");
+    QTest::newRow("key longest, but not by far") << q << QString();
+
+    q = clean;
+    q.explanation = QStringLiteral("Telnet is 23, FTP 21, HTTPS 443.");
+    QTest::newRow("explanation silent on the key")
+        << q << QStringLiteral("1/1 warning: the explanation never mentions the key, choice 2 (\"22\")");
+    q.explanation = QStringLiteral("Answer 2 is right; Telnet is 23, FTP 21, HTTPS 443.");
+    QTest::newRow("explanation naming the key by number") << q << QString();
+    q.explanation = QStringLiteral("SSH uses port 122 in this shop.");
+    QTest::newRow("a longer number holding the key is no mention")
+        << q << QStringLiteral("1/1 warning: the explanation never mentions the key, choice 2 (\"22\")");
+    q = clean;
+    q.answers = QStringList{
+        QStringLiteral("The server drops the query."), QStringLiteral("The client retries the query over TCP."),
+        QStringLiteral("The resolver answers from its cache."), QStringLiteral("The client gives up at once.")};
+    q.explanation = QStringLiteral("When the answer is truncated, the client retries over TCP with the same query.");
+    QTest::newRow("long key paraphrased by its words") << q << QString();
+}
+
+void LintTest::findings()
+{
+    QFETCH(Q, question);
+    QFETCH(QString, expected);
+
+    const LintReport report = lintContent(parse({{1, question}}));
+    const QStringList lines = findingLines(report);
+    if (expected.isEmpty())
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+    else
+        QVERIFY2(lines.contains(expected), qPrintable(lines.join(QLatin1Char('\n'))));
+    QCOMPARE(report.errors() > 0, expected.contains(QLatin1String(" error: ")));
+}
+
+void LintTest::onePictureNeedsOneText()
+{
+    Q described;
+    described.question = QStringLiteral("Refer to the exhibit. Which port is listening?");
+    described.exhibit = QStringLiteral("exhibits/ss.png");
+    described.exhibitText = QStringLiteral("ss -tln shows 0.0.0.0:22 in the state LISTEN.");
+    Q sameAgain = described;
+    sameAgain.id = 2;
+    sameAgain.question = QStringLiteral("Refer to the exhibit. Which service answers on that port by default?");
+    sameAgain.answers = QStringList{"FTP", "SSH", "Telnet", "HTTPS"};
+    sameAgain.explanation = QStringLiteral("SSH listens on 22.");
+    sameAgain.exhibitText.clear();
+    const QStringList lines = findingLines(lintContent(parse({{1, described}, {2, sameAgain}})));
+    QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
+void LintTest::nearDuplicates_data()
+{
+    QTest::addColumn<Q>("other");
+    QTest::addColumn<int>("otherExam");
+    QTest::addColumn<double>("threshold");
+    QTest::addColumn<bool>("reported");
+
+    Q first;
+    first.question = QStringLiteral("Refer to the exhibit. The Linux host sends a packet to 10.20.31.5. To which "
+                                    "next-hop address does it forward the packet?");
+    first.answers = QStringList{"10.255.0.2", "10.255.0.3", "10.255.0.1", "203.0.113.1"};
+    first.correct = QStringLiteral("1");
+    first.exhibit = QStringLiteral("exhibits/routes.png");
+    first.explanation = QStringLiteral("The /16 route to 10.255.0.2 is the longest match.");
+
+    Q copy = first;
+    copy.id = 7;
+    copy.question = QStringLiteral("Refer to the exhibit. Which next hop does this host use for a packet sent to "
+                                   "10.20.31.7?");
+    QTest::newRow("same routes reworded, across exams") << copy << 2 << 0.6 << true;
+    QTest::newRow("same routes reworded, within an exam") << copy << 1 << 0.6 << true;
+    QTest::newRow("a stricter threshold lets it pass") << copy << 2 << 0.95 << false;
+
+    Q other;
+    other.id = 7;
+    other.question = QStringLiteral("Which address does a host use as next hop for a destination outside its "
+                                    "subnet?");
+    other.answers =
+        QStringList{"Its default gateway", "The destination itself", "The DNS server", "The broadcast address"};
+    other.correct = QStringLiteral("1");
+    other.explanation = QStringLiteral("Its default gateway, the router on its subnet.");
+    QTest::newRow("same subject, different question") << other << 2 << 0.6 << false;
+}
+
+void LintTest::nearDuplicates()
+{
+    QFETCH(Q, other);
+    QFETCH(int, otherExam);
+    QFETCH(double, threshold);
+    QFETCH(bool, reported);
+
+    Q first;
+    first.question = QStringLiteral("Refer to the exhibit. The Linux host sends a packet to 10.20.31.5. To which "
+                                    "next-hop address does it forward the packet?");
+    first.answers = QStringList{"10.255.0.2", "10.255.0.3", "10.255.0.1", "203.0.113.1"};
+    first.correct = QStringLiteral("1");
+    first.exhibit = QStringLiteral("exhibits/routes.png");
+    first.explanation = QStringLiteral("The /16 route to 10.255.0.2 is the longest match.");
+
+    LintOptions options;
+    options.nearDuplicate = threshold;
+    const LintReport report = lintContent(parse({{1, first}, {otherExam, other}}), options);
+    const QStringList lines = findingLines(report);
+    const QString expected = QStringLiteral("%1/7 warning: near-duplicate of exam 1, question 1").arg(otherExam);
+    bool found = false;
+    for (const QString& line : lines)
+        found = found || line.startsWith(expected);
+    QVERIFY2(found == reported, qPrintable(lines.join(QLatin1Char('\n'))));
+    QCOMPARE(report.errors(), 0);
+}
+
+void LintTest::longestKeyShareAndKeySpread()
+{
+    // Twelve single-answer questions, every key in position 1; the first four keys are
+    // the longest choice, two of them by far.
+    QList<std::pair<int, Q>> questions;
+    for (int i = 1; i <= 12; ++i) {
+        Q q;
+        q.id = i;
+        q.question = QStringLiteral("Question number %1 about subject %2?").arg(i).arg(i * 7919);
+        q.answers = QStringList{QStringLiteral("key %1").arg(i), QStringLiteral("other a1"), QStringLiteral("other b1"),
+                                QStringLiteral("other c1")};
+        if (i <= 2)
+            q.answers[0] = QStringLiteral("a much longer key text %1").arg(i);
+        else if (i <= 4)
+            q.answers[0] = QStringLiteral("key text %1").arg(i);
+        q.correct = QStringLiteral("1");
+        q.explanation = q.answers[0] + QStringLiteral(" is right.");
+        questions.append({3, q});
+    }
+    const LintReport report = lintContent(parse(questions));
+    QCOMPARE(report.exams.size(), 1);
+    const LintExamSummary& s = report.exams.first();
+    QCOMPARE(s.exam, 3);
+    QCOMPARE(s.questions, 12);
+    QCOMPARE(s.singleAnswer, 12);
+    QCOMPARE(s.keyLongest, 4);
+    QCOMPARE(s.keyLongestByFar, 2);
+    QCOMPARE(s.keyPositions, (std::array<int, 4>{12, 0, 0, 0}));
+    const QStringList lines = findingLines(report);
+    QVERIFY2(lines.contains("3/-1 warning: the keys are unevenly spread: position 1 holds 12 of 12 key marks"),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY(lines.contains("3/-1 warning: the keys are unevenly spread: position 4 holds 0 of 12 key marks"));
+    QVERIFY(formatLintReport(report).contains(
+        "exam 3: 12 questions; key marks by position 1-4: 12, 0, 0, 0; the key is the longest choice in 4 of 12 "
+        "single-answer questions (33%), by far in 2 (17%)"));
+    QCOMPARE(formatLintReport(report).last(), QStringLiteral("0 errors, 6 warnings."));
+}
+
+void LintTest::spellingVariants_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("expected"); // empty: no spelling finding
+
+    QTest::newRow("-ize and -ise") << "Routes are summarized here."
+                                   << "The summarised route is shorter."
+                                   << "\"summarized\" (once, first in exam 1 question 1) and \"summarised\" (once, "
+                                      "first in exam 2 question 2)";
+    QTest::newRow("-or and -our, in other forms of the word")
+        << "Reach the neighbors."
+        << "Reach the neighbour. Its neighbour too."
+        << "\"neighbors\" (once, first in exam 1 question 1) and \"neighbour\" (2 times, first in exam 2 question 2)";
+    QTest::newRow("one convention throughout") << "Reach the neighbors."
+                                               << "Its behavior is odd."
+                                               << "";
+    QTest::newRow("Internet in both cases") << "Traffic to the Internet."
+                                            << "Traffic to the internet."
+                                            << "\"Internet\" (once, first in exam 1 question 1) and \"internet\"";
+    QTest::newRow("capital only at a sentence start") << "Done. Internet access works."
+                                                      << "Traffic to the internet."
+                                                      << "";
+}
+
+void LintTest::spellingVariants()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, expected);
+
+    Q a;
+    a.explanation = QStringLiteral("SSH is on 22. ") + first;
+    Q b;
+    b.id = 2;
+    b.question = QStringLiteral("Which port does a web server use for HTTPS?");
+    b.answers = QStringList{"80", "8080", "443", "25"};
+    b.correct = QStringLiteral("3");
+    b.explanation = QStringLiteral("HTTPS is on 443. ") + second;
+    b.answers[0] = QStringLiteral("80");
+    const QStringList lines = findingLines(lintContent(parse({{1, a}, {2, b}})));
+    QStringList spelling;
+    for (const QString& line : lines)
+        if (line.contains(QLatin1String("spelling")))
+            spelling << line;
+    if (expected.isEmpty()) {
+        QVERIFY2(spelling.isEmpty(), qPrintable(spelling.join(QLatin1Char('\n'))));
+    } else {
+        QCOMPARE(spelling.size(), 1);
+        QVERIFY2(spelling.first().startsWith(QLatin1String("0/-1 warning: spelling: ")), qPrintable(spelling.first()));
+        QVERIFY2(spelling.first().contains(expected), qPrintable(spelling.first()));
+    }
+}
+
+void LintTest::readsAFolderAndAStoreAlike()
+{
+    QTemporaryDir dir;
+    const QString store = fixture::buildStore(dir.path(), 2);
+    QDir(dir.path()).mkpath(QStringLiteral("text"));
+    for (const auto& [name, text] : {std::pair{"test.zq", fixture::testText()},
+                                     {"exam1.zq", fixture::examText(1)},
+                                     {"exam2.zq", fixture::examText(2)}}) {
+        QFile file(QDir(dir.filePath(QStringLiteral("text"))).filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    ContentSet fromStore;
+    ContentSet fromFolder;
+    QString error;
+    QVERIFY2(loadContentForLint(store, fromStore, &error), qPrintable(error));
+    QVERIFY2(loadContentForLint(dir.filePath(QStringLiteral("text")), fromFolder, &error), qPrintable(error));
+    QCOMPARE(fromStore.exams.keys(), (QList<int>{1, 2}));
+    QCOMPARE(formatLintReport(lintContent(fromStore)), formatLintReport(lintContent(fromFolder)));
+}
+
+void LintTest::emptyExplanationInAStoreIsAnError()
+{
+    // The content format refuses an empty field, so only a store can hold one.
+    QTemporaryDir dir;
+    const QString store = fixture::buildStore(dir.path(), 1);
+    QVERIFY(fixture::runSql(store, QStringLiteral("UPDATE exam11 SET explanation = '' WHERE ID = 1")));
+    ContentSet content;
+    QString error;
+    QVERIFY2(loadContentForLint(store, content, &error), qPrintable(error));
+    const LintReport report = lintContent(content);
+    QVERIFY(findingLines(report).contains(QStringLiteral("1/1 error: the explanation is empty")));
+    QCOMPARE(report.errors(), 1);
+}
+
+void LintTest::unreadableInputIsReported_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("missing store") << "gone.mdb"
+                                   << "could not be opened: the file does not exist";
+    QTest::newRow("folder without content") << "empty"
+                                            << "holds no content files (*.zq)";
+    QTest::newRow("folder with a broken file") << "broken"
+                                               << "bad.zq:2: @question needs a whole number ID";
+}
+
+void LintTest::unreadableInputIsReported()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("empty"));
+    QDir(dir.path()).mkpath(QStringLiteral("broken"));
+    QFile bad(dir.filePath(QStringLiteral("broken/bad.zq")));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("@exam 1\n@question x\n");
+    bad.close();
+
+    ContentSet content;
+    QString error;
+    QVERIFY(!loadContentForLint(dir.filePath(name), content, &error));
+    QVERIFY2(error.contains(expected), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(LintTest)
+#include "tst_lint.moc"
