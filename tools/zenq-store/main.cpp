@@ -1,6 +1,7 @@
 // zenq-store: builds a store from content texts, checks a store, and turns one back into text.
 // Exit status: 0 done, 1 problems found or the work failed, 2 the command line was wrong.
 
+#include "interchangecommands.h"
 #include "store/contentstore.h"
 #include "store/schema.h"
 #include "store/store.h"
@@ -28,6 +29,12 @@ const char* const usageText = "usage:\n"
                               "      Write the store back as content text: to DIR as test.zq and examN.zq,\n"
                               "      or to standard output.\n";
 
+// The commands and their usage, including those kept in files of their own.
+QString usageTextAll()
+{
+    return QLatin1String(usageText) + QLatin1String(interchangeUsageText);
+}
+
 QTextStream& out()
 {
     static QTextStream stream(stdout);
@@ -44,7 +51,7 @@ int usage(const QString& problem)
 {
     if (!problem.isEmpty())
         err() << "zenq-store: " << problem << "\n";
-    err() << usageText;
+    err() << usageTextAll();
     err().flush();
     return Usage;
 }
@@ -186,7 +193,7 @@ int main(int argc, char* argv[])
     QStringList args = app.arguments().mid(1);
     int status = Usage;
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
-        status = args.isEmpty() ? usage(QStringLiteral("a command is needed")) : (out() << usageText, Done);
+        status = args.isEmpty() ? usage(QStringLiteral("a command is needed")) : (out() << usageTextAll(), Done);
     } else {
         const QString command = args.takeFirst();
         if (command == QLatin1String("build"))
@@ -195,6 +202,10 @@ int main(int argc, char* argv[])
             status = check(args);
         else if (command == QLatin1String("dump"))
             status = dump(args);
+        else if (command == QLatin1String("import"))
+            status = importCommand(args);
+        else if (command == QLatin1String("export"))
+            status = exportCommand(args);
         else
             status = usage(QStringLiteral("unknown command %1").arg(command));
     }
