@@ -103,9 +103,26 @@ bool normalise(int exam, QList<ContentQuestion>& questions, QString& error)
     return true;
 }
 
+// What a write made: the files, and the folders it had to make for them.
+struct Written {
+    QStringList files;
+    QStringList folders;
+};
+
+void undoWrite(Written& written)
+{
+    for (const QString& path : std::as_const(written.files))
+        QFile::remove(path);
+    // Deepest first; a folder that holds anything else stays.
+    std::sort(written.folders.begin(), written.folders.end(), std::greater<>());
+    for (const QString& dir : std::as_const(written.folders))
+        QDir().rmdir(dir);
+    written = Written();
+}
+
 // Writes new files all or none: a file that exists with other bytes stops the whole write
 // before anything is written, and a failure removes what was written.
-bool writeAllOrNone(const QString& folder, const QMap<QString, QByteArray>& files, QStringList& written, QString& error)
+bool writeAllOrNone(const QString& folder, const QMap<QString, QByteArray>& files, Written& written, QString& error)
 {
     QMap<QString, QByteArray> toWrite;
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
@@ -119,15 +136,6 @@ bool writeAllOrNone(const QString& folder, const QMap<QString, QByteArray>& file
         }
         toWrite.insert(path, it.value());
     }
-    QStringList made;
-    QStringList createdFolders;
-    auto undo = [&] {
-        for (const QString& path : std::as_const(made))
-            QFile::remove(path);
-        std::sort(createdFolders.begin(), createdFolders.end(), std::greater<>());
-        for (const QString& dir : std::as_const(createdFolders))
-            QDir().rmdir(dir);
-    };
     for (auto it = toWrite.cbegin(); it != toWrite.cend(); ++it) {
         // Note each folder made on the way, so a failure takes it away again.
         QStringList missing;
@@ -135,26 +143,19 @@ bool writeAllOrNone(const QString& folder, const QMap<QString, QByteArray>& file
             missing.prepend(dir.absoluteFilePath());
         if (!missing.isEmpty() && !QDir().mkpath(missing.last())) {
             error = QStringLiteral("the folder %1 cannot be made").arg(missing.last());
-            undo();
+            undoWrite(written);
             return false;
         }
-        createdFolders << missing;
+        written.folders << missing;
         QSaveFile file(it.key());
         if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size() || !file.commit()) {
             error = QStringLiteral("%1 cannot be written: %2").arg(it.key(), file.errorString());
-            undo();
+            undoWrite(written);
             return false;
         }
-        made << it.key();
+        written.files << it.key();
     }
-    written = made;
     return true;
-}
-
-void removeFiles(const QStringList& files)
-{
-    for (const QString& path : files)
-        QFile::remove(path);
 }
 
 } // namespace
@@ -206,21 +207,23 @@ InterchangeOutcome importQuestions(const QStringList& files, const ImportOptions
 
     if (!options.intoStore.isEmpty()) {
         const QString folder = QFileInfo(options.intoStore).absolutePath();
-        QStringList pictures;
+        Written pictures;
         if (!writeAllOrNone(folder, content.pictures, pictures, error))
             return failed(outcome, error);
         if (!addToStore(options.intoStore, options.exam, content.questions, error)) {
-            removeFiles(pictures);
+            undoWrite(pictures);
             return failed(outcome, error);
         }
-        outcome.written = pictures;
+        outcome.written = pictures.files;
         return outcome;
     }
     if (!options.outputFolder.isEmpty()) {
         QMap<QString, QByteArray> out = content.pictures;
         out.insert(examFile, formatExam(options.exam, content.questions).toUtf8());
-        if (!writeAllOrNone(options.outputFolder, out, outcome.written, error))
+        Written written;
+        if (!writeAllOrNone(options.outputFolder, out, written, error))
             return failed(outcome, error);
+        outcome.written = written.files;
     }
     return outcome;
 }
