@@ -103,6 +103,19 @@ QByteArray writeAiken(const QList<ContentQuestion>& questions, ImportReport& rep
                        QStringLiteral("question %1 is multiple_answer; Aiken holds one key only").arg(q.id));
             continue;
         }
+        // A text line that reads as a choice or as the answer line would end the text there.
+        bool ambiguous = false;
+        for (const QString& line : q.question.split(QLatin1Char('\n'))) {
+            QString rest;
+            ambiguous = ambiguous || !choiceLetter(line.trimmed(), &rest).isNull() || isAnswerLine(line.trimmed(), &rest);
+        }
+        if (ambiguous) {
+            report.add(QString(), where, QStringLiteral("skipped"),
+                       QStringLiteral("question %1: a line of its text would read as a choice or as the ANSWER "
+                                      "line in Aiken")
+                           .arg(q.id));
+            continue;
+        }
         QStringList dropped{QStringLiteral("its ID"), QStringLiteral("the explanation")};
         if (!q.exhibit.isEmpty())
             dropped << QStringLiteral("the exhibit %1").arg(q.exhibit);

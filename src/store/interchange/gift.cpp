@@ -208,11 +208,11 @@ bool GiftReader::readAnswers(const Block& block, qsizetype offset, const QString
             const qsizetype end = part.indexOf(QLatin1Char('%'), 1);
             bool ok = false;
             const double weight = end > 0 ? part.mid(1, end - 1).toDouble(&ok) : 0;
-            if (!ok)
-                return fail(block, offset + from,
-                            QStringLiteral("a weight is written \"%50%\", a number between two percent signs"));
-            answer.weight = weight;
-            part = part.mid(end + 1);
+            // Without a number between them the percent signs are the answer's own text.
+            if (ok) {
+                answer.weight = weight;
+                part = part.mid(end + 1);
+            }
         }
         const qsizetype feedback = findUnescaped(part, QStringLiteral("#"));
         if (feedback >= 0) {
@@ -302,7 +302,9 @@ QByteArray writeGift(const QList<ContentQuestion>& questions, ImportReport& repo
         int keys = 0;
         for (bool k : q.correct)
             keys += k ? 1 : 0;
-        out += QStringLiteral("::%1:: %2 {\n").arg(q.id).arg(escape(q.question));
+        // A text that starts with "[" would read as a format name such as [html].
+        const QString format = q.question.startsWith(QLatin1Char('[')) ? QStringLiteral("[plain] ") : QString();
+        out += QStringLiteral("::%1:: %2%3 {\n").arg(q.id).arg(format, escape(q.question));
         for (int k = 0; k < 4; ++k) {
             if (q.type == QLatin1String("single_answer")) {
                 out += (q.correct[k] ? QStringLiteral("=") : QStringLiteral("~")) + escape(q.answers[k]) +

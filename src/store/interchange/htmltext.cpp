@@ -62,7 +62,7 @@ QString decodeEntity(const QString& name)
                               ? name.mid(2).toUInt(&ok, 16)
                               : name.mid(1).toUInt(&ok, 10);
         // A character the content format cannot hold (a control, a lone surrogate) stays as written.
-        if (!ok || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) ||
+        if (!ok || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) || (code & 0xfffe) == 0xfffe ||
             (code < 0x20 && code != '\t' && code != '\n'))
             return {};
         return code == 0xa0 ? QStringLiteral(" ") : QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
