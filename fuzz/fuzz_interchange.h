@@ -39,6 +39,10 @@ inline int runInterchange(InterchangeFormat format, const uint8_t* data, size_t 
     options.pad = true;
     ImportReport report;
     const FittedContent fitted = fitQuestions(read.questions, options, report);
+    if (!fitted.error.isEmpty()) {
+        require(fitted.error.startsWith(QStringLiteral("/nonexistent-fuzz-folder/") + name + QLatin1Char(':')));
+        return 0;
+    }
     ContentSet set;
     QString error;
     require(parseContent(QStringLiteral("imported.zq"), formatExam(1, fitted.questions).toUtf8(), set, &error));

@@ -64,6 +64,13 @@ QString formatName(InterchangeFormat format)
     return interchangeFormatName(format);
 }
 
+// The rest of a Moodle multiple choice question after its text: feedback and four answers.
+const QByteArray answers =
+    "<generalfeedback><text>e</text></generalfeedback>\n"
+    "<answer fraction=\"100\"><text>a</text></answer><answer fraction=\"0\"><text>b</text></answer>"
+    "<answer fraction=\"0\"><text>c</text></answer><answer fraction=\"0\"><text>d</text></answer>\n"
+    "</question>\n";
+
 const QByteArray noExplanation = "imported: question %1: no explanation; \"(no explanation given)\" put in its place";
 
 } // namespace
@@ -356,6 +363,22 @@ void InterchangeTest::unusableInput_data()
         << "in.moodle-xml:1: Encoding x-nowhere is unsupported";
     QTest::newRow("moodle: not a quiz") << moodle << QByteArray("<html><body/></html>")
                                         << "in.moodle-xml:1: the document is <html>, not a Moodle <quiz>";
+    QTest::newRow("moodle: a picture that is not one")
+        << moodle
+        << "<quiz><question type=\"multichoice\"><name><text>Fake</text></name><questiontext><text>T</text>"
+           "<file name=\"fake.png\" encoding=\"base64\">" +
+               QByteArray("not a picture").toBase64() + "</file></questiontext>" + answers + "</quiz>"
+        << "in.moodle-xml:\"Fake\": fake.png is not a PNG, JPEG, GIF or BMP picture";
+    QTest::newRow("moodle: a picture too large")
+        << moodle
+        << "<quiz><question type=\"multichoice\"><name><text>Big</text></name><questiontext><text>T</text>"
+           "<file name=\"big.png\" encoding=\"base64\">" +
+               (fixture::pngHeader() + QByteArray(9 * 1024 * 1024, '\0')).toBase64() + "</file></questiontext>" +
+               answers + "</quiz>"
+        << "in.moodle-xml:\"Big\": big.png is larger than 8 MB";
+    QTest::newRow("csv: an exhibit that is not a picture")
+        << csv << header + "1,single_answer,Q,a,b,c,d,1,e,in.csv\n"
+        << "in.csv:2: the exhibit in.csv is not a PNG, JPEG, GIF or BMP picture";
     QTest::newRow("moodle: document type declaration")
         << moodle << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE quiz [<!ENTITY a \"aaaa\">]>\n<quiz/>\n")
         << "in.moodle-xml:2: a document type declaration is not read";
@@ -376,36 +399,22 @@ void InterchangeTest::unusableInput()
 
 void InterchangeTest::moodlePictures()
 {
-    // The picture the text shows is the exhibit; another is reported; a file that is no
-    // picture leaves its question without an exhibit, and says so.
+    // The picture the text shows is the exhibit, its name made safe; another is reported.
     const QByteArray png = fixture::pngHeader();
     const QByteArray other = QByteArray("GIF89a\x01\x00\x01\x00", 10) + QByteArray(20, '\0');
-    const QByteArray xml =
-        "<quiz>\n<question type=\"multichoice\"><name><text>Shown</text></name>\n"
-        "<questiontext format=\"html\"><text><![CDATA[See <img src=\"@@PLUGINFILE@@/net%20map.png\">]]>"
-        "</text>\n<file name=\"extra.gif\" path=\"/\" encoding=\"base64\">" +
-        other.toBase64() + "</file>\n<file name=\"net map.png\" path=\"/\" encoding=\"base64\">" + png.toBase64() +
-        "</file></questiontext>\n"
-        "<generalfeedback><text>e</text></generalfeedback>\n"
-        "<answer fraction=\"100\"><text>a</text></answer><answer fraction=\"0\"><text>b</text></answer>"
-        "<answer fraction=\"0\"><text>c</text></answer><answer fraction=\"0\"><text>d</text></answer>\n"
-        "</question>\n"
-        "<question type=\"multichoice\"><name><text>Fake</text></name>\n"
-        "<questiontext><text>T</text><file name=\"fake.png\" encoding=\"base64\">" +
-        QByteArray("not a picture").toBase64() +
-        "</file></questiontext>\n<generalfeedback><text>e</text></generalfeedback>\n"
-        "<answer fraction=\"100\"><text>a</text></answer><answer fraction=\"0\"><text>b</text></answer>"
-        "<answer fraction=\"0\"><text>c</text></answer><answer fraction=\"0\"><text>d</text></answer>\n"
-        "</question>\n</quiz>\n";
+    const QByteArray xml = "<quiz>\n<question type=\"multichoice\"><name><text>Shown</text></name>\n"
+                           "<questiontext format=\"html\"><text><![CDATA[See <img "
+                           "src=\"@@PLUGINFILE@@/net%20map.png\">]]>"
+                           "</text>\n<file name=\"extra.gif\" path=\"/\" encoding=\"base64\">" +
+                           other.toBase64() + "</file>\n<file name=\"net map.png\" path=\"/\" encoding=\"base64\">" +
+                           png.toBase64() + "</file></questiontext>\n" + answers + "</quiz>\n";
     const InterchangeOutcome outcome = importText(InterchangeFormat::MoodleXml, xml);
     QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
     QCOMPARE(outcome.report.text(),
              QStringLiteral("in.moodle-xml:\"Shown\": imported: question 1: the picture extra.gif was not taken; a "
-                            "question has one exhibit\n"
-                            "in.moodle-xml:\"Fake\": imported: question 2: fake.png is not a PNG, JPEG, GIF or BMP "
-                            "picture; imported without an exhibit\n"));
+                            "question has one exhibit\n"));
     QCOMPARE(summary(readExam(QStringLiteral("out/exam1.zq"))),
-             QStringLiteral("1|single_answer|See|a|b|c|d|1|e|exhibits/netmap.png\n2|single_answer|T|a|b|c|d|1|e|"));
+             QStringLiteral("1|single_answer|See|a|b|c|d|1|e|exhibits/netmap.png"));
     QCOMPARE(fixture::readFile(QStringLiteral("out/exhibits/netmap.png")), png);
     QCOMPARE(QDir(QStringLiteral("out/exhibits")).entryList(QDir::Files), QStringList{"netmap.png"});
 }

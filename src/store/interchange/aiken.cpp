@@ -107,7 +107,8 @@ QByteArray writeAiken(const QList<ContentQuestion>& questions, ImportReport& rep
         bool ambiguous = false;
         for (const QString& line : q.question.split(QLatin1Char('\n'))) {
             QString rest;
-            ambiguous = ambiguous || !choiceLetter(line.trimmed(), &rest).isNull() || isAnswerLine(line.trimmed(), &rest);
+            ambiguous =
+                ambiguous || !choiceLetter(line.trimmed(), &rest).isNull() || isAnswerLine(line.trimmed(), &rest);
         }
         if (ambiguous) {
             report.add(QString(), where, QStringLiteral("skipped"),

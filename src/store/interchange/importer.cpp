@@ -197,6 +197,8 @@ InterchangeOutcome importQuestions(const QStringList& files, const ImportOptions
                                    .arg(QDir(options.outputFolder).filePath(examFile)));
     }
     FittedContent content = fitQuestions(source, fit, outcome.report);
+    if (!content.error.isEmpty())
+        return failed(outcome, content.error);
     QString error;
     if (!normalise(options.exam, content.questions, error))
         return failed(outcome, error);

@@ -248,14 +248,14 @@ void Fitter::takePicture(const SourceQuestion& q, ContentQuestion& c, QStringLis
 {
     const QString shown = q.pictureName.isEmpty() ? QStringLiteral("the embedded picture") : q.pictureName;
     if (q.picture.size() > maxPictureSize) {
-        notes << QStringLiteral("%1 is larger than %2 MB; imported without an exhibit")
-                     .arg(shown)
-                     .arg(maxPictureSize / (1024 * 1024));
+        result.error = QStringLiteral("%1: %2 is larger than %3 MB")
+                           .arg(sourceLocation(q), shown)
+                           .arg(maxPictureSize / (1024 * 1024));
         return;
     }
     const QString problem = pictureDataProblem(q.picture.left(64), q.picture.size());
     if (!problem.isEmpty()) {
-        notes << QStringLiteral("%1 %2; imported without an exhibit").arg(shown, problem);
+        result.error = QStringLiteral("%1: %2 %3").arg(sourceLocation(q), shown, problem);
         return;
     }
     const QString name = safePictureName(q.pictureName, c.id, q.picture);
@@ -285,16 +285,17 @@ void Fitter::takeExhibitPath(const SourceQuestion& q, ContentQuestion& c, QStrin
         return;
     }
     if (QFileInfo(file).size() > maxPictureSize) {
-        notes << QStringLiteral("the exhibit %1 is larger than %2 MB; imported without an exhibit")
-                     .arg(path)
-                     .arg(maxPictureSize / (1024 * 1024));
+        result.error = QStringLiteral("%1: the exhibit %2 is larger than %3 MB")
+                           .arg(sourceLocation(q), path)
+                           .arg(maxPictureSize / (1024 * 1024));
         return;
     }
     const QString problem = pictureProblem(file);
     QFile picture(file);
     if (!problem.isEmpty() || !picture.open(QIODevice::ReadOnly)) {
-        notes << QStringLiteral("the exhibit %1 %2; imported without an exhibit")
-                     .arg(path, problem.isEmpty() ? QStringLiteral("cannot be read") : problem);
+        result.error =
+            QStringLiteral("%1: the exhibit %2 %3")
+                .arg(sourceLocation(q), path, problem.isEmpty() ? QStringLiteral("cannot be read") : problem);
         return;
     }
     result.pictures.insert(path, picture.readAll());
@@ -357,6 +358,8 @@ void Fitter::fit(const SourceQuestion& q)
         takePicture(q, c, notes);
     else if (!q.exhibit.trimmed().isEmpty())
         takeExhibitPath(q, c, notes);
+    if (!result.error.isEmpty())
+        return;
     c.origin = sourceLocation(q);
     result.questions.append(c);
     const QString action = given < 4 ? QStringLiteral("padded") : QStringLiteral("imported");
@@ -369,7 +372,10 @@ void Fitter::fit(const SourceQuestion& q)
 FittedContent fitQuestions(const QList<SourceQuestion>& source, const FitOptions& options, ImportReport& report)
 {
     Fitter fitter(options, report);
-    for (const SourceQuestion& q : source)
+    for (const SourceQuestion& q : source) {
         fitter.fit(q);
+        if (!fitter.result.error.isEmpty())
+            break;
+    }
     return fitter.result;
 }

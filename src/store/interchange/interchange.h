@@ -77,6 +77,8 @@ struct FitOptions {
 struct FittedContent {
     QList<ContentQuestion> questions;
     QMap<QString, QByteArray> pictures;
+    // A picture that is no picture, or too large, makes the input unusable: "file:where: what".
+    QString error;
 };
 
 // Applies the rules every format shares and reports each question skipped, padded or
