@@ -107,7 +107,10 @@ bool decodeField(const QString& fileName, const Row& row, const QByteArray& byte
 
 } // namespace
 
-SourceFile readCsv(const QString& fileName, const QByteArray& bytes)
+namespace
+{
+
+SourceFile readRows(const QString& fileName, const QByteArray& bytes)
 {
     SourceFile result;
     if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")) {
@@ -224,6 +227,17 @@ SourceFile readCsv(const QString& fileName, const QByteArray& bytes)
         q.exhibit = values.value(QStringLiteral("exhibit")).trimmed();
         result.questions.append(q);
     }
+    return result;
+}
+
+} // namespace
+
+SourceFile readCsv(const QString& fileName, const QByteArray& bytes)
+{
+    // An unusable file gives no questions, even those read before the fault.
+    SourceFile result = readRows(fileName, bytes);
+    if (!result.error.isEmpty())
+        result.questions.clear();
     return result;
 }
 
