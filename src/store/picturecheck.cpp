@@ -89,7 +89,13 @@ QString pictureProblem(const QString& path)
         return QStringLiteral("cannot be read");
     if (file.size() == 0)
         return QStringLiteral("is empty");
-    const QByteArray head = file.read(64);
+    return pictureDataProblem(file.read(64), file.size());
+}
+
+QString pictureDataProblem(const QByteArray& head, qint64 size)
+{
+    if (size == 0)
+        return QStringLiteral("is empty");
     if (head.startsWith("\x89PNG\r\n\x1a\n"))
         return checkPng(head);
     if (head.startsWith("\xff\xd8\xff"))
@@ -97,6 +103,6 @@ QString pictureProblem(const QString& path)
     if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
         return checkGif(head);
     if (head.startsWith("BM"))
-        return checkBmp(head, file.size());
+        return checkBmp(head, size);
     return QStringLiteral("is not a PNG, JPEG, GIF or BMP picture");
 }

@@ -2,6 +2,7 @@
 // and reviews its questions.
 // Exit status: 0 done, 1 problems found or the work failed, 2 the command line was wrong.
 
+#include "interchangecommands.h"
 #include "store/contentstore.h"
 #include "store/lint.h"
 #include "store/schema.h"
@@ -34,6 +35,12 @@ const char* const usageText = "usage:\n"
                               "      at least X alike (0 to 1, default 0.6) are near-duplicates. Exit status 1\n"
                               "      when a finding is an error, 0 for warnings only.\n";
 
+// The commands and their usage, including those kept in files of their own.
+QString usageTextAll()
+{
+    return QLatin1String(usageText) + QLatin1String(interchangeUsageText);
+}
+
 QTextStream& out()
 {
     static QTextStream stream(stdout);
@@ -50,7 +57,7 @@ int usage(const QString& problem)
 {
     if (!problem.isEmpty())
         err() << "zenq-store: " << problem << "\n";
-    err() << usageText;
+    err() << usageTextAll();
     err().flush();
     return Usage;
 }
@@ -222,7 +229,7 @@ int main(int argc, char* argv[])
     QStringList args = app.arguments().mid(1);
     int status = Usage;
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
-        status = args.isEmpty() ? usage(QStringLiteral("a command is needed")) : (out() << usageText, Done);
+        status = args.isEmpty() ? usage(QStringLiteral("a command is needed")) : (out() << usageTextAll(), Done);
     } else {
         const QString command = args.takeFirst();
         if (command == QLatin1String("build"))
@@ -233,6 +240,10 @@ int main(int argc, char* argv[])
             status = dump(args);
         else if (command == QLatin1String("lint"))
             status = lint(args);
+        else if (command == QLatin1String("import"))
+            status = importCommand(args);
+        else if (command == QLatin1String("export"))
+            status = exportCommand(args);
         else
             status = usage(QStringLiteral("unknown command %1").arg(command));
     }

@@ -1,0 +1,265 @@
+// CSV (RFC 4180, UTF-8) with a header row naming the columns: id, type, question,
+// answer1..answer4, correct ("2" or "1;3"), explanation, exhibit. The fields are split by
+// libcsv in strict mode, so a stray quote is an error rather than a guess.
+
+#include "store/interchange/interchange.h"
+
+#include <QStringDecoder>
+
+#include <csv.h>
+
+namespace
+{
+
+struct Row {
+    int line = 0;
+    QList<QByteArray> fields;
+};
+
+struct Collector {
+    QList<Row> rows;
+    Row current;
+    int rowStart = 0;
+};
+
+void onField(void* data, size_t size, void* context)
+{
+    auto* collector = static_cast<Collector*>(context);
+    collector->current.fields.append(QByteArray(static_cast<const char*>(data), qsizetype(size)));
+}
+
+void onRowEnd(int, void* context)
+{
+    auto* collector = static_cast<Collector*>(context);
+    collector->current.line = collector->rowStart;
+    collector->rows.append(collector->current);
+    collector->current = Row();
+    collector->rowStart = 0;
+}
+
+const QStringList knownColumns = {QStringLiteral("id"),      QStringLiteral("type"),    QStringLiteral("question"),
+                                  QStringLiteral("answer1"), QStringLiteral("answer2"), QStringLiteral("answer3"),
+                                  QStringLiteral("answer4"), QStringLiteral("correct"), QStringLiteral("explanation"),
+                                  QStringLiteral("exhibit")};
+
+// Splits the bytes into rows, noting the line each row starts on.
+bool splitRows(const QString& fileName, const QByteArray& bytes, QList<Row>& rows, QString& error)
+{
+    csv_parser parser;
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
+        error = QStringLiteral("%1: the CSV reader could not start").arg(fileName);
+        return false;
+    }
+    Collector collector;
+    qsizetype start = 0;
+    int line = 0;
+    bool ok = true;
+    while (ok && start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        ++line;
+        const QByteArray piece = bytes.mid(start, end - start);
+        if (collector.rowStart == 0 && !piece.trimmed().isEmpty())
+            collector.rowStart = line;
+        if (csv_parse(&parser, piece.constData(), size_t(piece.size()), onField, onRowEnd, &collector) !=
+            size_t(piece.size())) {
+            error = QStringLiteral("%1:%2: %3 (a quote inside a field is written twice, and a field holding one "
+                                   "is quoted)")
+                        .arg(fileName)
+                        .arg(line)
+                        .arg(QString::fromLatin1(csv_strerror(csv_error(&parser))));
+            ok = false;
+        }
+        start = end;
+    }
+    if (ok && csv_fini(&parser, onField, onRowEnd, &collector) != 0) {
+        error = QStringLiteral("%1:%2: a quoted field is not closed before the end of the file")
+                    .arg(fileName)
+                    .arg(collector.rowStart > 0 ? collector.rowStart : line);
+        ok = false;
+    }
+    csv_free(&parser);
+    rows = collector.rows;
+    return ok;
+}
+
+bool decodeField(const QString& fileName, const Row& row, const QByteArray& bytes, QString& text, QString& error)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        error = QStringLiteral("%1:%2: the row is not valid UTF-8 text").arg(fileName).arg(row.line);
+        return false;
+    }
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r')) {
+            error = QStringLiteral("%1:%2: the row holds a control character (code %3)")
+                        .arg(fileName)
+                        .arg(row.line)
+                        .arg(c.unicode());
+            return false;
+        }
+    }
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return true;
+}
+
+} // namespace
+
+namespace
+{
+
+SourceFile readRows(const QString& fileName, const QByteArray& bytes)
+{
+    SourceFile result;
+    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")) {
+        result.error = QStringLiteral("%1:1: the file is UTF-16 text; save it as UTF-8").arg(fileName);
+        return result;
+    }
+    QList<Row> rows;
+    if (!splitRows(fileName, bytes.startsWith("\xef\xbb\xbf") ? bytes.mid(3) : bytes, rows, result.error))
+        return result;
+    if (rows.isEmpty()) {
+        result.error = QStringLiteral("%1:1: the file is empty; it needs a header row").arg(fileName);
+        return result;
+    }
+    // The header row: columns by name, in any order.
+    QMap<QString, int> columns;
+    const Row& header = rows.first();
+    for (qsizetype i = 0; i < header.fields.size(); ++i) {
+        QString name;
+        if (!decodeField(fileName, header, header.fields.at(i), name, result.error))
+            return result;
+        name = name.trimmed().toLower();
+        if (columns.contains(name)) {
+            result.error =
+                QStringLiteral("%1:%2: the column \"%3\" is named twice").arg(fileName).arg(header.line).arg(name);
+            return result;
+        }
+        if (!knownColumns.contains(name) && !name.startsWith(QLatin1String("answer")))
+            result.notes.append({fileName, QString::number(header.line), QStringLiteral("noted"),
+                                 QStringLiteral("the column \"%1\" is not read").arg(name)});
+        columns.insert(name, int(i));
+    }
+    for (const char* needed : {"question", "answer1", "correct"}) {
+        if (!columns.contains(QLatin1String(needed))) {
+            result.error = QStringLiteral("%1:%2: the header row has no \"%3\" column (it names id, type, question, "
+                                          "answer1..answer4, correct, explanation, exhibit)")
+                               .arg(fileName)
+                               .arg(header.line)
+                               .arg(QLatin1String(needed));
+            return result;
+        }
+    }
+    // The choices are answer1, answer2, ... as far as the header goes.
+    int answerColumns = 0;
+    while (columns.contains(QStringLiteral("answer%1").arg(answerColumns + 1)))
+        ++answerColumns;
+
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        const Row& row = rows.at(r);
+        QMap<QString, QString> values;
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+            QString text;
+            if (it.value() < row.fields.size() &&
+                !decodeField(fileName, row, row.fields.at(it.value()), text, result.error))
+                return result;
+            values.insert(it.key(), text);
+        }
+        if (row.fields.size() > header.fields.size()) {
+            bool extra = false;
+            for (qsizetype i = header.fields.size(); i < row.fields.size(); ++i)
+                extra = extra || !row.fields.at(i).trimmed().isEmpty();
+            if (extra) {
+                result.error = QStringLiteral("%1:%2: the row has %3 fields, the header %4")
+                                   .arg(fileName)
+                                   .arg(row.line)
+                                   .arg(row.fields.size())
+                                   .arg(header.fields.size());
+                return result;
+            }
+        }
+        SourceQuestion q;
+        q.file = fileName;
+        q.line = row.line;
+        const QString id = values.value(QStringLiteral("id")).trimmed();
+        if (!id.isEmpty()) {
+            bool ok = false;
+            const qlonglong number = id.toLongLong(&ok);
+            if (!ok || number < 0) {
+                result.error =
+                    QStringLiteral("%1:%2: id must be a whole number, not \"%3\"").arg(fileName).arg(row.line).arg(id);
+                return result;
+            }
+            q.id = number;
+        }
+        const QString type = values.value(QStringLiteral("type")).trimmed();
+        if (type == QLatin1String("single_answer"))
+            q.single = true;
+        else if (type == QLatin1String("multiple_answer"))
+            q.single = false;
+        else if (!type.isEmpty())
+            q.otherType = QStringLiteral("\"%1\"").arg(type);
+        // Quoted fields keep their blanks (libcsv trims unquoted ones): a command line may be indented.
+        q.text = values.value(QStringLiteral("question"));
+        for (int k = 1; k <= answerColumns; ++k)
+            q.choices << values.value(QStringLiteral("answer%1").arg(k));
+        // Empty trailing choices are choices not given; an empty one between others is reported.
+        while (!q.choices.isEmpty() && q.choices.last().trimmed().isEmpty())
+            q.choices.removeLast();
+        q.correct = QList<bool>(q.choices.size(), false);
+        for (const QString& part :
+             values.value(QStringLiteral("correct")).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int choice = part.trimmed().toInt(&ok);
+            if (!ok || choice < 1 || choice > q.choices.size()) {
+                result.error = QStringLiteral("%1:%2: correct must name the correct choices by number, as \"2\" or "
+                                              "\"1;3\"; \"%3\" is not one of the row's choices")
+                                   .arg(fileName)
+                                   .arg(row.line)
+                                   .arg(part.trimmed());
+                return result;
+            }
+            q.correct[choice - 1] = true;
+        }
+        q.explanation = values.value(QStringLiteral("explanation"));
+        q.exhibit = values.value(QStringLiteral("exhibit")).trimmed();
+        result.questions.append(q);
+    }
+    return result;
+}
+
+} // namespace
+
+SourceFile readCsv(const QString& fileName, const QByteArray& bytes)
+{
+    // An unusable file gives no questions, even those read before the fault.
+    SourceFile result = readRows(fileName, bytes);
+    if (!result.error.isEmpty())
+        result.questions.clear();
+    return result;
+}
+
+QByteArray writeCsv(const QList<ContentQuestion>& questions, ImportReport& report)
+{
+    QByteArray out = "id,type,question,answer1,answer2,answer3,answer4,correct,explanation,exhibit\r\n";
+    for (const ContentQuestion& q : questions) {
+        QStringList correct;
+        for (int k = 0; k < 4; ++k)
+            if (q.correct[k])
+                correct << QString::number(k + 1);
+        QList<QByteArray> fields{csvField(QString::number(q.id)), csvField(q.type), csvField(q.question)};
+        for (const QString& answer : q.answers)
+            fields << csvField(answer);
+        fields << csvField(correct.join(QLatin1Char(';'))) << csvField(q.explanation) << csvField(q.exhibit);
+        out += fields.join(',') + "\r\n";
+        if (!q.exhibit.isEmpty())
+            report.add(QString(), QString::number(q.id), QStringLiteral("noted"),
+                       QStringLiteral("question %1: the exhibit %2 is named, not carried; copy the picture beside "
+                                      "the CSV file")
+                           .arg(q.id)
+                           .arg(q.exhibit));
+    }
+    return out;
+}

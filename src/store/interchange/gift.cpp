@@ -1,0 +1,327 @@
+// GIFT: "::title:: text { =right ~wrong ~%50%partly #feedback ####general feedback }",
+// questions separated by blank lines, "//" comment lines, "$CATEGORY:" lines, backslash
+// escapes for the characters that carry meaning.
+
+#include "store/interchange/htmltext.h"
+#include "store/interchange/interchange.h"
+
+#include <QRegularExpression>
+
+namespace
+{
+
+const QString specials = QStringLiteral("~=#{}:");
+
+// Position of `token` at or after `from` that no backslash escapes, or -1.
+qsizetype findUnescaped(const QString& text, const QString& token, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('\\')) {
+            ++i;
+            continue;
+        }
+        if (QStringView(text).mid(i).startsWith(token))
+            return i;
+    }
+    return -1;
+}
+
+QString unescape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < text.size()) {
+            const QChar next = text.at(++i);
+            if (next == QLatin1Char('n'))
+                out += QLatin1Char('\n');
+            else if (specials.contains(next) || next == QLatin1Char('\\'))
+                out += next;
+            else
+                out += c, out += next;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString escape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            out += QStringLiteral("\\n");
+        else if (specials.contains(c) || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\') + QString(c);
+        else
+            out += c;
+    }
+    return out;
+}
+
+struct Block {
+    int line = 0; // first line of the block
+    QString text; // its lines joined by '\n'
+};
+
+struct Answer {
+    bool right = false;
+    std::optional<double> weight;
+    QString text;
+    bool feedback = false;
+};
+
+class GiftReader
+{
+public:
+    GiftReader(const QString& fileName, SourceFile& result) : m_file(fileName), m_result(result) {}
+    bool read(const Block& block);
+
+private:
+    bool fail(const Block& block, qsizetype position, const QString& message)
+    {
+        const int line = block.line + int(QStringView(block.text).left(position).count(QLatin1Char('\n')));
+        m_result.error = QStringLiteral("%1:%2: %3").arg(m_file).arg(line).arg(message);
+        return false;
+    }
+    QString plain(const QString& raw, bool html) const
+    {
+        const QString text = unescape(raw.trimmed());
+        return html ? htmlToPlainText(text) : text;
+    }
+    bool readAnswers(const Block& block, qsizetype offset, const QString& body, bool html, SourceQuestion& q);
+
+    QString m_file;
+    SourceFile& m_result;
+};
+
+bool GiftReader::read(const Block& block)
+{
+    QString text = block.text;
+    SourceQuestion q;
+    q.file = m_file;
+    q.line = block.line;
+    qsizetype offset = 0;
+    if (text.startsWith(QLatin1String("::"))) {
+        const qsizetype end = findUnescaped(text, QStringLiteral("::"), 2);
+        if (end < 0)
+            return fail(block, 0, QStringLiteral("the title \"::\" is not closed by another \"::\""));
+        q.name = unescape(text.mid(2, end - 2)).trimmed();
+        bool ok = false;
+        const qlonglong id = q.name.toLongLong(&ok);
+        if (ok && id >= 0 && !q.name.startsWith(QLatin1Char('+')))
+            q.id = id;
+        offset = end + 2;
+    }
+    while (offset < text.size() && text.at(offset).isSpace())
+        ++offset;
+    bool html = false;
+    if (text.mid(offset).startsWith(QLatin1Char('['))) {
+        const qsizetype end = text.indexOf(QLatin1Char(']'), offset);
+        const QString format = end > 0 ? text.mid(offset + 1, end - offset - 1) : QString();
+        if (format == QLatin1String("html") || format == QLatin1String("moodle") || format == QLatin1String("plain") ||
+            format == QLatin1String("markdown")) {
+            html = format == QLatin1String("html") || format == QLatin1String("moodle");
+            offset = end + 1;
+        }
+    }
+    const qsizetype open = findUnescaped(text, QStringLiteral("{"), offset);
+    const qsizetype stray = findUnescaped(text, QStringLiteral("}"), offset);
+    if (stray >= 0 && (open < 0 || stray < open))
+        return fail(block, stray, QStringLiteral("\"}\" without its \"{\" (write \\} for the character)"));
+    if (open < 0) {
+        q.otherType = QStringLiteral("description (no answers)");
+        q.text = plain(text.mid(offset), html);
+        m_result.questions.append(q);
+        return true;
+    }
+    const qsizetype close = findUnescaped(text, QStringLiteral("}"), open + 1);
+    if (close < 0)
+        return fail(block, open, QStringLiteral("the answers' \"{\" is not closed by \"}\" before the blank line"));
+    const qsizetype again = findUnescaped(text, QStringLiteral("{"), open + 1);
+    if (again >= 0 && again < close)
+        return fail(block, again, QStringLiteral("a \"{\" inside the answers (write \\{ for the character)"));
+    if (findUnescaped(text, QStringLiteral("{"), close + 1) >= 0)
+        return fail(block, findUnescaped(text, QStringLiteral("{"), close + 1),
+                    QStringLiteral("a second set of answers; one question has one \"{...}\""));
+    if (findUnescaped(text, QStringLiteral("}"), close + 1) >= 0)
+        return fail(block, findUnescaped(text, QStringLiteral("}"), close + 1),
+                    QStringLiteral("\"}\" without its \"{\" (write \\} for the character)"));
+
+    const QString before = plain(text.mid(offset, open - offset), html);
+    const QString after = plain(text.mid(close + 1), html);
+    // Text on both sides of the answers: the answers fill the gap.
+    q.text = after.isEmpty() ? before : before + QStringLiteral(" _____ ") + after;
+    if (!readAnswers(block, open + 1, text.mid(open + 1, close - open - 1), html, q))
+        return false;
+    m_result.questions.append(q);
+    return true;
+}
+
+bool GiftReader::readAnswers(const Block& block, qsizetype offset, const QString& body, bool html, SourceQuestion& q)
+{
+    QString answers = body;
+    const qsizetype general = findUnescaped(answers, QStringLiteral("####"));
+    if (general >= 0) {
+        q.explanation = plain(answers.mid(general + 4), html);
+        answers = answers.left(general);
+    }
+    const QString trimmed = answers.trimmed();
+    if (trimmed.isEmpty()) {
+        q.otherType = QStringLiteral("essay");
+        return true;
+    }
+    if (trimmed.startsWith(QLatin1Char('#'))) {
+        q.otherType = QStringLiteral("numerical");
+        return true;
+    }
+    const QString word = trimmed.section(QLatin1Char('#'), 0, 0).trimmed().toUpper();
+    if (word == QLatin1String("T") || word == QLatin1String("F") || word == QLatin1String("TRUE") ||
+        word == QLatin1String("FALSE")) {
+        q.otherType = QStringLiteral("true/false");
+        return true;
+    }
+    // Split at each unescaped "=" or "~" that starts an answer.
+    QList<Answer> list;
+    QList<qsizetype> starts;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        const QChar c = answers.at(i);
+        if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (c == QLatin1Char('=') || c == QLatin1Char('~')) {
+            starts << i;
+        } else if (starts.isEmpty() && !c.isSpace()) {
+            return fail(block, offset + i, QStringLiteral("an answer starts with \"=\" (right) or \"~\" (wrong)"));
+        }
+    }
+    bool matching = false;
+    for (qsizetype n = 0; n < starts.size(); ++n) {
+        const qsizetype from = starts.at(n) + 1;
+        const qsizetype to = n + 1 < starts.size() ? starts.at(n + 1) : answers.size();
+        QString part = answers.mid(from, to - from);
+        Answer answer;
+        answer.right = answers.at(starts.at(n)) == QLatin1Char('=');
+        if (part.startsWith(QLatin1Char('%'))) {
+            const qsizetype end = part.indexOf(QLatin1Char('%'), 1);
+            bool ok = false;
+            const double weight = end > 0 ? part.mid(1, end - 1).toDouble(&ok) : 0;
+            // Without a number between them the percent signs are the answer's own text.
+            if (ok) {
+                answer.weight = weight;
+                part = part.mid(end + 1);
+            }
+        }
+        const qsizetype feedback = findUnescaped(part, QStringLiteral("#"));
+        if (feedback >= 0) {
+            answer.feedback = !part.mid(feedback + 1).trimmed().isEmpty();
+            part = part.left(feedback);
+        }
+        if (findUnescaped(part, QStringLiteral("->")) >= 0)
+            matching = true;
+        answer.text = plain(part, html);
+        list << answer;
+    }
+    if (matching) {
+        q.otherType = QStringLiteral("matching");
+        return true;
+    }
+    bool anyWrong = false;
+    bool weighted = false;
+    bool feedback = false;
+    for (const Answer& a : std::as_const(list)) {
+        anyWrong = anyWrong || !a.right;
+        weighted = weighted || (!a.right && a.weight);
+        feedback = feedback || a.feedback;
+    }
+    if (!anyWrong) {
+        q.otherType = QStringLiteral("short answer");
+        return true;
+    }
+    // "~%n%" weights mark several keys: the positive ones.
+    q.single = !weighted;
+    for (const Answer& a : std::as_const(list)) {
+        q.choices << a.text;
+        q.correct << (a.right || (a.weight && *a.weight > 0));
+    }
+    if (feedback)
+        q.notes << QStringLiteral("the feedback of single choices was dropped");
+    return true;
+}
+
+} // namespace
+
+SourceFile readGift(const QString& fileName, const QByteArray& bytes)
+{
+    SourceFile result;
+    QStringList lines;
+    if (!decodeInterchangeLines(fileName, bytes, lines, result.error))
+        return result;
+    QList<Block> blocks;
+    Block current;
+    for (qsizetype i = 0; i <= lines.size(); ++i) {
+        const QString line = i < lines.size() ? lines.at(i) : QString();
+        if (line.trimmed().startsWith(QLatin1String("//")))
+            continue;
+        if (line.trimmed().isEmpty()) {
+            if (current.line > 0)
+                blocks << current;
+            current = Block();
+            continue;
+        }
+        if (line.trimmed().startsWith(QLatin1String("$CATEGORY:"))) {
+            result.notes.append({fileName, QString::number(i + 1), QStringLiteral("noted"),
+                                 QStringLiteral("category \"%1\" is not kept; the questions go to the exam named "
+                                                "by --exam")
+                                     .arg(line.trimmed().mid(10).trimmed())});
+            continue;
+        }
+        if (current.line == 0) {
+            current.line = int(i + 1);
+            current.text = line;
+        } else {
+            current.text += QLatin1Char('\n') + line;
+        }
+    }
+    GiftReader reader(fileName, result);
+    for (const Block& block : std::as_const(blocks)) {
+        if (!reader.read(block)) {
+            result.questions.clear();
+            return result;
+        }
+    }
+    return result;
+}
+
+QByteArray writeGift(const QList<ContentQuestion>& questions, ImportReport& report)
+{
+    QString out;
+    for (const ContentQuestion& q : questions) {
+        int keys = 0;
+        for (bool k : q.correct)
+            keys += k ? 1 : 0;
+        // A text that starts with "[" would read as a format name such as [html].
+        const QString format = q.question.startsWith(QLatin1Char('[')) ? QStringLiteral("[plain] ") : QString();
+        out += QStringLiteral("::%1:: %2%3 {\n").arg(q.id).arg(format, escape(q.question));
+        for (int k = 0; k < 4; ++k) {
+            if (q.type == QLatin1String("single_answer")) {
+                out += (q.correct[k] ? QStringLiteral("=") : QStringLiteral("~")) + escape(q.answers[k]) +
+                       QLatin1Char('\n');
+            } else {
+                // The keys share the marks; a wrong choice takes them all away.
+                const QString weight =
+                    q.correct[k] ? QString::number(100.0 / qMax(keys, 1), 'f', 5).remove(QRegularExpression("\\.?0+$"))
+                                 : QStringLiteral("-100");
+                out += QStringLiteral("~%%1%%2\n").arg(weight, escape(q.answers[k]));
+            }
+        }
+        out += QStringLiteral("####") + escape(q.explanation) + QStringLiteral("\n}\n\n");
+        if (!q.exhibit.isEmpty())
+            report.add(
+                QString(), QString::number(q.id), QStringLiteral("dropped"),
+                QStringLiteral("question %1: the exhibit %2; GIFT carries no pictures").arg(q.id).arg(q.exhibit));
+    }
+    return out.toUtf8();
+}

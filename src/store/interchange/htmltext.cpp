@@ -1,0 +1,183 @@
+// Our own small converter: Qt's HTML reader (QTextDocument) lives in Qt GUI, and the store
+// layer and its tool need nothing that draws. It only has to take the text out of question
+// HTML, not to lay a page out.
+
+#include "store/interchange/htmltext.h"
+
+#include <QHash>
+
+namespace
+{
+
+class PlainWriter
+{
+public:
+    void character(QChar c)
+    {
+        if (m_pendingSpace && !m_out.isEmpty() && !m_out.endsWith(QLatin1Char('\n')))
+            m_out += QLatin1Char(' ');
+        m_pendingSpace = false;
+        m_out += c;
+    }
+    void blank() { m_pendingSpace = true; }
+    void lineBreak()
+    {
+        m_pendingSpace = false;
+        m_out += QLatin1Char('\n');
+    }
+    void paragraph()
+    {
+        m_pendingSpace = false;
+        if (m_out.isEmpty() || m_out.endsWith(QLatin1String("\n\n")))
+            return;
+        m_out += m_out.endsWith(QLatin1Char('\n')) ? QStringLiteral("\n") : QStringLiteral("\n\n");
+    }
+    QString result() const
+    {
+        QString out = m_out;
+        while (out.endsWith(QLatin1Char('\n')) || out.endsWith(QLatin1Char(' ')))
+            out.chop(1);
+        return out;
+    }
+
+private:
+    QString m_out;
+    bool m_pendingSpace = false;
+};
+
+QString decodeEntity(const QString& name)
+{
+    static const QHash<QString, QString> named = {
+        {QStringLiteral("amp"), QStringLiteral("&")},       {QStringLiteral("lt"), QStringLiteral("<")},
+        {QStringLiteral("gt"), QStringLiteral(">")},        {QStringLiteral("quot"), QStringLiteral("\"")},
+        {QStringLiteral("apos"), QStringLiteral("'")},      {QStringLiteral("nbsp"), QStringLiteral(" ")},
+        {QStringLiteral("ndash"), QString(QChar(0x2013))},  {QStringLiteral("mdash"), QString(QChar(0x2014))},
+        {QStringLiteral("hellip"), QString(QChar(0x2026))}, {QStringLiteral("copy"), QString(QChar(0xa9))},
+        {QStringLiteral("laquo"), QString(QChar(0xab))},    {QStringLiteral("raquo"), QString(QChar(0xbb))},
+        {QStringLiteral("rsquo"), QString(QChar(0x2019))},  {QStringLiteral("lsquo"), QString(QChar(0x2018))},
+        {QStringLiteral("rdquo"), QString(QChar(0x201d))},  {QStringLiteral("ldquo"), QString(QChar(0x201c))}};
+    if (name.startsWith(QLatin1Char('#'))) {
+        bool ok = false;
+        const uint code = name.size() > 1 && (name.at(1) == QLatin1Char('x') || name.at(1) == QLatin1Char('X'))
+                              ? name.mid(2).toUInt(&ok, 16)
+                              : name.mid(1).toUInt(&ok, 10);
+        // A character the content format cannot hold (a control, a lone surrogate) stays as written.
+        if (!ok || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) || (code & 0xfffe) == 0xfffe ||
+            (code < 0x20 && code != '\t' && code != '\n'))
+            return {};
+        return code == 0xa0 ? QStringLiteral(" ") : QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+    }
+    return named.value(name);
+}
+
+bool isBlock(const QString& tag)
+{
+    static const QStringList blocks = {"p",  "div", "ul", "ol", "table", "blockquote", "pre",    "h1",
+                                       "h2", "h3",  "h4", "h5", "h6",    "section",    "article"};
+    return blocks.contains(tag);
+}
+
+bool isLine(const QString& tag)
+{
+    static const QStringList lines = {"li", "tr", "dt", "dd"};
+    return lines.contains(tag);
+}
+
+} // namespace
+
+QString htmlToPlainText(const QString& html)
+{
+    PlainWriter out;
+    QString skipUntil; // inside <script> or <style>: their text is not shown
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar c = html.at(i);
+        if (c == QLatin1Char('<')) {
+            const qsizetype end = html.indexOf(QLatin1Char('>'), i + 1);
+            if (end < 0) {
+                if (skipUntil.isEmpty())
+                    out.character(c);
+                continue;
+            }
+            QString tag = html.mid(i + 1, end - i - 1).trimmed();
+            i = end;
+            const bool closing = tag.startsWith(QLatin1Char('/'));
+            if (closing)
+                tag.remove(0, 1);
+            qsizetype nameEnd = 0;
+            while (nameEnd < tag.size() && tag.at(nameEnd).isLetterOrNumber())
+                ++nameEnd;
+            const QString name = tag.left(nameEnd).toLower();
+            if (!skipUntil.isEmpty()) {
+                if (closing && name == skipUntil)
+                    skipUntil.clear();
+                continue;
+            }
+            if (!closing && (name == QLatin1String("script") || name == QLatin1String("style")))
+                skipUntil = name;
+            else if (name == QLatin1String("br"))
+                out.lineBreak();
+            else if (isBlock(name))
+                out.paragraph();
+            else if (isLine(name) && !closing)
+                out.lineBreak();
+            else if ((name == QLatin1String("td") || name == QLatin1String("th")) && !closing)
+                out.blank();
+            continue;
+        }
+        if (!skipUntil.isEmpty())
+            continue;
+        if (c == QLatin1Char('&')) {
+            const qsizetype end = html.indexOf(QLatin1Char(';'), i + 1);
+            if (end > i + 1 && end - i <= 10) {
+                const QString decoded = decodeEntity(html.mid(i + 1, end - i - 1));
+                if (!decoded.isEmpty()) {
+                    for (QChar d : decoded)
+                        d == QLatin1Char('\n') ? out.lineBreak() : out.character(d);
+                    i = end;
+                    continue;
+                }
+            }
+            out.character(c);
+        } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+                   c == QLatin1Char('\r') || c == QChar(0x0c)) {
+            out.blank();
+        } else if (c.unicode() == 0xa0) {
+            out.character(QLatin1Char(' '));
+        } else if (c.unicode() >= 0x20 || c == QLatin1Char('\t')) {
+            out.character(c);
+        }
+    }
+    return out.result();
+}
+
+QString plainTextToHtml(const QString& text)
+{
+    QString out;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        if (n > 0)
+            out += QStringLiteral("<br>\n");
+        const QString& line = lines.at(n);
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line.at(i);
+            if (c == QLatin1Char(' ')) {
+                // A browser drops blanks at a line's ends and folds runs into one.
+                const bool hard = i == 0 || i == line.size() - 1 || line.at(i - 1) == QLatin1Char(' ');
+                out += hard ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
+            } else if (c == QLatin1Char('\t')) {
+                out += QStringLiteral("&#9;");
+            } else if (c.unicode() == 0xa0) {
+                out += QStringLiteral("&nbsp;");
+            } else if (c == QLatin1Char('&')) {
+                out += QStringLiteral("&amp;");
+            } else if (c == QLatin1Char('<')) {
+                out += QStringLiteral("&lt;");
+            } else if (c == QLatin1Char('>')) {
+                out += QStringLiteral("&gt;");
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "store/contentformat.h"
+#include "store/interchange/importreport.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+// Question banks kept in the formats learning systems read and write: GIFT, Moodle XML,
+// Aiken and CSV. Each reader turns a file into source questions as the format holds them
+// (any number of choices, any type); one common step decides what fits our content and says
+// why for everything that does not, so the four formats agree on their rules.
+
+enum class InterchangeFormat { Gift, MoodleXml, Aiken, Csv };
+
+std::optional<InterchangeFormat> interchangeFormatFromName(const QString& name);
+QString interchangeFormatName(InterchangeFormat format);
+
+// A file larger than this is refused before it is read: question banks are text, and a
+// file this size is a mistake (or an attack) rather than a bank.
+constexpr qint64 maxInterchangeFileSize = 32 * 1024 * 1024;
+// An embedded picture larger than this is not taken as an exhibit.
+constexpr qint64 maxPictureSize = 8 * 1024 * 1024;
+
+// One question as a source file states it.
+struct SourceQuestion {
+    QString file;
+    int line = 0;      // where it starts, 0 when the format has no lines to name
+    QString name;      // its name or title, where the format gives one
+    QString otherType; // empty for multiple choice; otherwise what it is ("true/false", ...)
+    std::optional<qlonglong> id;
+    std::optional<bool> single; // the format's own word on one key or several, if it has one
+    QString text;
+    QStringList choices;
+    QList<bool> correct; // one per choice
+    QString explanation;
+    QString exhibit;     // a path as the source gives it (CSV)
+    QString pictureName; // an embedded picture (Moodle XML)
+    QByteArray picture;
+    QStringList notes; // what the reader dropped on the way ("per-choice feedback")
+};
+
+// "file:line", or "file: name" where the format has no lines.
+QString sourceLocation(const SourceQuestion& q);
+
+// What a reader produced; `error` set (as "file:line: what") when the file is unusable.
+struct SourceFile {
+    QList<SourceQuestion> questions;
+    QList<ReportLine> notes; // about the file as a whole ($CATEGORY, categories, ...)
+    QString error;
+};
+
+SourceFile readGift(const QString& fileName, const QByteArray& bytes);
+SourceFile readMoodleXml(const QString& fileName, const QByteArray& bytes);
+SourceFile readAiken(const QString& fileName, const QByteArray& bytes);
+SourceFile readCsv(const QString& fileName, const QByteArray& bytes);
+SourceFile readInterchange(InterchangeFormat format, const QString& fileName, const QByteArray& bytes);
+
+// Decodes UTF-8 text (a byte order mark dropped) and splits it into lines without their
+// line ends. On a bad byte or a control character sets `error` to "file:line: what".
+bool decodeInterchangeLines(const QString& fileName, const QByteArray& bytes, QStringList& lines, QString& error);
+
+struct FitOptions {
+    qlonglong firstId = 1;
+    bool pad = false;
+    QSet<qlonglong> takenIds; // already in the target
+    qlonglong lowestId = 0;   // IDs below this do not fit (a store keeps ascending order)
+};
+
+// The questions that fit, with IDs given or assigned, and pictures to write as exhibits
+// (path relative to the target folder -> bytes).
+struct FittedContent {
+    QList<ContentQuestion> questions;
+    QMap<QString, QByteArray> pictures;
+    // A picture that is no picture, or too large, makes the input unusable: "file:where: what".
+    QString error;
+};
+
+// Applies the rules every format shares and reports each question skipped, padded or
+// changed on the way. An exhibit path the source names (CSV) is looked up beside its file.
+FittedContent fitQuestions(const QList<SourceQuestion>& source, const FitOptions& options, ImportReport& report);
+
+// The text a padded choice shows, and the explanation a question without one gets.
+QString paddedChoiceText();
+QString missingExplanationText();
+
+// Writers: the questions of one exam in the format, and a report line for what each drops.
+// `pictureFolder` is where exhibit paths are taken from (the store's or content folder).
+QByteArray writeGift(const QList<ContentQuestion>& questions, ImportReport& report);
+QByteArray writeMoodleXml(const QList<ContentQuestion>& questions, const QString& pictureFolder, ImportReport& report);
+QByteArray writeAiken(const QList<ContentQuestion>& questions, ImportReport& report);
+QByteArray writeCsv(const QList<ContentQuestion>& questions, ImportReport& report);
+QByteArray writeInterchange(InterchangeFormat format, const QList<ContentQuestion>& questions,
+                            const QString& pictureFolder, ImportReport& report);

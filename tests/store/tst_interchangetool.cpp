@@ -1,0 +1,170 @@
+// The tool's import and export commands as authors run them: options, messages, the report
+// (printed and as CSV) and the exit status (0 all came over, 1 some skipped, 2 unusable).
+
+#include "storefixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace
+{
+
+struct Result {
+    int status = -1;
+    QString output;
+};
+
+Result runTool(const QString& workingDir, const QStringList& args)
+{
+    QProcess tool;
+    tool.setWorkingDirectory(workingDir);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(QStringLiteral(ZENQ_STORE_TOOL), args);
+    if (!tool.waitForFinished(120000))
+        return {};
+    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, QString::fromUtf8(tool.readAll())};
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class InterchangeToolTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void commands_data();
+    void commands();
+    void reportAsCsv();
+    void exportImportBuildCheck();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void InterchangeToolTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    const QDir dir(m_dir->path());
+    writeFile(dir.filePath("one.aiken"), "Which port?\nA. 21\nB. 22\nC. 23\nD. 25\nANSWER: B\n");
+    writeFile(dir.filePath("mixed.gift"), "::1:: Q {=a ~b ~c ~d####e}\n\n::2:: Sky? {T}\n");
+    writeFile(dir.filePath("broken.gift"), "Q {=a ~b\n");
+    fixture::buildStore(dir.path(), 1, QStringLiteral("clean.mdb"));
+}
+
+void InterchangeToolTest::commands_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("written");
+
+    QTest::newRow("help names the new commands")
+        << QStringList{"--help"} << 0 << "zenq-store export --to FORMAT [--exam N] -o FILE STORE.mdb|CONTENT-DIR"
+        << QStringList();
+    QTest::newRow("import without a format") << QStringList{"import", "-o", "out", "one.aiken"} << 2
+                                             << "zenq-store: --from FORMAT is needed" << QStringList();
+    QTest::newRow("import of an unknown format")
+        << QStringList{"import", "--from", "qti", "-o", "out", "one.aiken"} << 2
+        << "zenq-store: unknown format qti; the formats are gift, moodle-xml, aiken and csv" << QStringList();
+    QTest::newRow("import without a target") << QStringList{"import", "--from", "aiken", "one.aiken"} << 2
+                                             << "import needs -o DIR, --into STORE.mdb or --dry-run" << QStringList();
+    QTest::newRow("import to two targets")
+        << QStringList{"import", "--from", "aiken", "-o", "out", "--into", "clean.mdb", "one.aiken"} << 2
+        << "import writes either to -o DIR or --into STORE.mdb, not both" << QStringList();
+    QTest::newRow("import with a bad first ID")
+        << QStringList{"import", "--from", "aiken", "--first-id", "x", "-o", "out", "one.aiken"} << 2
+        << "--first-id needs a whole number from 0 to 2147483647" << QStringList();
+    QTest::newRow("import of everything")
+        << QStringList{"import", "--from", "aiken", "--first-id", "40", "--exam", "2", "-o", "out", "one.aiken"} << 0
+        << "one.aiken:1: imported: question 40: no explanation; \"(no explanation given)\" put in its place\n"
+           "Wrote out/exam2.zq\nImported 1 question, skipped 0 into exam 2."
+        << QStringList{"out/exam2.zq"};
+    QTest::newRow("import with a question skipped")
+        << QStringList{"import", "--from", "gift", "-o", "out", "mixed.gift"} << 1
+        << "mixed.gift:3: skipped: a true/false question; only multiple choice questions fit\nWrote out/exam1.zq\n"
+           "Imported 1 question, skipped 1 into exam 1."
+        << QStringList{"out/exam1.zq"};
+    QTest::newRow("dry run") << QStringList{"import", "--from", "gift", "--dry-run", "mixed.gift"} << 1
+                             << "Imported 1 question, skipped 1 (dry run: nothing written)." << QStringList();
+    QTest::newRow("import of a broken file")
+        << QStringList{"import", "--from", "gift", "-o", "out", "one.aiken", "broken.gift"} << 2
+        << "zenq-store: broken.gift:1: the answers' \"{\" is not closed by \"}\" before the blank line\n"
+           "zenq-store: nothing was written."
+        << QStringList();
+    QTest::newRow("import into a store") << QStringList{"import", "--from", "aiken", "--into", "clean.mdb", "one.aiken"}
+                                         << 0 << "Imported 1 question, skipped 0 into exam 1 of clean.mdb."
+                                         << QStringList();
+    QTest::newRow("import into a missing store")
+        << QStringList{"import", "--from", "aiken", "--into", "gone.mdb", "one.aiken"} << 2
+        << "zenq-store: The store \"gone.mdb\" could not be opened: the file does not exist." << QStringList();
+    QTest::newRow("export without an output")
+        << QStringList{"export", "--to", "csv", "clean.mdb"} << 2 << "export needs -o FILE" << QStringList();
+    QTest::newRow("export to CSV") << QStringList{"export", "--to", "csv", "-o", "bank.csv", "clean.mdb"} << 0
+                                   << "Exported 3 questions of exam 1 to bank.csv." << QStringList{"bank.csv"};
+    QTest::newRow("export to Aiken drops a question")
+        << QStringList{"export", "--to", "aiken", "-o", "bank.txt", "clean.mdb"} << 1
+        << "bank.txt:2: skipped: question 2 is multiple_answer; Aiken holds one key only" << QStringList{"bank.txt"};
+    QTest::newRow("export of an exam not there")
+        << QStringList{"export", "--to", "gift", "--exam", "2", "-o", "bank.gift", "clean.mdb"} << 2
+        << "zenq-store: clean.mdb has no questions in exam 2" << QStringList();
+}
+
+void InterchangeToolTest::commands()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    QFETCH(QStringList, written);
+
+    const Result result = runTool(m_dir->path(), args);
+    QVERIFY2(result.output.contains(output), qPrintable(result.output));
+    QCOMPARE(result.status, status);
+    for (const QString& file : written)
+        QVERIFY2(QFileInfo::exists(m_dir->filePath(file)), qPrintable(file));
+    if (written.isEmpty())
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("out"))));
+}
+
+void InterchangeToolTest::reportAsCsv()
+{
+    const Result result =
+        runTool(m_dir->path(), {"import", "--from", "gift", "--dry-run", "--report", "report.csv", "mixed.gift"});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(fixture::readFile(m_dir->filePath(QStringLiteral("report.csv"))),
+             QByteArray("file,where,action,reason\r\n"
+                        "\"mixed.gift\",\"3\",\"skipped\",\"a true/false question; only multiple choice questions "
+                        "fit\"\r\n"));
+}
+
+void InterchangeToolTest::exportImportBuildCheck()
+{
+    // The way the README shows it: a store out to Moodle XML, back in as content, built and
+    // checked, its exhibit carried inside the XML.
+    const QDir dir(m_dir->path());
+    QCOMPARE(runTool(dir.path(), {"export", "--to", "moodle-xml", "-o", "bank.xml", "clean.mdb"}).status, 0);
+    const Result imported = runTool(dir.path(), {"import", "--from", "moodle-xml", "-o", "back", "bank.xml"});
+    QCOMPARE(imported.status, 0);
+    QCOMPARE(fixture::readFile(dir.filePath("back/exhibits/q5.png")), fixture::pngHeader());
+    writeFile(dir.filePath("back/test.zq"), fixture::testText());
+    QCOMPARE(fixture::readFile(dir.filePath("back/exam1.zq")), fixture::examText(1));
+    const Result built = runTool(dir.path(), {"build", "-o", "back/zenq009.mdb", "back/test.zq", "back/exam1.zq"});
+    QCOMPARE(built.status, 0);
+    const Result checked = runTool(dir.path(), {"check", "back/zenq009.mdb"});
+    QVERIFY2(checked.status == 0, qPrintable(checked.output));
+}
+
+QTEST_GUILESS_MAIN(InterchangeToolTest)
+#include "tst_interchangetool.moc"

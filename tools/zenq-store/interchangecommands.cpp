@@ -1,0 +1,192 @@
+#include "interchangecommands.h"
+
+#include "store/interchange/importer.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+const char* const interchangeUsageText =
+    "  zenq-store import --from FORMAT [--exam N] [--first-id K] [--pad] [--dry-run] [--report FILE]\n"
+    "                    (-o DIR | --into STORE.mdb) FILE...\n"
+    "      Read questions written in FORMAT: to DIR as examN.zq with the exhibits beside it, or\n"
+    "      into exam N of an existing store. Prints what could not come over and why; exit 0 all\n"
+    "      came in, 1 some were skipped, 2 unusable input (nothing written).\n"
+    "  zenq-store export --to FORMAT [--exam N] -o FILE STORE.mdb|CONTENT-DIR\n"
+    "      Write exam N (default 1) in FORMAT and report what the format cannot hold.\n"
+    "  FORMAT: gift, moodle-xml, aiken or csv.\n";
+
+namespace
+{
+
+QTextStream& standardOut()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& standardError()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int usageError(const QString& problem)
+{
+    standardError() << "zenq-store: " << problem << "\n"
+                    << "usage:\n"
+                    << interchangeUsageText;
+    standardError().flush();
+    return 2;
+}
+
+struct Arguments {
+    QString format;
+    int exam = 1;
+    std::optional<qlonglong> firstId;
+    bool pad = false;
+    bool dryRun = false;
+    QString output;
+    QString into;
+    QString report;
+    QStringList files;
+};
+
+// Reads the options; returns the reason for a usage error, or nothing.
+QString readArguments(const QStringList& args, const QString& formatOption, bool importing, Arguments& a)
+{
+    auto value = [&](qsizetype& i, QString& into) {
+        if (++i >= args.size() || !into.isEmpty())
+            return false;
+        into = args.at(i);
+        return !into.isEmpty();
+    };
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        QString text;
+        if (arg == formatOption) {
+            if (!value(i, a.format))
+                return QStringLiteral("%1 needs one format: gift, moodle-xml, aiken or csv").arg(formatOption);
+        } else if (arg == QLatin1String("--exam")) {
+            bool ok = false;
+            a.exam = value(i, text) ? text.toInt(&ok) : 0;
+            if (!ok || a.exam < 1 || a.exam > 3)
+                return QStringLiteral("--exam needs a number from 1 to 3");
+        } else if (arg == QLatin1String("-o")) {
+            if (!value(i, a.output))
+                return QStringLiteral("-o needs one name");
+        } else if (importing && arg == QLatin1String("--first-id")) {
+            bool ok = false;
+            const qlonglong id = value(i, text) ? text.toLongLong(&ok) : -1;
+            if (!ok || id < 0 || id > 2147483647)
+                return QStringLiteral("--first-id needs a whole number from 0 to 2147483647");
+            a.firstId = id;
+        } else if (importing && arg == QLatin1String("--into")) {
+            if (!value(i, a.into))
+                return QStringLiteral("--into needs one store file");
+        } else if (importing && arg == QLatin1String("--report")) {
+            if (!value(i, a.report))
+                return QStringLiteral("--report needs one file name");
+        } else if (importing && arg == QLatin1String("--pad")) {
+            a.pad = true;
+        } else if (importing && arg == QLatin1String("--dry-run")) {
+            a.dryRun = true;
+        } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+            return QStringLiteral("unknown option %1").arg(arg);
+        } else {
+            a.files << arg;
+        }
+    }
+    if (a.format.isEmpty())
+        return QStringLiteral("%1 FORMAT is needed (gift, moodle-xml, aiken or csv)").arg(formatOption);
+    if (!interchangeFormatFromName(a.format))
+        return QStringLiteral("unknown format %1; the formats are gift, moodle-xml, aiken and csv").arg(a.format);
+    return {};
+}
+
+void printReport(const InterchangeOutcome& outcome)
+{
+    standardOut() << outcome.report.text();
+}
+
+} // namespace
+
+int importCommand(const QStringList& args)
+{
+    Arguments a;
+    const QString problem = readArguments(args, QStringLiteral("--from"), true, a);
+    if (!problem.isEmpty())
+        return usageError(problem);
+    if (a.files.isEmpty())
+        return usageError(QStringLiteral("import needs at least one file to read"));
+    if (!a.output.isEmpty() && !a.into.isEmpty())
+        return usageError(QStringLiteral("import writes either to -o DIR or --into STORE.mdb, not both"));
+    if (a.output.isEmpty() && a.into.isEmpty() && !a.dryRun)
+        return usageError(QStringLiteral("import needs -o DIR, --into STORE.mdb or --dry-run"));
+
+    ImportOptions options;
+    options.format = *interchangeFormatFromName(a.format);
+    options.exam = a.exam;
+    options.firstId = a.firstId;
+    options.pad = a.pad;
+    options.dryRun = a.dryRun;
+    options.outputFolder = a.output;
+    options.intoStore = a.into;
+    const InterchangeOutcome outcome = importQuestions(a.files, options);
+    printReport(outcome);
+    if (!outcome.error.isEmpty()) {
+        standardOut().flush();
+        standardError() << "zenq-store: " << outcome.error << "\n";
+        standardError() << "zenq-store: nothing was written.\n";
+        standardError().flush();
+        return outcome.status;
+    }
+    for (const QString& file : outcome.written)
+        standardOut() << "Wrote " << file << "\n";
+    const int skipped = outcome.report.skipped();
+    const QString target = a.dryRun           ? QStringLiteral(" (dry run: nothing written)")
+                           : a.into.isEmpty() ? QStringLiteral(" into exam %1").arg(a.exam)
+                                              : QStringLiteral(" into exam %1 of %2").arg(a.exam).arg(a.into);
+    standardOut() << "Imported " << outcome.questions << (outcome.questions == 1 ? " question" : " questions")
+                  << ", skipped " << skipped << target << ".\n";
+    standardOut().flush();
+    if (!a.report.isEmpty()) {
+        QSaveFile file(a.report);
+        const QByteArray csv = outcome.report.csv();
+        if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
+            standardError() << "zenq-store: the report " << a.report << " cannot be written: " << file.errorString()
+                            << "\n";
+            standardError().flush();
+            return 2;
+        }
+    }
+    return outcome.status;
+}
+
+int exportCommand(const QStringList& args)
+{
+    Arguments a;
+    const QString problem = readArguments(args, QStringLiteral("--to"), false, a);
+    if (!problem.isEmpty())
+        return usageError(problem);
+    if (a.output.isEmpty())
+        return usageError(QStringLiteral("export needs -o FILE"));
+    if (a.files.size() != 1)
+        return usageError(QStringLiteral("export needs exactly one store file or content folder"));
+    ExportOptions options;
+    options.format = *interchangeFormatFromName(a.format);
+    options.exam = a.exam;
+    options.output = a.output;
+    const InterchangeOutcome outcome = exportQuestions(a.files.first(), options);
+    printReport(outcome);
+    if (!outcome.error.isEmpty()) {
+        standardOut().flush();
+        standardError() << "zenq-store: " << outcome.error << "\n";
+        standardError().flush();
+        return outcome.status;
+    }
+    standardOut() << "Exported " << outcome.questions << (outcome.questions == 1 ? " question" : " questions")
+                  << " of exam " << a.exam << " to " << a.output << ".\n";
+    standardOut().flush();
+    return outcome.status;
+}
