@@ -1,6 +1,7 @@
 // The content tool as authors and the build run it: its commands, messages and exit status
 // (0 done, 1 problems or failure, 2 wrong command line).
 
+#include "shell/userstore.h"
 #include "storefixture.h"
 
 #include <QDir>
@@ -48,6 +49,7 @@ private slots:
     void commands_data();
     void commands();
     void buildThenDumpGivesTheInputBack();
+    void buildWritesTheContentVersion();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -107,6 +109,13 @@ void ToolTest::commands_data()
                                                 "holds text, not a database.";
     QTest::newRow("dump to standard output") << QStringList{"dump", "clean.mdb"} << 0
                                              << QString::fromUtf8(fixture::testText() + "\n" + fixture::examText(1));
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "zenq-store (Brevantis) ";
+    QTest::newRow("build with a negative content version")
+        << QStringList{"build", "-o", "x.mdb", "--content-version", "-1", "test.zq"} << 2
+        << "--content-version needs a whole number from 0";
+    QTest::newRow("build with a content version and no number")
+        << QStringList{"build", "-o", "x.mdb", "test.zq", "--content-version"} << 2
+        << "--content-version needs a whole number from 0";
     QTest::newRow("dump of two stores") << QStringList{"dump", "clean.mdb", "marked.mdb"} << 2
                                         << "dump needs exactly one store file";
 }
@@ -138,6 +147,18 @@ void ToolTest::buildThenDumpGivesTheInputBack()
              (QStringList{"exam1.zq", "test.zq"}));
     QCOMPARE(fixture::readFile(m_dir->filePath(QStringLiteral("text/test.zq"))), fixture::testText());
     QCOMPARE(fixture::readFile(m_dir->filePath(QStringLiteral("text/exam1.zq"))), fixture::examText(1));
+}
+
+void ToolTest::buildWritesTheContentVersion()
+{
+    const Result built =
+        runTool(m_dir->path(), {"build", "-o", "versioned.mdb", "--content-version", "7", "test.zq", "exam1.zq"});
+    QCOMPARE(built.status, 0);
+    const StoreFacts facts = readStoreFacts(m_dir->filePath(QStringLiteral("versioned.mdb")));
+    QCOMPARE(facts.kind, StoreFacts::Usable);
+    QCOMPARE(facts.contentVersion, 7);
+    // The check knows nothing of the version and finds the store as clean as any.
+    QCOMPARE(runTool(m_dir->path(), {"check", "versioned.mdb"}).status, 0);
 }
 
 QTEST_GUILESS_MAIN(ToolTest)

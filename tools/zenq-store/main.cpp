@@ -1,6 +1,7 @@
 // zenq-store: builds a store from content texts, checks a store, and turns one back into text.
 // Exit status: 0 done, 1 problems found or the work failed, 2 the command line was wrong.
 
+#include "shell/userstore.h"
 #include "store/contentstore.h"
 #include "store/schema.h"
 #include "store/store.h"
@@ -19,14 +20,17 @@ namespace
 enum Status { Done = 0, Problems = 1, Usage = 2 };
 
 const char* const usageText = "usage:\n"
-                              "  zenq-store build -o OUT.mdb [--exams N] [--force] FILE.zq...\n"
+                              "  zenq-store build -o OUT.mdb [--exams N] [--force] [--content-version V] FILE.zq...\n"
                               "      Make a store from content files. An existing OUT is replaced only with --force.\n"
-                              "      N (1 to 3) defaults to the highest exam the content names.\n"
+                              "      N (1 to 3) defaults to the highest exam the content names. V (default 0)\n"
+                              "      is written as the store's content version; the programs replace a user's\n"
+                              "      copy holding no marks when the installed store has a higher one.\n"
                               "  zenq-store check STORE.mdb [--exams N]\n"
                               "      Report every problem of a store. N defaults to the exams found in it.\n"
                               "  zenq-store dump STORE.mdb [-o DIR]\n"
                               "      Write the store back as content text: to DIR as test.zq and examN.zq,\n"
-                              "      or to standard output.\n";
+                              "      or to standard output.\n"
+                              "  zenq-store --help | --version\n";
 
 QTextStream& out()
 {
@@ -81,8 +85,17 @@ QString parseOptions(const QStringList& args, bool allowOutput, bool allowExams,
     return {};
 }
 
-int build(const QStringList& args)
+int build(QStringList args)
 {
+    int contentVersion = 0;
+    const qsizetype versionAt = args.indexOf(QStringLiteral("--content-version"));
+    if (versionAt >= 0) {
+        bool ok = false;
+        contentVersion = versionAt + 1 < args.size() ? args.at(versionAt + 1).toInt(&ok) : 0;
+        if (!ok || contentVersion < 0)
+            return usage(QStringLiteral("--content-version needs a whole number from 0"));
+        args.remove(versionAt, 2);
+    }
     Options options;
     const QString problem = parseOptions(args, true, true, true, options);
     if (!problem.isEmpty())
@@ -96,6 +109,10 @@ int build(const QStringList& args)
     if (!buildStoreFromFiles(options.output, options.positional, options.exams, options.force, &error, &summary)) {
         if (QFileInfo::exists(options.output) && !options.force && error.endsWith(QLatin1String("left as it is")))
             error += QStringLiteral("; give --force to replace it");
+        err() << "zenq-store: " << error << "\n";
+        return Problems;
+    }
+    if (contentVersion > 0 && !writeContentVersion(options.output, contentVersion, &error)) {
         err() << "zenq-store: " << error << "\n";
         return Problems;
     }
@@ -187,6 +204,9 @@ int main(int argc, char* argv[])
     int status = Usage;
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         status = args.isEmpty() ? usage(QStringLiteral("a command is needed")) : (out() << usageText, Done);
+    } else if (args.first() == QLatin1String("--version")) {
+        out() << "zenq-store (Brevantis) " << ZENQ_VERSION << "\n";
+        status = Done;
     } else {
         const QString command = args.takeFirst();
         if (command == QLatin1String("build"))
