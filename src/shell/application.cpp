@@ -63,23 +63,24 @@ QString helpText(const EditionProfile& profile)
 {
     const QString exams = profile.ExamsOffered == 1 ? QStringLiteral("one practice exam")
                                                     : QStringLiteral("%1 practice exams").arg(profile.ExamsOffered);
-    return QStringLiteral(
-               "Usage: %1 [OPTION]\n"
-               "Practice exams for the ZENQ 2000 (408-317) certification: %2 of %3 questions drawn at random, "
-               "%4 minutes each, scored out of 1000 against a pass mark of %5, with a review of the wrong "
-               "answers and of every question with its explanation.\n"
-               "\n"
-               "Each user works on an own copy of the installed questions, kept in "
-               "$XDG_DATA_HOME/brevantis/%6/ (~/.local/share/brevantis/%6/ when XDG_DATA_HOME is not an "
-               "absolute path). The copy is made on the first start. A damaged copy is set aside under a dated "
-               "name and made afresh; newer installed questions replace it when it holds no unfinished exam, "
-               "and the previous copy is kept beside it.\n"
-               "\n"
-               "Options:\n"
-               "  --installed DIR  run on the user's copy of the questions installed in DIR (given by the menu "
-               "entry's launcher)\n"
-               "  -h, --help       display this help and exit\n"
-               "  --version        output version information and exit\n")
+    return QStringLiteral("Usage: %1 [OPTION]\n"
+                          "Practice exams for the ZENQ 2000 (408-317) certification: %2 of\n"
+                          "%3 questions drawn at random, %4 minutes each, scored out of 1000 against a\n"
+                          "pass mark of %5, with a review of the wrong answers and of every question\n"
+                          "with its explanation.\n"
+                          "\n"
+                          "Each user works on an own copy of the installed questions, kept in\n"
+                          "$XDG_DATA_HOME/brevantis/%6/ (~/.local/share/brevantis/%6/ when\n"
+                          "XDG_DATA_HOME is not an absolute path) and made on the first start. A damaged\n"
+                          "copy is set aside under a dated name and made afresh; newer installed\n"
+                          "questions replace it when it holds no unfinished exam, and the previous copy\n"
+                          "is kept beside it.\n"
+                          "\n"
+                          "Options:\n"
+                          "  --installed DIR  run on the user's copy of the questions installed in DIR\n"
+                          "                   (the menu entry's launcher gives it)\n"
+                          "  -h, --help       display this help and exit\n"
+                          "  --version        output version information and exit\n")
         .arg(packageName(profile), exams)
         .arg(profile.QuestionsPerExam)
         .arg(profile.ExamLengthMinutes)

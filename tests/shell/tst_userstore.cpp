@@ -27,7 +27,7 @@ bool makeStore(const QString& fileName, int version, bool marks)
     FixtureStore fixture(fileName, 1);
     fixture.questions(1, 3);
     if (marks)
-        fixture.marks(1, 2, {0, 1, 0, 0});
+        fixture.marks(1, 2, {2});
     return fixture.ok() && writeContentVersion(fileName, version, nullptr);
 }
 
@@ -263,7 +263,7 @@ void UserStoreTest::updateWaitingForMarksIsSaidOnce()
     {
         Store store;
         QVERIFY(store.open(userStore));
-        QVERIFY(store.execute(QStringLiteral("UPDATE exam1 SET correctanswer2 = 0")));
+        QVERIFY(store.execute(QStringLiteral("UPDATE exam1 SET correctanswer2 = 0 WHERE ID = 2")));
     }
     QVERIFY(!readStoreFacts(userStore).hasMarks);
     ScriptedServices fourth;
