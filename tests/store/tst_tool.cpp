@@ -1,6 +1,7 @@
 // The content tool as authors and the build run it: its commands, messages and exit status
 // (0 done, 1 problems or failure, 2 wrong command line).
 
+#include "shell/userstore.h"
 #include "storefixture.h"
 
 #include <QDir>
@@ -48,6 +49,7 @@ private slots:
     void commands_data();
     void commands();
     void buildThenDumpGivesTheInputBack();
+    void buildWritesTheContentVersion();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -120,6 +122,13 @@ void ToolTest::commands_data()
                                                         << 2 << "--near-duplicate needs a number above 0, at most 1";
     QTest::newRow("lint of a missing store")
         << QStringList{"lint", "gone.mdb"} << 1 << "zenq-store: The store \"gone.mdb\" could not be opened";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "zenq-store (Brevantis) ";
+    QTest::newRow("build with a negative content version")
+        << QStringList{"build", "-o", "x.mdb", "--content-version", "-1", "test.zq"} << 2
+        << "--content-version needs a whole number from 0";
+    QTest::newRow("build with a content version and no number")
+        << QStringList{"build", "-o", "x.mdb", "test.zq", "--content-version"} << 2
+        << "--content-version needs a whole number from 0";
     QTest::newRow("dump of two stores") << QStringList{"dump", "clean.mdb", "marked.mdb"} << 2
                                         << "dump needs exactly one store file";
 }
@@ -151,6 +160,18 @@ void ToolTest::buildThenDumpGivesTheInputBack()
              (QStringList{"exam1.zq", "test.zq"}));
     QCOMPARE(fixture::readFile(m_dir->filePath(QStringLiteral("text/test.zq"))), fixture::testText());
     QCOMPARE(fixture::readFile(m_dir->filePath(QStringLiteral("text/exam1.zq"))), fixture::examText(1));
+}
+
+void ToolTest::buildWritesTheContentVersion()
+{
+    const Result built =
+        runTool(m_dir->path(), {"build", "-o", "versioned.mdb", "--content-version", "7", "test.zq", "exam1.zq"});
+    QCOMPARE(built.status, 0);
+    const StoreFacts facts = readStoreFacts(m_dir->filePath(QStringLiteral("versioned.mdb")));
+    QCOMPARE(facts.kind, StoreFacts::Usable);
+    QCOMPARE(facts.contentVersion, 7);
+    // The check knows nothing of the version and finds the store as clean as any.
+    QCOMPARE(runTool(m_dir->path(), {"check", "versioned.mdb"}).status, 0);
 }
 
 QTEST_GUILESS_MAIN(ToolTest)

@@ -3,6 +3,7 @@
 // Exit status: 0 done, 1 problems found or the work failed, 2 the command line was wrong.
 
 #include "interchangecommands.h"
+#include "shell/userstore.h"
 #include "store/contentstore.h"
 #include "store/lint.h"
 #include "store/schema.h"
@@ -22,9 +23,11 @@ namespace
 enum Status { Done = 0, Problems = 1, Usage = 2 };
 
 const char* const usageText = "usage:\n"
-                              "  zenq-store build -o OUT.mdb [--exams N] [--force] FILE.zq...\n"
+                              "  zenq-store build -o OUT.mdb [--exams N] [--force] [--content-version V] FILE.zq...\n"
                               "      Make a store from content files. An existing OUT is replaced only with --force.\n"
-                              "      N (1 to 3) defaults to the highest exam the content names.\n"
+                              "      N (1 to 3) defaults to the highest exam the content names. V (default 0)\n"
+                              "      is written as the store's content version; the programs replace a user's\n"
+                              "      copy holding no marks when the installed store has a higher one.\n"
                               "  zenq-store check STORE.mdb [--exams N]\n"
                               "      Report every problem of a store. N defaults to the exams found in it.\n"
                               "  zenq-store dump STORE.mdb [-o DIR]\n"
@@ -33,7 +36,8 @@ const char* const usageText = "usage:\n"
                               "  zenq-store lint STORE.mdb|CONTENT-DIR [--near-duplicate X]\n"
                               "      Report exam-design and style findings by exam and question. Two questions\n"
                               "      at least X alike (0 to 1, default 0.6) are near-duplicates. Exit status 1\n"
-                              "      when a finding is an error, 0 for warnings only.\n";
+                              "      when a finding is an error, 0 for warnings only.\n"
+                              "  zenq-store --help | --version\n";
 
 // The commands and their usage, including those kept in files of their own.
 QString usageTextAll()
@@ -94,8 +98,17 @@ QString parseOptions(const QStringList& args, bool allowOutput, bool allowExams,
     return {};
 }
 
-int build(const QStringList& args)
+int build(QStringList args)
 {
+    int contentVersion = 0;
+    const qsizetype versionAt = args.indexOf(QStringLiteral("--content-version"));
+    if (versionAt >= 0) {
+        bool ok = false;
+        contentVersion = versionAt + 1 < args.size() ? args.at(versionAt + 1).toInt(&ok) : 0;
+        if (!ok || contentVersion < 0)
+            return usage(QStringLiteral("--content-version needs a whole number from 0"));
+        args.remove(versionAt, 2);
+    }
     Options options;
     const QString problem = parseOptions(args, true, true, true, options);
     if (!problem.isEmpty())
@@ -109,6 +122,10 @@ int build(const QStringList& args)
     if (!buildStoreFromFiles(options.output, options.positional, options.exams, options.force, &error, &summary)) {
         if (QFileInfo::exists(options.output) && !options.force && error.endsWith(QLatin1String("left as it is")))
             error += QStringLiteral("; give --force to replace it");
+        err() << "zenq-store: " << error << "\n";
+        return Problems;
+    }
+    if (contentVersion > 0 && !writeContentVersion(options.output, contentVersion, &error)) {
         err() << "zenq-store: " << error << "\n";
         return Problems;
     }
@@ -230,6 +247,9 @@ int main(int argc, char* argv[])
     int status = Usage;
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         status = args.isEmpty() ? usage(QStringLiteral("a command is needed")) : (out() << usageTextAll(), Done);
+    } else if (args.first() == QLatin1String("--version")) {
+        out() << "zenq-store (Brevantis) " << ZENQ_VERSION << "\n";
+        status = Done;
     } else {
         const QString command = args.takeFirst();
         if (command == QLatin1String("build"))

@@ -1,0 +1,361 @@
+#include "shell/userstore.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace
+{
+
+struct DatabaseCloser {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+using Query = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+Query prepare(sqlite3* db, const QString& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr);
+    return Query(statement);
+}
+
+bool damagedFile(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// A name beside `fileName` that is not taken yet: stem + tag + extension, with -2, -3 ...
+// added where an earlier start already used it.
+QString freeName(const QString& folder, const QString& fileName, const QString& tag)
+{
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString stem = info.completeBaseName() + QLatin1Char('.') + tag;
+    QString candidate = stem + suffix;
+    for (int n = 2; QFileInfo::exists(QDir(folder).filePath(candidate)); ++n)
+        candidate = stem + QLatin1Char('-') + QString::number(n) + suffix;
+    return candidate;
+}
+
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(path));
+}
+
+bool folderTakesFiles(const QString& folder)
+{
+    // access(2) says yes to root on any folder, so a real file tells the truth.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-test-XXXXXX")));
+    return probe.open();
+}
+
+// Copies the installed store to <name>.new beside the user's store and makes it writable;
+// the caller renames it into place only once the copy is whole.
+bool copyFresh(const QString& installed, const QString& target, QString* error)
+{
+    const QString part = target + QStringLiteral(".new");
+    QFile::remove(part);
+    QFile source(installed);
+    if (!source.copy(part)) {
+        *error = source.errorString();
+        QFile::remove(part);
+        return false;
+    }
+    QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                                    QFile::ReadGroup | QFile::ReadOther);
+    return true;
+}
+
+// Pictures named by the questions; a content update may bring new or changed ones.
+bool copyExhibits(const QString& installedFolder, const QString& userFolder, bool replace, QString* error)
+{
+    const QDir from(QDir(installedFolder).filePath(QStringLiteral("exhibits")));
+    if (!from.exists())
+        return true;
+    const QDir to(QDir(userFolder).filePath(QStringLiteral("exhibits")));
+    QDirIterator it(from.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    bool allCopied = true;
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to.filePath(from.relativeFilePath(source));
+        if (QFileInfo::exists(target)) {
+            if (!replace)
+                continue;
+            QFile::remove(target);
+        }
+        QFile file(source);
+        if (!QDir().mkpath(QFileInfo(target).path()) || !file.copy(target)) {
+            if (allCopied)
+                *error = QStringLiteral("%1: %2").arg(nativePath(target), file.errorString());
+            allCopied = false;
+        }
+    }
+    return allCopied;
+}
+
+QString waitingMarker(const QString& folder, const QString& storeFile)
+{
+    return QDir(folder).filePath(QLatin1Char('.') + storeFile + QStringLiteral(".update-waiting"));
+}
+
+} // namespace
+
+QString xdgDataHome(const QProcessEnvironment& environment)
+{
+    const QString data = environment.value(QStringLiteral("XDG_DATA_HOME"));
+    if (!data.isEmpty() && QDir::isAbsolutePath(data))
+        return QDir::cleanPath(data);
+    const QString home = environment.value(QStringLiteral("HOME"));
+    if (!home.isEmpty() && QDir::isAbsolutePath(home))
+        return QDir::cleanPath(home + QStringLiteral("/.local/share"));
+    return {};
+}
+
+StoreFacts readStoreFacts(const QString& fileName)
+{
+    StoreFacts facts;
+    QFile file(fileName);
+    if (!file.exists()) {
+        facts.problem = QStringLiteral("the file does not exist");
+        return facts;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        facts.problem = file.errorString();
+        return facts;
+    }
+    // SQLite takes an empty file for an empty database, so size and header are judged first.
+    const QByteArray header = file.read(16);
+    file.close();
+    if (header.isEmpty()) {
+        facts.kind = StoreFacts::NotAStore;
+        facts.problem = QStringLiteral("the file is empty");
+        return facts;
+    }
+    if (header != QByteArray("SQLite format 3", 16)) {
+        facts.kind = StoreFacts::NotAStore;
+        facts.problem = QStringLiteral("the file is not an SQLite database");
+        return facts;
+    }
+
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    Database db(raw);
+    if (opened != SQLITE_OK) {
+        facts.problem = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
+        return facts;
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+
+    QSet<QString> tables;
+    QString examTables[4];
+    {
+        Query query = prepare(db.get(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        int step = query ? sqlite3_step(query.get()) : sqlite3_errcode(db.get());
+        for (; step == SQLITE_ROW; step = sqlite3_step(query.get())) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 0)));
+            tables.insert(name.toLower());
+            for (int exam = 1; exam <= 3; ++exam) {
+                if (name.compare(QStringLiteral("exam%1").arg(exam), Qt::CaseInsensitive) == 0)
+                    examTables[exam] = name;
+            }
+        }
+        if (step != SQLITE_DONE) {
+            facts.kind = damagedFile(step) ? StoreFacts::NotAStore : StoreFacts::Unreadable;
+            facts.problem = QString::fromUtf8(sqlite3_errmsg(db.get()));
+            return facts;
+        }
+    }
+    if (tables.isEmpty()) {
+        facts.kind = StoreFacts::NotAStore;
+        facts.problem = QStringLiteral("the database holds no tables");
+        return facts;
+    }
+
+    Query version = prepare(db.get(), QStringLiteral("PRAGMA user_version"));
+    if (version && sqlite3_step(version.get()) == SQLITE_ROW)
+        facts.contentVersion = sqlite3_column_int(version.get(), 0);
+
+    for (int exam = 1; exam <= 3 && !facts.hasMarks; ++exam) {
+        if (examTables[exam].isEmpty())
+            continue;
+        // A sheet without the choice fields cannot hold marks; its query simply fails.
+        Query marks = prepare(db.get(), QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE correctanswer1 <> 0 OR "
+                                                       "correctanswer2 <> 0 OR correctanswer3 <> 0 OR "
+                                                       "correctanswer4 <> 0)")
+                                            .arg(quoted(examTables[exam])));
+        if (marks && sqlite3_step(marks.get()) == SQLITE_ROW)
+            facts.hasMarks = sqlite3_column_int(marks.get(), 0) != 0;
+    }
+    facts.kind = StoreFacts::Usable;
+    return facts;
+}
+
+bool writeContentVersion(const QString& fileName, int version, QString* error)
+{
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    Database db(raw);
+    char* message = nullptr;
+    const int rc =
+        opened == SQLITE_OK
+            ? sqlite3_exec(db.get(),
+                           QByteArray("PRAGMA user_version = ").append(QByteArray::number(version)).constData(),
+                           nullptr, nullptr, &message)
+            : opened;
+    if (rc != SQLITE_OK && error) {
+        *error = QStringLiteral("%1: the content version cannot be written: %2")
+                     .arg(fileName, message ? QString::fromUtf8(message)
+                                            : QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+    }
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
+UserStoreOutcome prepareUserStore(const UserStoreRequest& request)
+{
+    UserStoreOutcome outcome;
+    auto fail = [&outcome](const QString& text) {
+        outcome.ready = false;
+        outcome.notices << text;
+        return outcome;
+    };
+
+    const QString installedStore = QDir(request.installedFolder).filePath(request.storeFile);
+    const StoreFacts installed = readStoreFacts(installedStore);
+    if (installed.kind != StoreFacts::Usable) {
+        return fail(QStringLiteral("The installed questions cannot be read: %1 (%2).\n\n"
+                                   "Reinstall the package %3, for example with\n"
+                                   "sudo apt install --reinstall %3")
+                        .arg(nativePath(installedStore), installed.problem, request.packageName));
+    }
+
+    const QString dataHome = xdgDataHome(request.environment);
+    if (dataHome.isEmpty()) {
+        return fail(QStringLiteral("There is no home folder to keep your copy of the questions in: HOME is not set "
+                                   "to an absolute path, and neither is XDG_DATA_HOME.\n\n"
+                                   "Start the program from your own desktop session, or set HOME to your home "
+                                   "folder."));
+    }
+    outcome.folder = QDir::cleanPath(dataHome + QStringLiteral("/brevantis/") + request.folderName);
+    if (!QDir().mkpath(outcome.folder) || !folderTakesFiles(outcome.folder)) {
+        return fail(QStringLiteral("The folder %1 for your copy of the questions cannot be made or written.\n\n"
+                                   "Check that it (or the nearest folder above it that exists) is a folder that "
+                                   "belongs to you, that you may write into it and that the disk is not full; "
+                                   "then start the program again.")
+                        .arg(nativePath(outcome.folder)));
+    }
+
+    const QDir folder(outcome.folder);
+    const QString userStore = folder.filePath(request.storeFile);
+    const QString part = userStore + QStringLiteral(".new");
+    auto copyFailed = [&](const QString& why) {
+        return fail(QStringLiteral("The questions cannot be copied from %1 into %2: %3.\n\n"
+                                   "Check that the disk is not full and that you may write into %2; then start the "
+                                   "program again.")
+                        .arg(nativePath(installedStore), nativePath(outcome.folder), why));
+    };
+    // Puts a fresh copy in place of the user's store, which is first renamed to `keptName`
+    // (or is not there); nothing is deleted, and a failure leaves the old store where it was.
+    auto replaceStore = [&](const QString& keptName) -> QString {
+        QString why;
+        if (!copyFresh(installedStore, userStore, &why))
+            return why;
+        if (!keptName.isEmpty() && !QFile::rename(userStore, folder.filePath(keptName))) {
+            QFile::remove(part);
+            return QStringLiteral("%1 cannot be renamed").arg(nativePath(userStore));
+        }
+        if (!QFile::rename(part, userStore)) {
+            if (!keptName.isEmpty())
+                QFile::rename(folder.filePath(keptName), userStore);
+            QFile::remove(part);
+            return QStringLiteral("the new copy cannot be renamed to %1").arg(nativePath(userStore));
+        }
+        return {};
+    };
+
+    bool newContent = false;
+    if (!QFileInfo::exists(userStore)) {
+        const QString why = replaceStore(QString());
+        if (!why.isEmpty())
+            return copyFailed(why);
+        newContent = true;
+    } else {
+        const StoreFacts mine = readStoreFacts(userStore);
+        if (mine.kind == StoreFacts::Unreadable) {
+            return fail(QStringLiteral("Your copy of the questions %1 cannot be read: %2.\n\n"
+                                       "Check that the file belongs to you and that you may read and write it; then "
+                                       "start the program again.")
+                            .arg(nativePath(userStore), mine.problem));
+        }
+        if (mine.kind == StoreFacts::NotAStore) {
+            const QString kept = freeName(outcome.folder, request.storeFile,
+                                          QStringLiteral("set-aside-") + request.today.toString(Qt::ISODate));
+            const QString why = replaceStore(kept);
+            if (!why.isEmpty())
+                return copyFailed(why);
+            outcome.notices << QStringLiteral(
+                                   "Your copy of the questions %1 could not be used (%2). It was kept as %3, "
+                                   "and a fresh copy was made from the installed questions.")
+                                   .arg(nativePath(userStore), mine.problem, kept);
+            newContent = true;
+        } else if (installed.contentVersion > mine.contentVersion) {
+            const QString marker = waitingMarker(outcome.folder, request.storeFile);
+            if (mine.hasMarks) {
+                // Said once per waiting version; the marker remembers it.
+                QFile said(marker);
+                const QByteArray version = QByteArray::number(installed.contentVersion);
+                if (!said.open(QIODevice::ReadOnly) || said.readAll().trimmed() != version) {
+                    said.close();
+                    outcome.notices << QStringLiteral(
+                                           "Newer questions are installed (content version %1), but your copy %2 "
+                                           "holds the answers of an unfinished exam, so it stays as it is. The new "
+                                           "questions replace it at the first start after that exam's score sheet "
+                                           "is closed.")
+                                           .arg(installed.contentVersion)
+                                           .arg(nativePath(userStore));
+                    if (said.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                        said.write(version + '\n');
+                }
+            } else {
+                const QString kept =
+                    freeName(outcome.folder, request.storeFile, QStringLiteral("content-%1").arg(mine.contentVersion));
+                const QString why = replaceStore(kept);
+                if (!why.isEmpty())
+                    return copyFailed(why);
+                QFile::remove(marker);
+                outcome.notices << QStringLiteral("Newer questions were installed (content version %1) and your copy "
+                                                  "was brought up to date. The previous copy was kept as %2.")
+                                       .arg(installed.contentVersion)
+                                       .arg(kept);
+                newContent = true;
+            }
+        }
+    }
+
+    QString why;
+    if (!copyExhibits(request.installedFolder, outcome.folder, newContent, &why)) {
+        outcome.notices << QStringLiteral("Some pictures of the questions could not be copied (%1). The questions "
+                                          "work; those pictures show as missing until there is room in %2 and the "
+                                          "program is started again.")
+                               .arg(why, nativePath(outcome.folder));
+    }
+    outcome.ready = true;
+    return outcome;
+}

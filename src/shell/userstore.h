@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDate>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// The per-user copy of an installed store. A packaged edition installs its store read-only;
+// the program writes a candidate's marks into the store it runs on, so every user runs on a
+// copy of their own, kept in the XDG data folder and brought up to date when the package
+// brings newer questions, without ever throwing away a copy that holds work.
+
+struct UserStoreRequest {
+    QString installedFolder; // the package's store and its exhibits
+    QString storeFile;       // the store's bare file name, e.g. zenq09.mdb
+    QString folderName;      // the edition's folder below <data home>/brevantis/
+    QString packageName;     // named in the advice when the installed files are missing
+    QProcessEnvironment environment;
+    QDate today; // dates the name of a copy that had to be set aside
+};
+
+struct UserStoreOutcome {
+    bool ready = false; // the program may run in folder
+    QString folder;
+    // Texts for the user, in order. When ready is false the last one says what failed,
+    // naming the folder or file and what to do; the others report what was done.
+    QStringList notices;
+};
+
+UserStoreOutcome prepareUserStore(const UserStoreRequest& request);
+
+// The data home by the XDG rules: XDG_DATA_HOME when it is an absolute path, else
+// $HOME/.local/share with an absolute HOME; empty when neither is usable.
+QString xdgDataHome(const QProcessEnvironment& environment);
+
+// What the start-up needs to know about a store file, read with SQLite directly.
+struct StoreFacts {
+    enum Kind { Usable, NotAStore, Unreadable };
+    Kind kind = Unreadable;
+    int contentVersion = 0; // PRAGMA user_version, as written by zenq-store build
+    bool hasMarks = false;  // some answer sheet row holds a candidate's choice
+    QString problem;        // for NotAStore and Unreadable: the engine's words
+};
+StoreFacts readStoreFacts(const QString& fileName);
+
+// Writes the content version into a store (the tool's build does this).
+bool writeContentVersion(const QString& fileName, int version, QString* error);

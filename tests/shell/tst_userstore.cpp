@@ -1,0 +1,302 @@
+// Starting from the menu: the user's own copy of the installed store, made, repaired and
+// brought up to date in a temporary home, with every notice shown in a message box.
+
+#include "fixturestore.h"
+#include "scriptedservices.h"
+#include "shell/application.h"
+#include "shell/userstore.h"
+#include "store/store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+
+const QString storeFile = QStringLiteral("zenq09.mdb");
+const QDate today(2026, 12, 13);
+
+// The user's store before the start.
+enum class Before { None, Empty, NotAStore, Version1, Version1WithMarks, Version2, Version3 };
+
+bool makeStore(const QString& fileName, int version, bool marks)
+{
+    FixtureStore fixture(fileName, 1);
+    fixture.questions(1, 3);
+    if (marks)
+        fixture.marks(1, 2, {2});
+    return fixture.ok() && writeContentVersion(fileName, version, nullptr);
+}
+
+bool writeBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+Q_DECLARE_METATYPE(Before)
+
+class UserStoreTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void start_data();
+    void start();
+    void updateWaitingForMarksIsSaidOnce();
+    void exhibitsFollowTheContent();
+
+private:
+    QString path(const QString& relative) const { return QDir(m_dir->path()).filePath(relative); }
+    QString expand(QString text) const { return text.replace(QStringLiteral("$T"), m_dir->path()); }
+    UserStoreRequest request(const QProcessEnvironment& environment) const;
+    QString userFolder() const { return path(QStringLiteral("home/.local/share/brevantis/pro")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousDir;
+};
+
+void UserStoreTest::init()
+{
+    m_previousDir = QDir::currentPath();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir().mkpath(path(QStringLiteral("home"))));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("blocked"))));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("installed/exhibits"))));
+    QVERIFY(FixtureStore::writePicture(path(QStringLiteral("installed/exhibits/e1.png")), QSize(4, 4)));
+}
+
+void UserStoreTest::cleanup()
+{
+    QDir::setCurrent(m_previousDir);
+}
+
+UserStoreRequest UserStoreTest::request(const QProcessEnvironment& environment) const
+{
+    UserStoreRequest r;
+    r.installedFolder = path(QStringLiteral("installed"));
+    r.storeFile = storeFile;
+    r.folderName = QStringLiteral("pro");
+    r.packageName = QStringLiteral("brevantis-pro");
+    r.environment = environment;
+    r.today = today;
+    return r;
+}
+
+void UserStoreTest::start_data()
+{
+    QTest::addColumn<QString>("home");         // HOME; empty: not set
+    QTest::addColumn<QString>("xdgDataHome");  // XDG_DATA_HOME; empty: not set
+    QTest::addColumn<int>("installedVersion"); // 0: no installed store
+    QTest::addColumn<Before>("before");
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<QString>("folder");      // where the program runs, and the copy is
+    QTest::addColumn<QStringList>("notices"); // a fragment of each notice, in order
+    QTest::addColumn<int>("versionAfter");    // of the user's store; 0: none there
+    QTest::addColumn<QString>("keptAs");      // the previous copy beside it, as it was
+
+    const QString home = QStringLiteral("$T/home");
+    const QString standard = QStringLiteral("$T/home/.local/share/brevantis/pro");
+    const QStringList none;
+
+    QTest::newRow("first start copies the installed store")
+        << home << "" << 2 << Before::None << true << standard << none << 2 << "";
+    QTest::newRow("an absolute XDG_DATA_HOME is used")
+        << home << "$T/data" << 2 << Before::None << true << "$T/data/brevantis/pro" << none << 2 << "";
+    QTest::newRow("a relative XDG_DATA_HOME is ignored")
+        << home << "data" << 2 << Before::None << true << standard << none << 2 << "";
+    QTest::newRow("XDG_DATA_HOME serves without HOME")
+        << ""
+        << "$T/data" << 2 << Before::None << true << "$T/data/brevantis/pro" << none << 2 << "";
+    QTest::newRow("a missing installed store is named with the package to reinstall")
+        << home << "" << 0 << Before::None << false << standard
+        << QStringList{"$T/installed/zenq09.mdb (the file does not exist).\n\nReinstall the package brevantis-pro"} << 0
+        << "";
+    QTest::newRow("no HOME and no absolute XDG_DATA_HOME")
+        << ""
+        << "data" << 2 << Before::None << false << "" << QStringList{"HOME is not set to an absolute path"} << 0 << "";
+    QTest::newRow("a relative HOME counts as none")
+        << "home"
+        << "" << 2 << Before::None << false << "" << QStringList{"HOME is not set to an absolute path"} << 0 << "";
+    QTest::newRow("a home where the folder cannot be made")
+        << "$T/blocked"
+        << "" << 2 << Before::None << false << "$T/blocked/.local/share/brevantis/pro"
+        << QStringList{"The folder $T/blocked/.local/share/brevantis/pro for your copy of the questions cannot be made "
+                       "or written."}
+        << 0 << "";
+    QTest::newRow("an empty copy is set aside and made afresh")
+        << home << "" << 2 << Before::Empty << true << standard
+        << QStringList{"could not be used (the file is empty). It was kept as zenq09.set-aside-2026-12-13.mdb"} << 2
+        << "zenq09.set-aside-2026-12-13.mdb";
+    QTest::newRow("a copy that is not a store is set aside and made afresh")
+        << home << "" << 2 << Before::NotAStore << true << standard
+        << QStringList{"(the file is not an SQLite database). It was kept as zenq09.set-aside-2026-12-13.mdb"} << 2
+        << "zenq09.set-aside-2026-12-13.mdb";
+    QTest::newRow("newer content replaces a copy without marks")
+        << home << "" << 2 << Before::Version1 << true << standard
+        << QStringList{"(content version 2) and your copy was brought up to date. The previous copy was kept as "
+                       "zenq09.content-1.mdb."}
+        << 2 << "zenq09.content-1.mdb";
+    QTest::newRow("newer content waits for a copy with marks")
+        << home << "" << 2 << Before::Version1WithMarks << true << standard
+        << QStringList{"Newer questions are installed (content version 2), but your copy $T/home/.local/share/"
+                       "brevantis/pro/zenq09.mdb holds the answers of an unfinished exam"}
+        << 1 << "";
+    QTest::newRow("the same content leaves the copy alone")
+        << home << "" << 2 << Before::Version2 << true << standard << none << 2 << "";
+    QTest::newRow("older installed content leaves a newer copy alone")
+        << home << "" << 2 << Before::Version3 << true << standard << none << 3 << "";
+}
+
+void UserStoreTest::start()
+{
+    QFETCH(QString, home);
+    QFETCH(QString, xdgDataHome);
+    QFETCH(int, installedVersion);
+    QFETCH(Before, before);
+    QFETCH(bool, ready);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, notices);
+    QFETCH(int, versionAfter);
+    QFETCH(QString, keptAs);
+
+    if (installedVersion > 0)
+        QVERIFY(makeStore(path(QStringLiteral("installed/") + storeFile), installedVersion, false));
+    // A file where .local should be: no folder can be made below it, whoever runs the test.
+    QVERIFY(writeBytes(path(QStringLiteral("blocked/.local")), "not a folder"));
+
+    const QString userStore = QDir(userFolder()).filePath(storeFile);
+    if (before != Before::None)
+        QVERIFY(QDir().mkpath(userFolder()));
+    switch (before) {
+    case Before::None:
+        break;
+    case Before::Empty:
+        QVERIFY(writeBytes(userStore, QByteArray()));
+        break;
+    case Before::NotAStore:
+        QVERIFY(writeBytes(userStore, "@test\ntest_name: a content file, not a store\n"));
+        break;
+    case Before::Version1:
+    case Before::Version1WithMarks:
+        QVERIFY(makeStore(userStore, 1, before == Before::Version1WithMarks));
+        break;
+    case Before::Version2:
+    case Before::Version3:
+        QVERIFY(makeStore(userStore, before == Before::Version2 ? 2 : 3, false));
+        break;
+    }
+    const QByteArray bytesBefore = fileBytes(userStore);
+
+    QProcessEnvironment environment;
+    if (!home.isEmpty())
+        environment.insert(QStringLiteral("HOME"), expand(home));
+    if (!xdgDataHome.isEmpty())
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), expand(xdgDataHome));
+    ScriptedServices services;
+    const bool started = enterUserFolder(services, request(environment));
+
+    QCOMPARE(started, ready);
+    QCOMPARE(services.messages.size(), notices.size());
+    for (int i = 0; i < notices.size(); ++i) {
+        QVERIFY2(services.messages.at(i).text.contains(expand(notices.at(i))),
+                 qPrintable(services.messages.at(i).text));
+        // A failure is a warning; a report of what was done is not.
+        QCOMPARE(services.messages.at(i).warning, !ready);
+    }
+
+    const QString store = QDir(expand(folder)).filePath(storeFile);
+    if (ready)
+        QCOMPARE(QFileInfo(QDir::currentPath()).canonicalFilePath(), QFileInfo(expand(folder)).canonicalFilePath());
+    else
+        QCOMPARE(QDir::currentPath(), m_previousDir);
+    if (versionAfter == 0) {
+        QVERIFY(folder.isEmpty() || !QFileInfo::exists(store));
+    } else {
+        const StoreFacts facts = readStoreFacts(store);
+        QCOMPARE(facts.kind, StoreFacts::Usable);
+        QCOMPARE(facts.contentVersion, versionAfter);
+        QVERIFY(QFileInfo(store).isWritable());
+        QVERIFY(QFileInfo::exists(QDir(expand(folder)).filePath(QStringLiteral("exhibits/e1.png"))));
+    }
+    if (!keptAs.isEmpty())
+        QCOMPARE(fileBytes(QDir(userFolder()).filePath(keptAs)), bytesBefore);
+    else if (before != Before::None)
+        QCOMPARE(fileBytes(userStore), bytesBefore);
+    // Nothing half-made is left behind.
+    QVERIFY(!QFileInfo::exists(store + QStringLiteral(".new")));
+}
+
+void UserStoreTest::updateWaitingForMarksIsSaidOnce()
+{
+    const QString installed = path(QStringLiteral("installed/") + storeFile);
+    QVERIFY(makeStore(installed, 2, false));
+    QVERIFY(QDir().mkpath(userFolder()));
+    const QString userStore = QDir(userFolder()).filePath(storeFile);
+    QVERIFY(makeStore(userStore, 1, true));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+
+    ScriptedServices first;
+    QVERIFY(enterUserFolder(first, request(environment)));
+    QCOMPARE(first.messages.size(), 1);
+    ScriptedServices second;
+    QVERIFY(enterUserFolder(second, request(environment)));
+    QCOMPARE(second.messageTexts(), QStringList());
+    QCOMPARE(readStoreFacts(userStore).contentVersion, 1);
+
+    // A still newer package says so again.
+    QVERIFY(writeContentVersion(installed, 3, nullptr));
+    ScriptedServices third;
+    QVERIFY(enterUserFolder(third, request(environment)));
+    QCOMPARE(third.messages.size(), 1);
+    QVERIFY(third.messages.first().text.contains(QLatin1String("content version 3")));
+
+    // The score sheet's Exit clears the marks: the next start brings the update.
+    {
+        Store store;
+        QVERIFY(store.open(userStore));
+        QVERIFY(store.execute(QStringLiteral("UPDATE exam1 SET correctanswer2 = 0 WHERE ID = 2")));
+    }
+    QVERIFY(!readStoreFacts(userStore).hasMarks);
+    ScriptedServices fourth;
+    QVERIFY(enterUserFolder(fourth, request(environment)));
+    QCOMPARE(fourth.messages.size(), 1);
+    QVERIFY(fourth.messages.first().text.contains(QLatin1String("kept as zenq09.content-1.mdb")));
+    QCOMPARE(readStoreFacts(userStore).contentVersion, 3);
+    QVERIFY(!readStoreFacts(QDir(userFolder()).filePath(QStringLiteral("zenq09.content-1.mdb"))).hasMarks);
+}
+
+void UserStoreTest::exhibitsFollowTheContent()
+{
+    const QString installed = path(QStringLiteral("installed/") + storeFile);
+    QVERIFY(makeStore(installed, 1, false));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+    ScriptedServices services;
+    QVERIFY(enterUserFolder(services, request(environment)));
+    const QString userPicture = QDir(userFolder()).filePath(QStringLiteral("exhibits/e1.png"));
+    QCOMPARE(fileBytes(userPicture), fileBytes(path(QStringLiteral("installed/exhibits/e1.png"))));
+
+    // A new package changes a picture and adds one: the same content keeps the user's files,
+    // a newer content version brings the package's.
+    QVERIFY(FixtureStore::writePicture(path(QStringLiteral("installed/exhibits/e1.png")), QSize(8, 8)));
+    QVERIFY(FixtureStore::writePicture(path(QStringLiteral("installed/exhibits/e2.png")), QSize(4, 4)));
+    QVERIFY(enterUserFolder(services, request(environment)));
+    QVERIFY(fileBytes(userPicture) != fileBytes(path(QStringLiteral("installed/exhibits/e1.png"))));
+    QVERIFY(QFileInfo::exists(QDir(userFolder()).filePath(QStringLiteral("exhibits/e2.png"))));
+
+    QVERIFY(writeContentVersion(installed, 2, nullptr));
+    QVERIFY(enterUserFolder(services, request(environment)));
+    QCOMPARE(fileBytes(userPicture), fileBytes(path(QStringLiteral("installed/exhibits/e1.png"))));
+}
+
+QTEST_MAIN(UserStoreTest)
+#include "tst_userstore.moc"
