@@ -9,6 +9,7 @@
 #include "store/boundview.h"
 #include "store/queries.h"
 #include "store/store.h"
+#include "store/storeerror.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -187,14 +188,10 @@ void ExamScreen::load()
 
 void ExamScreen::abandonOpening(const QString& message)
 {
-    // An exam with no questions is no exam: the candidate is put back on the main window
-    // and the next exam starts from a fresh screen, counting from question 1 again.
-    if (!message.isEmpty())
-        tell(message);
+    // An exam with no questions is no exam: it ends whole, the candidate is put back on the
+    // main window and the next exam starts from a fresh screen, counting from question 1.
     m_timer->stop();
-    m_context.state.QuestionNumber = 0;
-    m_context.screens.show(QStringLiteral("Form1"));
-    m_context.screens.release(handle());
+    m_context.screens.fail(handle(), message);
 }
 
 void ExamScreen::unloading()
@@ -362,7 +359,9 @@ void ExamScreen::showAnswer()
         m_context.screens.show(QStringLiteral("Form5"));
     } else {
         m_context.screens.show(QStringLiteral("Form5"));
-        hide();
+        // A screen that could not open has handed the candidate back here.
+        if (Screen* reveal = m_context.screens.existing(QStringLiteral("Form5")); reveal && reveal->isVisible())
+            hide();
     }
 }
 
@@ -402,10 +401,19 @@ void ExamScreen::endExam()
 {
     if (!isLoaded())
         return;
+    const bool counting = m_timer->isActive();
     m_timer->stop();
-    // The move to the first row writes the marks of the question on view.
-    if (m_zdq->hasCurrentRow() && !(m_zdq->moveFirst() && m_zdq->moveLast()))
+    // The move to the first row writes the marks of the question on view. Marks that another
+    // program kept from the store stay on screen, and the next End Exam tries again (the clock
+    // goes on unless the time is up); a store that cannot take them at all ends the exam as it is.
+    if (m_zdq->hasCurrentRow() && !(m_zdq->moveFirst() && m_zdq->moveLast())) {
         tell(m_zdq->error());
+        if (m_zdq->hasPendingEdits() && isBusyMessage(m_zdq->error())) {
+            if (counting && m_countdown.ticks() < m_context.profile.ExamLengthMinutes * 60)
+                m_timer->start(1000);
+            return;
+        }
+    }
     closeRevealScreens();
     m_context.screens.show(QStringLiteral("Form3"));
     unload();

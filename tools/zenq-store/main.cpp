@@ -24,9 +24,9 @@ const char* const usageText = "usage:\n"
                               "      N (1 to 3) defaults to the highest exam the content names.\n"
                               "  zenq-store check STORE.mdb [--exams N]\n"
                               "      Report every problem of a store. N defaults to the exams found in it.\n"
-                              "  zenq-store dump STORE.mdb [-o DIR]\n"
+                              "  zenq-store dump STORE.mdb [-o DIR [--force]]\n"
                               "      Write the store back as content text: to DIR as test.zq and examN.zq,\n"
-                              "      or to standard output.\n";
+                              "      or to standard output. Files already in DIR are replaced only with --force.\n";
 
 QTextStream& out()
 {
@@ -140,11 +140,13 @@ int check(const QStringList& args)
 int dump(const QStringList& args)
 {
     Options options;
-    const QString problem = parseOptions(args, true, false, false, options);
+    const QString problem = parseOptions(args, true, false, true, options);
     if (!problem.isEmpty())
         return usage(problem);
     if (options.positional.size() != 1)
         return usage(QStringLiteral("dump needs exactly one store file"));
+    if (options.force && options.output.isEmpty())
+        return usage(QStringLiteral("--force goes with -o DIR"));
     Store store;
     if (!openStore(options.positional.first(), store))
         return Problems;
@@ -166,6 +168,19 @@ int dump(const QStringList& args)
     if (!QDir().mkpath(options.output)) {
         err() << "zenq-store: the folder " << options.output << " cannot be made\n";
         return Problems;
+    }
+    // Content files are edited by hand; one is never lost to a dump that was not meant for it.
+    if (!options.force) {
+        QStringList present;
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            if (QFileInfo::exists(QDir(options.output).filePath(it.key())))
+                present << QDir(options.output).filePath(it.key());
+        if (!present.isEmpty()) {
+            err() << "zenq-store: " << present.join(QStringLiteral(", "))
+                  << (present.size() == 1 ? " already exists and was left as it is; give --force to replace it\n"
+                                          : " already exist and were left as they are; give --force to replace them\n");
+            return Problems;
+        }
     }
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         QFile file(QDir(options.output).filePath(it.key()));
