@@ -250,20 +250,39 @@ void ExamScreen::showExhibitButton()
     m_picture->setVisible(state.hasExhibit());
 }
 
-void ExamScreen::setFlag(int k, bool on)
+bool ExamScreen::setFlag(int k, bool on)
 {
     if (!m_zdq->hasCurrentRow())
-        return;
+        return true;
     // Only real changes become pending edits, so leafing through writes nothing.
-    if ((m_zdq->field(flagField(k)).toInt() != 0) != on)
-        m_zdq->setField(flagField(k), on);
+    if ((m_zdq->field(flagField(k)).toInt() != 0) != on && !m_zdq->setField(flagField(k), on)) {
+        // A mark that cannot even wait for the move is not shown as made.
+        tell(m_zdq->error());
+        showHeldMarks();
+        return false;
+    }
     showValue(m_check[k - 1], on ? 1 : 0);
+    return true;
+}
+
+void ExamScreen::showHeldMarks()
+{
+    m_options->setExclusive(false);
+    for (int k = 1; k <= 4; ++k) {
+        const bool held = m_zdq->field(flagField(k)).toInt() != 0;
+        const QSignalBlocker blockOption(m_option[k - 1]);
+        const QSignalBlocker blockCheck(m_check[k - 1]);
+        m_option[k - 1]->setChecked(held);
+        showValue(m_check[k - 1], held ? 1 : 0);
+    }
+    m_options->setExclusive(true);
 }
 
 void ExamScreen::chooseOption(int k)
 {
     for (int j = 1; j <= 4; ++j)
-        setFlag(j, j == k);
+        if (!setFlag(j, j == k))
+            return;
 }
 
 void ExamScreen::toggleFlag(int k, bool on)
@@ -415,8 +434,10 @@ void ExamScreen::endExam()
         }
     }
     closeRevealScreens();
-    m_context.screens.show(QStringLiteral("Form3"));
+    // The exam's view is closed, writing what it can, before the score sheet counts the store.
+    AppContext& context = m_context;
     unload();
+    context.screens.show(QStringLiteral("Form3"));
 }
 
 void ExamScreen::closeBox()

@@ -51,7 +51,8 @@ private:
     void previousQuestion();
     void chooseOption(int k);
     void toggleFlag(int k, bool on);
-    void setFlag(int k, bool on);
+    bool setFlag(int k, bool on);
+    void showHeldMarks();
     void pauseOrRestart();
     void showAnswer();
     void openExhibit();

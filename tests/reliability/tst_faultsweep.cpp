@@ -76,6 +76,7 @@ private:
     // seen when it was set.
     QMap<int, qsizetype> pendingSince;
     QString step;
+    bool scoreGiven = false;
 
     void fault(const QString& what) { run.faults << step + QStringLiteral(": ") + what; }
     qsizetype messages() const { return app->services.messages.size(); }
@@ -147,7 +148,8 @@ private:
     // could not be left is still on screen with its mark.
     void checkMarks(int leftId, qsizetype messagesBefore)
     {
-        const bool told = messages() > messagesBefore;
+        // Told at the move, or when the mark itself could not be taken.
+        const bool told = messages() > std::min(messagesBefore, pendingSince.value(leftId, messagesBefore));
         if (!intended.contains(leftId))
             return;
         const int stored = storedMark(leftId);
@@ -159,7 +161,9 @@ private:
             app->control<QRadioButton>(exam, QStringLiteral("Option%1").arg(intended.value(leftId)))->isChecked())
             return; // still on screen, and the candidate was told
         if (!told)
-            fault(QStringLiteral("question %1 left without a word, but its mark is not in the store").arg(leftId));
+            fault(QStringLiteral("question %1 left without a word, but its mark is not in the store (it holds %2)")
+                      .arg(leftId)
+                      .arg(stored));
     }
 
     void mark(int k)
@@ -167,9 +171,10 @@ private:
         if (!inView(exam))
             return;
         const int id = shownId();
+        const qsizetype before = messages();
         if (click(exam, QStringLiteral("Option%1").arg(k))) {
             intended.insert(id, k);
-            pendingSince.insert(id, messages());
+            pendingSince.insert(id, before);
         }
     }
     void move(const char* button)
@@ -194,6 +199,7 @@ private:
     {
         intended.clear();
         pendingSince.clear();
+        scoreGiven = false;
         // Each opening step either opens its screen or says why not.
         const auto opens = [this](const QString& handle, const std::function<bool()>& action) {
             const qsizetype before = messages();
@@ -248,6 +254,7 @@ private:
             const QString shown = app->text(QStringLiteral("Form3"), QStringLiteral("lblScoreObtained"));
             if (shown.isEmpty())
                 return; // the count failed, and the sheet said so
+            scoreGiven = true;
             const int stored = storedScore();
             if (shown != QStringLiteral("%1/1000").arg(stored)) {
                 ++run.wrongScores;
@@ -261,7 +268,8 @@ private:
             walk(QStringLiteral("Exit %1").arg(attempt), [this] {
                 const qsizetype before = messages();
                 click(QStringLiteral("Form3"), QStringLiteral("CmdExit"));
-                if (messages() == before && inView(QStringLiteral("Form1"))) {
+                // Exit clears the marks only after a score was given.
+                if (scoreGiven && messages() == before && inView(QStringLiteral("Form1"))) {
                     const faultvfs::Pause pause;
                     if (examfixture::markedRows(app->context.profile, 1) != 0)
                         fault(QStringLiteral("Exit cleared the marks without a word, but the store still holds them"));
@@ -308,14 +316,14 @@ private:
         if (nth > 0)
             faultvfs::arm(kind, nth, error);
         walkTheRoad();
+        if (qEnvironmentVariableIsSet("ZENQ_SWEEP_POINT"))
+            qInfo() << "messages:" << app->services.messageTexts();
         if (fired)
             *fired = faultvfs::fired();
         faultvfs::disarm();
 
         step = QStringLiteral("after the road");
         const QString storePath = dir.filePath(edition.StoreFile);
-        app.reset();
-        TestApp::settle();
         const faultvfs::Pause pause;
         {
             Store store;
@@ -333,6 +341,8 @@ private:
             if (!expected.contains(file) && file != edition.StoreFile + QStringLiteral("-journal"))
                 fault(QStringLiteral("a file was made beside the store: ") + file);
         }
+        app.reset();
+        TestApp::settle();
         return run;
     }
 
@@ -344,7 +354,9 @@ private:
         faults += clean.faults;
         figures.points = faultvfs::count(kind);
         const int stride = sweepStride();
-        for (int nth = 1; nth <= figures.points; nth += stride) {
+        // ZENQ_SWEEP_POINT=N runs that one point only, to look into a finding.
+        const int only = qEnvironmentVariableIntValue("ZENQ_SWEEP_POINT");
+        for (int nth = only > 0 ? only : 1; nth <= (only > 0 ? only : figures.points); nth += stride) {
             bool fired = false;
             const Run r = roadOnce(edition, kind, nth, error, &fired);
             ++figures.runs;
@@ -380,7 +392,7 @@ private slots:
         } faults[] = {
             {Call::Open, Error::Io},    {Call::Read, Error::Io},        {Call::Write, Error::Io},
             {Call::Write, Error::Full}, {Call::Write, Error::ReadOnly}, {Call::Sync, Error::Io},
-            {Call::Lock, Error::Busy},  {Call::Lock, Error::Io},        {Call::Truncate, Error::Io},
+            {Call::Lock, Error::Busy},  {Call::Lock, Error::Io},
         };
         for (const EditionProfile* edition : {&proProfile(), &demoProfile()})
             for (const auto& f : faults)

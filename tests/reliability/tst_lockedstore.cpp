@@ -15,17 +15,17 @@ namespace
 
 enum class Write { MarkAndNext, MarkAndEndExam, RevealRow, ResetOnExit, Draw };
 
-// A second connection to the store that holds a write transaction, as another program would.
+// A second connection to the store that holds a write transaction, as another program would:
+// one that is still writing (readers go on), or one that is committing (readers wait too).
 class Holder
 {
 public:
-    bool take(const QString& file)
+    bool take(const QString& file, const QString& begin)
     {
         if (!m_store.open(file))
             return false;
         QSqlQuery query(m_store.database());
-        return query.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
-               query.exec(QStringLiteral("UPDATE \"Test Information\" SET test_name = test_name"));
+        return query.exec(begin) && query.exec(QStringLiteral("UPDATE \"Test Information\" SET test_name = test_name"));
     }
     void release()
     {
@@ -70,19 +70,27 @@ private slots:
 
     void aLockedWriteFailsVisiblyAndIsTriedAgain_data()
     {
+        QTest::addColumn<QString>("begin"); // how the other program holds the store
         QTest::addColumn<Write>("write");
         QTest::addColumn<QString>("screen"); // the screen whose control makes the write
         QTest::addColumn<QString>("control");
-        QTest::newRow("a mark, written by Next") << Write::MarkAndNext << exam << "CmdNextQ";
-        QTest::newRow("a mark, written by End Exam") << Write::MarkAndEndExam << exam << "cmdEndExam";
-        QTest::newRow("the reveal row of Show Answer") << Write::RevealRow << exam << "Command1";
-        QTest::newRow("the reset on Exit") << Write::ResetOnExit << "Form3"
-                                           << "CmdExit";
-        QTest::newRow("the draw on OK") << Write::Draw << "Dialog"
-                                        << "OKButton";
+        for (const char* begin : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
+            const QString held = QString::fromLatin1(begin).toLower();
+            const auto row = [&held](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(held + QStringLiteral(": ") + QLatin1String(name)));
+            };
+            row("a mark, written by Next") << begin << Write::MarkAndNext << exam << "CmdNextQ";
+            row("a mark, written by End Exam") << begin << Write::MarkAndEndExam << exam << "cmdEndExam";
+            row("the reveal row of Show Answer") << begin << Write::RevealRow << exam << "Command1";
+            row("the reset on Exit") << begin << Write::ResetOnExit << "Form3"
+                                     << "CmdExit";
+            row("the draw on OK") << begin << Write::Draw << "Dialog"
+                                  << "OKButton";
+        }
     }
     void aLockedWriteFailsVisiblyAndIsTriedAgain()
     {
+        QFETCH(QString, begin);
         QFETCH(Write, write);
         QFETCH(QString, screen);
         QFETCH(QString, control);
@@ -109,7 +117,7 @@ private slots:
         const int questionNumber = app->state().QuestionNumber;
 
         Holder other;
-        QVERIFY(other.take(edition.StoreFile));
+        QVERIFY(other.take(edition.StoreFile, begin));
         QVERIFY(click(screen, control));
         // Told, and nothing moved: the same screens, the same question with its mark on screen.
         QCOMPARE(app->services.messages.size(), 1);
@@ -130,11 +138,11 @@ private slots:
             QCOMPARE(shownId(), id);
             QVERIFY(app->control<QRadioButton>(exam, QStringLiteral("Option2"))->isChecked());
         }
+
+        // The lock is gone: the store holds what it held, and the same move goes through.
+        other.release();
         if (write != Write::Draw)
             QCOMPARE(examfixture::marksOf(edition, 1, id), write == Write::ResetOnExit ? QList<int>{2} : QList<int>{});
-
-        // The lock is gone: the same move goes through.
-        other.release();
         if (write == Write::Draw)
             QVERIFY(startExam());
         else
