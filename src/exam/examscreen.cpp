@@ -10,6 +10,7 @@
 #include "store/boundview.h"
 #include "store/queries.h"
 #include "store/store.h"
+#include "store/storeerror.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -199,14 +200,10 @@ void ExamScreen::load()
 
 void ExamScreen::abandonOpening(const QString& message)
 {
-    // An exam with no questions is no exam: the candidate is put back on the main window
-    // and the next exam starts from a fresh screen, counting from question 1 again.
-    if (!message.isEmpty())
-        tell(message);
+    // An exam with no questions is no exam: it ends whole, the candidate is put back on the
+    // main window and the next exam starts from a fresh screen, counting from question 1.
     m_timer->stop();
-    m_context.state.QuestionNumber = 0;
-    m_context.screens.show(QStringLiteral("Form1"));
-    m_context.screens.release(handle());
+    m_context.screens.fail(handle(), message);
 }
 
 void ExamScreen::unloading()
@@ -281,20 +278,39 @@ void ExamScreen::showExhibitButton()
     m_picture->setVisible(state.hasExhibit());
 }
 
-void ExamScreen::setFlag(int k, bool on)
+bool ExamScreen::setFlag(int k, bool on)
 {
     if (!m_zdq->hasCurrentRow())
-        return;
+        return true;
     // Only real changes become pending edits, so leafing through writes nothing.
-    if ((m_zdq->field(flagField(k)).toInt() != 0) != on)
-        m_zdq->setField(flagField(k), on);
+    if ((m_zdq->field(flagField(k)).toInt() != 0) != on && !m_zdq->setField(flagField(k), on)) {
+        // A mark that cannot even wait for the move is not shown as made.
+        tell(m_zdq->error());
+        showHeldMarks();
+        return false;
+    }
     showValue(m_check[k - 1], on ? 1 : 0);
+    return true;
+}
+
+void ExamScreen::showHeldMarks()
+{
+    m_options->setExclusive(false);
+    for (int k = 1; k <= 4; ++k) {
+        const bool held = m_zdq->field(flagField(k)).toInt() != 0;
+        const QSignalBlocker blockOption(m_option[k - 1]);
+        const QSignalBlocker blockCheck(m_check[k - 1]);
+        m_option[k - 1]->setChecked(held);
+        showValue(m_check[k - 1], held ? 1 : 0);
+    }
+    m_options->setExclusive(true);
 }
 
 void ExamScreen::chooseOption(int k)
 {
     for (int j = 1; j <= 4; ++j)
-        setFlag(j, j == k);
+        if (!setFlag(j, j == k))
+            return;
 }
 
 void ExamScreen::toggleFlag(int k, bool on)
@@ -404,7 +420,9 @@ void ExamScreen::showAnswer()
         m_context.screens.show(QStringLiteral("Form5"));
     } else {
         m_context.screens.show(QStringLiteral("Form5"));
-        hide();
+        // A screen that could not open has handed the candidate back here.
+        if (Screen* reveal = m_context.screens.existing(QStringLiteral("Form5")); reveal && reveal->isVisible())
+            hide();
     }
 }
 
@@ -444,13 +462,24 @@ void ExamScreen::endExam()
 {
     if (!isLoaded())
         return;
+    const bool counting = m_timer->isActive();
     m_timer->stop();
-    // The move to the first row writes the marks of the question on view.
-    if (m_zdq->hasCurrentRow() && !(m_zdq->moveFirst() && m_zdq->moveLast()))
+    // The move to the first row writes the marks of the question on view. Marks that another
+    // program kept from the store stay on screen, and the next End Exam tries again (the clock
+    // goes on unless the time is up); a store that cannot take them at all ends the exam as it is.
+    if (m_zdq->hasCurrentRow() && !(m_zdq->moveFirst() && m_zdq->moveLast())) {
         tell(m_zdq->error());
+        if (m_zdq->hasPendingEdits() && isBusyMessage(m_zdq->error())) {
+            if (counting && m_countdown.ticks() < m_context.profile.ExamLengthMinutes * 60)
+                m_timer->start(1000);
+            return;
+        }
+    }
     closeRevealScreens();
-    m_context.screens.show(QStringLiteral("Form3"));
+    // The exam's view is closed, writing what it can, before the score sheet counts the store.
+    AppContext& context = m_context;
     unload();
+    context.screens.show(QStringLiteral("Form3"));
 }
 
 void ExamScreen::closeBox()

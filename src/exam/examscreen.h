@@ -53,7 +53,8 @@ private:
     void previousQuestion();
     void chooseOption(int k);
     void toggleFlag(int k, bool on);
-    void setFlag(int k, bool on);
+    bool setFlag(int k, bool on);
+    void showHeldMarks();
     void pauseOrRestart();
     void showAnswer();
     void openExhibit();

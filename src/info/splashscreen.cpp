@@ -7,6 +7,7 @@
 #include "shell/widgets.h"
 #include "store/boundview.h"
 #include "store/schema.h"
+#include "store/storeerror.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -177,6 +178,14 @@ void SplashScreen::load()
     m_data1->setKind(ViewKind::Snapshot);
     if (!m_data1->open()) {
         giveUp(m_data1->error());
+        return;
+    }
+    // A blank in place of a field the store lacks would pass for an empty one.
+    if (const QStringList missing = m_binding.missingFields(*m_data1); !missing.isEmpty()) {
+        giveUp(storeErrorMessage(m_context.profile.StoreFile,
+                                 QStringLiteral("no such column: %1.%2")
+                                     .arg(QString::fromLatin1(testInformationTable), missing.first()),
+                                 StoreAction::Read));
         return;
     }
     // A table without a row leaves the fields empty and the title as it is.

@@ -6,6 +6,7 @@
 #include "shell/screens.h"
 #include "shell/widgets.h"
 #include "shell/windowservices.h"
+#include "store/storeerror.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -26,8 +27,11 @@ void ScoreSheet::initialize()
     m_date = locale.toString(QDate::currentDate(), QLocale::ShortFormat);
     m_time = locale.toString(QTime::currentTime(), QLocale::ShortFormat);
     // Counted from the store alone: the exam screen wrote its last marks before it closed.
-    if (!countWrongAnswers(profile.StoreFile, m_exam, m_wrong, m_problem))
+    if (!countWrongAnswers(profile.StoreFile, m_exam, m_wrong, m_problem)) {
         m_wrong = 0;
+        m_verdict = QStringLiteral("No score: the answers could not be counted.");
+        return;
+    }
     m_score = examScore(profile.QuestionsPerExam, m_wrong);
     m_verdict = examVerdict(m_score, profile.PassMark, m_exam);
 }
@@ -88,7 +92,8 @@ QWidget* ScoreSheet::build()
                              Colours::red()));
     addRow(
         makeLabel(QStringLiteral("lblYourScore"), QStringLiteral("Your Score:")), QStringLiteral("Your score"),
-        makeColouredLabel(QStringLiteral("lblScoreObtained"), QStringLiteral("%1/1000").arg(m_score), Colours::red()));
+        makeColouredLabel(QStringLiteral("lblScoreObtained"),
+                          m_problem.isEmpty() ? QStringLiteral("%1/1000").arg(m_score) : QString(), Colours::red()));
     layout->addLayout(grid);
     layout->addSpacing(24);
 
@@ -125,10 +130,12 @@ void ScoreSheet::load()
 {
     if (m_problem.isEmpty())
         return;
-    // Without the store there is no score to give. The exam is put to rest as Exit would,
-    // so the candidate is back on the main window with nothing left half-open.
-    m_context.services.messageBox(m_problem, WindowServices::Buttons::Ok);
-    reset(false);
+    // Without the count there is no score to give, nor wrong answers to show; Exit is what
+    // is left, and it clears nothing, since nothing was scored.
+    m_context.services.messageBox(m_problem, WindowServices::Buttons::Ok, true);
+    for (const char* name : {"cmdPrint", "CmdAnswers"})
+        if (auto* button = control<QPushButton>(QString::fromLatin1(name)))
+            button->setEnabled(false);
 }
 
 void ScoreSheet::print()
@@ -139,6 +146,8 @@ void ScoreSheet::print()
 
 void ScoreSheet::viewAnswers()
 {
+    if (!m_problem.isEmpty())
+        return;
     const QString review = QStringLiteral("Form4%1").arg(m_context.state.CurrentExam);
     if (m_context.state.CurrentExam < 1 || m_context.state.CurrentExam > 3 || !m_context.screens.has(review))
         return;
@@ -148,26 +157,23 @@ void ScoreSheet::viewAnswers()
 
 void ScoreSheet::exitSheet()
 {
-    reset(true);
+    // Marks that were never counted are not cleared: they stay for the next exam of this number.
+    reset(m_problem.isEmpty());
 }
 
-void ScoreSheet::reset(bool reportProblems)
+void ScoreSheet::reset(bool clearAnswers)
 {
-    AppState& state = m_context.state;
     QString problem;
-    if (!resetAnswerSheet(m_context.profile.StoreFile, state.CurrentExam, problem) && reportProblems)
+    if (clearAnswers && !resetAnswerSheet(m_context.profile.StoreFile, m_context.state.CurrentExam, problem)) {
         m_context.services.messageBox(problem, WindowServices::Buttons::Ok);
-    state.QuestionNumber = 0;
-    state.WrongAnswersExam = 0;
-    state.CurrentExam = 0;
-    ScreenRegistry& screens = m_context.screens;
-    screens.release(QStringLiteral("Form211"));
-    hide();
-    unload();
-    // This object goes with the release below; m_context is the program's and stays.
+        // Held by another program: the sheet stays, and the next Exit tries again.
+        if (isBusyMessage(problem))
+            return;
+    }
+    // This object goes with the exam; m_context is the program's and stays.
     AppContext& context = m_context;
-    for (const char* handle : {"Form3", "Form41", "Form42", "Form43", "Form2C"})
-        context.screens.release(QString::fromLatin1(handle));
+    hide();
+    context.screens.endExam();
     context.screens.show(QStringLiteral("Form1"));
 }
 

@@ -30,7 +30,7 @@ protected:
     void load() override;
 
 private:
-    void reset(bool reportProblems);
+    void reset(bool clearAnswers);
 
     int m_exam = 0;
     int m_wrong = 0;

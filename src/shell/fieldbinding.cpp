@@ -27,3 +27,12 @@ void FieldBinding::clear() const
             showValue(entry.control, QVariant());
     }
 }
+
+QStringList FieldBinding::missingFields(const BoundView& view) const
+{
+    QStringList missing;
+    for (const Entry& entry : m_entries)
+        if (!view.hasField(entry.field))
+            missing << entry.field;
+    return missing;
+}

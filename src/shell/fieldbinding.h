@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class BoundView;
@@ -16,6 +17,8 @@ public:
     // Shows the current row; with no current row (empty view) the controls are cleared.
     void fill(const BoundView& view) const;
     void clear() const;
+    // The bound fields the view does not have, in binding order.
+    QStringList missingFields(const BoundView& view) const;
 
 private:
     struct Entry {

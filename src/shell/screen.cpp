@@ -61,6 +61,7 @@ void Screen::load_()
     if (m_loading || m_window)
         return;
     m_loading = true;
+    m_context.screens.noteLoading(m_handle);
     QWidget* w = build();
     w->setObjectName(m_handle);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -82,6 +83,7 @@ void Screen::show()
         w->show();
     w->raise();
     w->activateWindow();
+    m_context.screens.noteShown(m_handle);
 }
 
 void Screen::activate()
@@ -123,9 +125,7 @@ void Screen::closeBox()
 
 void Screen::giveUp(const QString& message)
 {
-    m_context.services.messageBox(message, WindowServices::Buttons::Ok, true);
-    unload();
-    m_context.screens.show(QStringLiteral("Form1"));
+    m_context.screens.fail(m_handle, message);
 }
 
 void Screen::openExhibitOf(const QVariant& diagram)

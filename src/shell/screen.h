@@ -49,8 +49,9 @@ protected:
     // Runs before the window goes: stop timers, close views, write pending edits.
     virtual void unloading() {}
 
-    // A store or file fault this screen cannot work past: says so in a message box, puts
-    // the screen away and brings the main window back, so a window is always in view.
+    // A store or file fault this screen cannot open past: the registry's failure rule says so,
+    // releases this screen and hands the candidate back to the screen that opened it.
+    // Nothing of this screen may be touched afterwards.
     void giveUp(const QString& message);
     // Every exhibit button does the same: remember the row's picture path, and when there
     // is one, show the exhibit screen over this one (hiding this one unless the edition

@@ -1,6 +1,15 @@
 #include "shell/screenregistry.h"
 
+#include "shell/appcontext.h"
 #include "shell/screen.h"
+#include "shell/windowservices.h"
+
+namespace
+{
+
+const QString mainWindow = QStringLiteral("Form1");
+
+} // namespace
 
 ScreenRegistry::ScreenRegistry(AppContext& context) : m_context(context) {}
 
@@ -85,4 +94,51 @@ QStringList ScreenRegistry::visibleHandles() const
             visible.append(handle);
     }
     return visible;
+}
+
+void ScreenRegistry::setExamScreens(const QStringList& handles, const QString& examScreen)
+{
+    m_examScreens = handles;
+    m_examScreen = examScreen;
+}
+
+void ScreenRegistry::noteLoading(const QString& handle)
+{
+    if (m_front != handle)
+        m_openedBy.insert(handle, m_front);
+    m_stateBeforeLoading.insert(handle, m_context.state);
+}
+
+void ScreenRegistry::noteShown(const QString& handle)
+{
+    m_front = handle;
+}
+
+void ScreenRegistry::fail(const QString& handle, const QString& message)
+{
+    if (!message.isEmpty())
+        m_context.services.messageBox(message, WindowServices::Buttons::Ok, true);
+    const QString opener = m_openedBy.value(handle);
+    const AppState before = m_stateBeforeLoading.value(handle, m_context.state);
+    release(handle);
+    const Screen* back = existing(opener);
+    // The main window offers a new exam, so nothing of an exam may stay alive behind it; and
+    // an exam whose own screen failed cannot go on.
+    if (handle == m_examScreen || opener == mainWindow || !back || !back->isLoaded()) {
+        endExam();
+        show(mainWindow);
+        return;
+    }
+    m_context.state = before;
+    show(opener);
+}
+
+void ScreenRegistry::endExam()
+{
+    AppState& state = m_context.state;
+    state.CurrentExam = 0;
+    state.WrongAnswersExam = 0;
+    state.QuestionNumber = 0;
+    for (const QString& handle : std::as_const(m_examScreens))
+        release(handle);
 }

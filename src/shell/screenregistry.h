@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/appstate.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -44,9 +46,33 @@ public:
     // Visible screens, for the rule that the program never runs on without a window.
     QStringList visibleHandles() const;
 
+    // The screens of an exam: whatever ends the exam releases them all.
+    void setExamScreens(const QStringList& handles, const QString& examScreen);
+
+    // What to do when a screen cannot open, kept here so every screen fails alike: the message,
+    // the screen released with the shared state put back as it was before it began to load,
+    // and the candidate handed back to the screen that opened it, where the work goes on.
+    // When that is impossible (the exam screen itself failed, or its opener is gone) the exam
+    // ends whole and the main window is shown.
+    void fail(const QString& handle, const QString& message);
+    // Ends the exam in progress whole: every screen of it released (which stops its clock),
+    // CurrentExam, WrongAnswersExam and QuestionNumber 0. Writes nothing of its own.
+    void endExam();
+    // The screen that was in front when `handle` last began to load.
+    QString openerOf(const QString& handle) const { return m_openedBy.value(handle); }
+
+    // Kept up by Screen as windows load and show.
+    void noteLoading(const QString& handle);
+    void noteShown(const QString& handle);
+
 private:
     AppContext& m_context;
     QHash<QString, Factory> m_factories;
     QStringList m_order;
     QHash<QString, Screen*> m_instances;
+    QString m_front;
+    QHash<QString, QString> m_openedBy;
+    QHash<QString, AppState> m_stateBeforeLoading;
+    QStringList m_examScreens;
+    QString m_examScreen;
 };

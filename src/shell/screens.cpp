@@ -14,4 +14,8 @@ void registerScreens(AppContext& context)
     registerBankReviewScreens(context);
     registerHelpScreens(context);
     registerAboutBox(context);
+    context.screens.setExamScreens({QStringLiteral("Form211"), QStringLiteral("Form5"), QStringLiteral("Form2C"),
+                                    QStringLiteral("Form3"), QStringLiteral("Form41"), QStringLiteral("Form42"),
+                                    QStringLiteral("Form43")},
+                                   QStringLiteral("Form211"));
 }

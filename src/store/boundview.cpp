@@ -391,8 +391,15 @@ QVariant BoundView::field(const QString& name) const
 bool BoundView::tableHasField(const QString& table, const QString& field)
 {
     auto it = m_tableFields.find(table.toLower());
-    if (it == m_tableFields.end())
-        it = m_tableFields.insert(table.toLower(), m_store.columnNames(table));
+    if (it == m_tableFields.end()) {
+        // A read that failed is not remembered as a table without fields.
+        const QStringList names = m_store.columnNames(table);
+        if (names.isEmpty()) {
+            m_error = m_store.error();
+            return false;
+        }
+        it = m_tableFields.insert(table.toLower(), names);
+    }
     for (const QString& name : std::as_const(*it))
         if (name.compare(field, Qt::CaseInsensitive) == 0)
             return true;
@@ -412,6 +419,8 @@ bool BoundView::setField(const QString& name, const QVariant& value)
     }
     const Column& column = m_columns.at(i);
     if (column.table.isEmpty() || !tableHasField(column.table, column.name)) {
+        if (!column.table.isEmpty() && !m_tableFields.contains(column.table.toLower()))
+            return false; // the table's fields could not be read; error() says why
         m_error = QStringLiteral("Field \"%1\" is calculated by the query and cannot be changed.").arg(name);
         return false;
     }

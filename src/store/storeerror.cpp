@@ -40,6 +40,18 @@ bool looksLikeText(const QByteArray& head)
 
 } // namespace
 
+namespace
+{
+
+const QString busyWords = QStringLiteral(" is busy: another program is using it. Please try again.");
+
+} // namespace
+
+bool isBusyMessage(const QString& message)
+{
+    return message.endsWith(busyWords);
+}
+
 QString storeErrorMessage(const QString& fileName, const QString& engineText, StoreAction action)
 {
     const QString store = QStringLiteral("The store ") + quoted(fileName);
@@ -70,7 +82,7 @@ QString storeErrorMessage(const QString& fileName, const QString& engineText, St
             .arg(quoted(fileName));
     }
     if (text.contains(QStringLiteral("database is locked"), Qt::CaseInsensitive))
-        return store + QStringLiteral(" is busy: another program is using it. Please try again.");
+        return store + busyWords;
     if (text.contains(QStringLiteral("not a database"), Qt::CaseInsensitive))
         return store + QStringLiteral(" could not be opened: the file is not a SQLite database, or it is damaged.");
     if (text.contains(QStringLiteral("malformed"), Qt::CaseInsensitive))

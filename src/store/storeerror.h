@@ -7,6 +7,9 @@
 enum class StoreAction { Open, Read, Write };
 
 QString storeErrorMessage(const QString& fileName, const QString& engineText, StoreAction action);
+// Whether such a message says another program held the store past the busy timeout: the same
+// work may go through when it is tried again, unlike a file that is read-only or gone.
+bool isBusyMessage(const QString& message);
 
 // Looks at the first bytes of a file that is supposed to be a store and says, in a few
 // words, why it cannot be one; empty when the header is a plausible SQLite header.

@@ -15,6 +15,8 @@
 namespace
 {
 
+const QByteArray handEdited = "@exam 1\n# edited by hand, not yet built\n";
+
 struct Result {
     int status = -1;
     QString output;
@@ -66,6 +68,9 @@ void ToolTest::init()
     QVERIFY(dir.mkpath("faulty"));
     writeFile(dir.filePath("faulty/exam1.zq"),
               fixture::examText(1).replace("Exam 1 question 1", "Refer to the exhibit."));
+    // A folder of content an author has been editing.
+    QVERIFY(dir.mkpath(QStringLiteral("edited")));
+    writeFile(dir.filePath("edited/exam1.zq"), handEdited);
     fixture::buildStore(dir.path(), 1, QStringLiteral("clean.mdb"));
     const QString marked = fixture::buildStore(dir.path(), 1, QStringLiteral("marked.mdb"));
     QVERIFY(fixture::runSql(marked, QStringLiteral("UPDATE exam1 SET correctanswer2 = 1 WHERE ID = 1")));
@@ -129,6 +134,13 @@ void ToolTest::commands_data()
     QTest::newRow("build with a content version and no number")
         << QStringList{"build", "-o", "x.mdb", "test.zq", "--content-version"} << 2
         << "--content-version needs a whole number from 0";
+    QTest::newRow("dump over a content file") << QStringList{"dump", "clean.mdb", "-o", "edited"} << 1
+                                              << "zenq-store: edited/exam1.zq already exists and was left as it is; "
+                                                 "give --force to replace it";
+    QTest::newRow("dump replacing a content file") << QStringList{"dump", "clean.mdb", "-o", "edited", "--force"}
+                                                   << 0 << "Wrote edited/exam1.zq";
+    QTest::newRow("dump forced to standard output")
+        << QStringList{"dump", "clean.mdb", "--force"} << 2 << "--force goes with -o DIR";
     QTest::newRow("dump of two stores") << QStringList{"dump", "clean.mdb", "marked.mdb"} << 2
                                         << "dump needs exactly one store file";
 }
@@ -143,6 +155,11 @@ void ToolTest::commands()
     QVERIFY2(result.output.contains(output), qPrintable(result.output));
     QCOMPARE(result.status, status);
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("gone.mdb"))));
+    // Hand-edited content is replaced only when asked for, and then by the store's own.
+    const bool replaced = args.contains(QStringLiteral("edited")) && status == 0;
+    QCOMPARE(fixture::readFile(m_dir->filePath(QStringLiteral("edited/exam1.zq"))),
+             replaced ? fixture::examText(1) : handEdited);
+    QCOMPARE(QFile::exists(m_dir->filePath(QStringLiteral("edited/test.zq"))), replaced);
 }
 
 void ToolTest::buildThenDumpGivesTheInputBack()

@@ -30,9 +30,9 @@ const char* const usageText = "usage:\n"
                               "      copy holding no marks when the installed store has a higher one.\n"
                               "  zenq-store check STORE.mdb [--exams N]\n"
                               "      Report every problem of a store. N defaults to the exams found in it.\n"
-                              "  zenq-store dump STORE.mdb [-o DIR]\n"
+                              "  zenq-store dump STORE.mdb [-o DIR [--force]]\n"
                               "      Write the store back as content text: to DIR as test.zq and examN.zq,\n"
-                              "      or to standard output.\n"
+                              "      or to standard output. Files already in DIR are replaced only with --force.\n"
                               "  zenq-store lint STORE.mdb|CONTENT-DIR [--near-duplicate X]\n"
                               "      Report exam-design and style findings by exam and question. Two questions\n"
                               "      at least X alike (0 to 1, default 0.6) are near-duplicates. Exit status 1\n"
@@ -170,11 +170,13 @@ int check(const QStringList& args)
 int dump(const QStringList& args)
 {
     Options options;
-    const QString problem = parseOptions(args, true, false, false, options);
+    const QString problem = parseOptions(args, true, false, true, options);
     if (!problem.isEmpty())
         return usage(problem);
     if (options.positional.size() != 1)
         return usage(QStringLiteral("dump needs exactly one store file"));
+    if (options.force && options.output.isEmpty())
+        return usage(QStringLiteral("--force goes with -o DIR"));
     Store store;
     if (!openStore(options.positional.first(), store))
         return Problems;
@@ -196,6 +198,19 @@ int dump(const QStringList& args)
     if (!QDir().mkpath(options.output)) {
         err() << "zenq-store: the folder " << options.output << " cannot be made\n";
         return Problems;
+    }
+    // Content files are edited by hand; one is never lost to a dump that was not meant for it.
+    if (!options.force) {
+        QStringList present;
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            if (QFileInfo::exists(QDir(options.output).filePath(it.key())))
+                present << QDir(options.output).filePath(it.key());
+        if (!present.isEmpty()) {
+            err() << "zenq-store: " << present.join(QStringLiteral(", "))
+                  << (present.size() == 1 ? " already exists and was left as it is; give --force to replace it\n"
+                                          : " already exist and were left as they are; give --force to replace them\n");
+            return Problems;
+        }
     }
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         QFile file(QDir(options.output).filePath(it.key()));
