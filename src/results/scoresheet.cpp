@@ -25,8 +25,9 @@ void ScoreSheet::initialize()
     m_date = locale.toString(QDate::currentDate(), QLocale::ShortFormat);
     m_time = locale.toString(QTime::currentTime(), QLocale::ShortFormat);
     // Counted from the store alone: the exam screen wrote its last marks before it closed.
-    if (!countWrongAnswers(profile.StoreFile, m_exam, m_wrong, m_problem))
-        m_wrong = 0;
+    const Result<int> wrong = countWrongAnswers(profile.StoreFile, m_exam);
+    m_wrong = wrong.valueOr(0);
+    m_problem = wrong.message();
     m_score = examScore(profile.QuestionsPerExam, m_wrong);
     m_verdict = examVerdict(m_score, profile.PassMark, m_exam);
 }
@@ -150,9 +151,9 @@ void ScoreSheet::exitSheet()
 void ScoreSheet::reset(bool reportProblems)
 {
     AppState& state = m_context.state;
-    QString problem;
-    if (!resetAnswerSheet(m_context.profile.StoreFile, state.CurrentExam, problem) && reportProblems)
-        m_context.services.messageBox(problem, WindowServices::Buttons::Ok);
+    if (const Result<> reset = resetAnswerSheet(m_context.profile.StoreFile, state.CurrentExam);
+        !reset && reportProblems)
+        m_context.services.messageBox(reset.message(), WindowServices::Buttons::Ok);
     state.QuestionNumber = 0;
     state.WrongAnswersExam = 0;
     state.CurrentExam = 0;

@@ -1,17 +1,16 @@
 // Store files as a candidate's machine may hold them: broken ones give a clear message and
 // stay exactly as they were; writes reach every other connection, or are reported.
 
+#include "plainsqlite.h"
 #include "storefixture.h"
 
 #include "store/boundview.h"
+#include "store/drawtables.h"
 #include "store/queries.h"
 #include "store/store.h"
-#include "store/tablecursor.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,17 +40,10 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 void makeOtherProgramsDatabase(const QString& path)
 {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        QVERIFY(query.exec(QStringLiteral("CREATE TABLE contacts (name TEXT, phone TEXT)")));
-        QVERIFY(query.exec(QStringLiteral("INSERT INTO contacts VALUES ('Ann', '555 0100')")));
-        query.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+    PlainSqlite db(path, true);
+    QVERIFY(db.ok());
+    QVERIFY(db.exec(QStringLiteral("CREATE TABLE contacts (name TEXT, phone TEXT)")));
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO contacts VALUES ('Ann', '555 0100')")));
 }
 
 void prepare(BadFile kind, const QString& dir)
@@ -204,9 +196,8 @@ void StoreFilesTest::writeVisibleToOtherConnections_data()
     QTest::newRow("statement through another store")
         << Writer::Statement << "SELECT correctanswer3 AS value FROM exam1 WHERE ID = 2"
         << "1";
-    QTest::newRow("row added by a dynaset cursor")
-        << Writer::DynasetRow << "SELECT ID AS value FROM tblRandom WHERE sl_no = 1"
-        << "5";
+    QTest::newRow("row added by the draw") << Writer::DynasetRow << "SELECT ID AS value FROM tblRandom WHERE sl_no = 1"
+                                           << "5";
 }
 
 void StoreFilesTest::writeVisibleToOtherConnections()
@@ -222,7 +213,7 @@ void StoreFilesTest::writeVisibleToOtherConnections()
     BoundView view;
     Store writerStore;
     QVERIFY(writerStore.open(path));
-    DynasetCursor draw(writerStore, QStringLiteral("tblrandom"));
+    DrawTables draw(writerStore, QStringLiteral("exam1"));
     switch (writer) {
     case Writer::ViewMove:
         view.setStoreFile(path);
@@ -235,13 +226,11 @@ void StoreFilesTest::writeVisibleToOtherConnections()
     case Writer::Statement:
         QVERIFY(writerStore.execute(QStringLiteral("UPDATE exam1 SET exam1.correctanswer3 = Yes WHERE ID = ?"), {2}));
         break;
-    case Writer::DynasetRow:
+    case Writer::DynasetRow: {
         QVERIFY(draw.open());
-        draw.addNew();
-        draw.setField(QStringLiteral("sl_no"), 1);
-        draw.setField(QStringLiteral("ID"), 5);
-        QVERIFY2(draw.update(), qPrintable(draw.error()));
-        break;
+        const Result<> added = draw.addDrawn(1, 5);
+        QVERIFY2(added, qPrintable(added.message()));
+    } break;
     }
 
     BoundView reader;
@@ -286,7 +275,8 @@ void StoreFilesTest::writeToRemovedStoreIsReported()
     QCOMPARE(view.error(), QStringLiteral("The change could not be saved to the store \"%1\": the file has been "
                                           "removed or moved.")
                                .arg(path));
-    QVERIFY(view.hasPendingEdits());
+    // The mark stays on the screen, with the message, rather than being lost.
+    QCOMPARE(view.field(QStringLiteral("correctanswer1")).toInt(), 1);
     view.close();
     QVERIFY(!QFile::exists(path));
 }
