@@ -1,5 +1,7 @@
 #include "store/storeerror.h"
 
+#include "store/store.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -93,7 +95,7 @@ QString storeErrorMessage(const QString& fileName, int code, const QString& engi
     case SQLITE_LOCKED:
         return store + QStringLiteral(" is locked by another program, which still held it after %1 seconds. Please "
                                       "close that program and try again.")
-                           .arg(5);
+                           .arg(Store::busyTimeoutMs / 1000);
     case SQLITE_FULL:
         return (action == StoreAction::Write ? notSaved : store + QStringLiteral(" could not be read: ")) +
                QStringLiteral("the disk is full.");

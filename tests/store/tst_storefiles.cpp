@@ -120,7 +120,16 @@ private:
     QString m_previousDir;
 };
 
-enum class WriteFault { ReadOnlyFile, ReadOnlyFolder, Locked, DiskFull, DiskError, MissingTable, MissingField };
+enum class WriteFault {
+    ReadOnlyFile,
+    ReadOnlyFolder,
+    JournalRefused,
+    Locked,
+    DiskFull,
+    DiskError,
+    MissingTable,
+    MissingField
+};
 
 void StoreFilesTest::aRefusedWriteSaysWhy_data()
 {
@@ -133,6 +142,9 @@ void StoreFilesTest::aRefusedWriteSaysWhy_data()
     QTest::newRow("read-only folder: no journal can be made")
         << WriteFault::ReadOnlyFolder << SQLITE_READONLY_DIRECTORY
         << notSaved + QStringLiteral("its folder is read-only, so no journal can be made beside the file.");
+    QTest::newRow("journal refused by the system") << WriteFault::JournalRefused << SQLITE_CANTOPEN
+                                                   << notSaved + QStringLiteral("the journal beside the file could "
+                                                                                "not be made.");
     QTest::newRow("locked by another program, after the busy timeout")
         << WriteFault::Locked << SQLITE_BUSY
         << QStringLiteral("The store \"zenq09.mdb\" is locked by another program, which still held it after 5 "
@@ -176,6 +188,9 @@ void StoreFilesTest::aRefusedWriteSaysWhy()
         // make the journal anyway.
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         break;
+    case WriteFault::JournalRefused:
+        faultvfs::failJournalOpensWith(SQLITE_CANTOPEN);
+        break;
     case WriteFault::Locked:
         otherProgram = std::make_unique<PlainSqlite>(file);
         QVERIFY(otherProgram->exec(QStringLiteral("BEGIN IMMEDIATE")));
@@ -196,6 +211,7 @@ void StoreFilesTest::aRefusedWriteSaysWhy()
     const Result<> written = store.execute(QStringLiteral("UPDATE exam1 SET exam1.correctanswer1 = Yes WHERE ID = 1"));
 
     faultvfs::failWritesWith(0);
+    faultvfs::failJournalOpensWith(0);
     otherProgram.reset();
     QFile::setPermissions(dir.path(), owner);
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

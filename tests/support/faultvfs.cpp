@@ -9,6 +9,7 @@ namespace
 {
 
 std::atomic<int> writeFailure{0};
+std::atomic<int> journalFailure{0};
 sqlite3_vfs* realVfs = nullptr;
 sqlite3_vfs wrapperVfs;
 sqlite3_io_methods wrapperMethods;
@@ -78,6 +79,9 @@ int faultDeviceCharacteristics(sqlite3_file* f)
 int faultOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
 {
     auto* wrapper = reinterpret_cast<FaultFile*>(file);
+    wrapper->base.pMethods = nullptr;
+    if (const int code = journalFailure.load(); code && (flags & SQLITE_OPEN_MAIN_JOURNAL))
+        return code;
     wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
     const int rc = realVfs->xOpen(realVfs, name, wrapper->real, flags, outFlags);
     // Version 1 of the file methods: no shared memory, so the store keeps its rollback
@@ -121,6 +125,11 @@ void install()
 void failWritesWith(int code)
 {
     writeFailure.store(code);
+}
+
+void failJournalOpensWith(int code)
+{
+    journalFailure.store(code);
 }
 
 } // namespace faultvfs

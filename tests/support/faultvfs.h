@@ -10,5 +10,8 @@ namespace faultvfs
 void install();
 // 0 lets writes through; SQLITE_FULL (13), SQLITE_IOERR (10), ... fails every write.
 void failWritesWith(int code);
+// 0 lets journals be made; SQLITE_CANTOPEN (14), ... refuses to open any rollback journal, as
+// a folder the program may not write into does.
+void failJournalOpensWith(int code);
 
 } // namespace faultvfs
