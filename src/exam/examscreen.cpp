@@ -185,8 +185,8 @@ void ExamScreen::load()
     // The demo has one exam only, whatever number it is handed.
     const int exam = profile.offersExam(state.CurrentExam) ? state.CurrentExam : 1;
     const DrawResult draw = drawAndOpenExam(*m_zdq, profile.StoreFile, exam, profile.QuestionsPerExam);
-    if (draw.outcome != DrawOutcome::Drawn) {
-        abandonOpening(draw.message);
+    if (!draw || *draw != DrawOutcome::Drawn) {
+        abandonOpening(draw ? drawTooFewMessage() : draw.message());
         return;
     }
     if (!m_zdq->hasCurrentRow()) {

@@ -27,11 +27,14 @@ void ScoreSheet::initialize()
     m_date = locale.toString(QDate::currentDate(), QLocale::ShortFormat);
     m_time = locale.toString(QTime::currentTime(), QLocale::ShortFormat);
     // Counted from the store alone: the exam screen wrote its last marks before it closed.
-    if (!countWrongAnswers(profile.StoreFile, m_exam, m_wrong, m_problem)) {
+    const Result<int> wrong = countWrongAnswers(profile.StoreFile, m_exam);
+    if (!wrong) {
+        m_problem = wrong.message();
         m_wrong = 0;
         m_verdict = QStringLiteral("No score: the answers could not be counted.");
         return;
     }
+    m_wrong = *wrong;
     m_score = examScore(profile.QuestionsPerExam, m_wrong);
     m_verdict = examVerdict(m_score, profile.PassMark, m_exam);
 }
@@ -163,12 +166,13 @@ void ScoreSheet::exitSheet()
 
 void ScoreSheet::reset(bool clearAnswers)
 {
-    QString problem;
-    if (clearAnswers && !resetAnswerSheet(m_context.profile.StoreFile, m_context.state.CurrentExam, problem)) {
-        m_context.services.messageBox(problem, WindowServices::Buttons::Ok);
-        // Held by another program: the sheet stays, and the next Exit tries again.
-        if (isBusyMessage(problem))
-            return;
+    if (clearAnswers) {
+        if (const Result<> reset = resetAnswerSheet(m_context.profile.StoreFile, m_context.state.CurrentExam); !reset) {
+            m_context.services.messageBox(reset.message(), WindowServices::Buttons::Ok);
+            // Held by another program: the sheet stays, and the next Exit tries again.
+            if (isBusyMessage(reset.message()))
+                return;
+        }
     }
     // This object goes with the exam; m_context is the program's and stays.
     AppContext& context = m_context;

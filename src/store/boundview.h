@@ -66,7 +66,6 @@ public:
     QVariant field(const QString& name) const;
     bool hasField(const QString& name) const;
     bool setField(const QString& name, const QVariant& value);
-    bool hasPendingEdits() const;
     // Adds and saves a row of the source table with the field at `position` (0-based) set.
     bool addRow(int position, const QVariant& value);
 

@@ -458,7 +458,14 @@ bool loadContentForLint(const QString& path, ContentSet& content, QString* error
             *error = store.error();
         return false;
     }
-    return readContent(store, content, error);
+    Result<ContentSet> read = readContent(store);
+    if (!read) {
+        if (error)
+            *error = read.message();
+        return false;
+    }
+    content = std::move(read).value();
+    return true;
 }
 
 QStringList formatLintReport(const LintReport& report)

@@ -4,9 +4,11 @@
 
 // Turns the engine's terse texts ("no such table: exam11") into sentences a candidate or a
 // content author can act on. Every message names the store file as the program was given it.
+// The engine's extended result code tells the kind of fault; its text names the table or
+// field that is missing.
 enum class StoreAction { Open, Read, Write };
 
-QString storeErrorMessage(const QString& fileName, const QString& engineText, StoreAction action);
+QString storeErrorMessage(const QString& fileName, int code, const QString& engineText, StoreAction action);
 // Whether such a message says another program held the store past the busy timeout: the same
 // work may go through when it is tried again, unlike a file that is read-only or gone.
 bool isBusyMessage(const QString& message);

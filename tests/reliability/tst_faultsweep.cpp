@@ -107,11 +107,10 @@ private:
     int storedScore()
     {
         const faultvfs::Pause pause;
-        int wrong = 0;
-        QString problem;
-        if (!countWrongAnswers(app->context.profile.StoreFile, 1, wrong, problem))
+        const Result<int> wrong = countWrongAnswers(app->context.profile.StoreFile, 1);
+        if (!wrong)
             return INT_MIN;
-        return examScore(app->context.profile.QuestionsPerExam, wrong);
+        return examScore(app->context.profile.QuestionsPerExam, *wrong);
     }
 
     // The screens in view agree with the shared state, and nothing of an exam lives behind

@@ -524,7 +524,8 @@ void InterchangeTest::sampleRoundTrip()
     QList<ContentQuestion> questions = readExam(QStringLiteral("back") + examFile, exam);
     QList<ContentFile> files{{QStringLiteral("test.zq"), formatTestInformation(*test.test).toUtf8()},
                              {QStringLiteral("exam1.zq"), formatExam(1, questions).toUtf8()}};
-    QVERIFY2(buildStore(QStringLiteral("back/zenq.mdb"), files, 1, false, &error), qPrintable(error));
+    const Result<QString> built = buildStore(QStringLiteral("back/zenq.mdb"), files, 1, false);
+    QVERIFY2(built, qPrintable(built.message()));
     Store store;
     QVERIFY(store.open(QStringLiteral("back/zenq.mdb")));
     QCOMPARE(checkStore(store, 1, QFileInfo(QStringLiteral("back")).absoluteFilePath()), QStringList());

@@ -60,9 +60,12 @@ bool storeIds(const QString& storeFile, int exam, QSet<qlonglong>& ids, qlonglon
         error = QStringLiteral("%1 holds %2 exam(s); it has no tables for exam %3").arg(storeFile).arg(exams).arg(exam);
         return false;
     }
-    ContentSet content;
-    if (!readContent(store, content, &error))
+    Result<ContentSet> read = readContent(store);
+    if (!read) {
+        error = read.message();
         return false;
+    }
+    const ContentSet content = std::move(read).value();
     highest = -1;
     for (const ContentQuestion& q : content.exams.value(exam)) {
         ids.insert(q.id);
@@ -82,7 +85,11 @@ bool addToStore(const QString& storeFile, int exam, const QList<ContentQuestion>
     }
     ContentSet content;
     content.exams.insert(exam, questions);
-    return writeContent(store, content, &error);
+    if (const Result<> written = writeContent(store, content); !written) {
+        error = written.message();
+        return false;
+    }
+    return true;
 }
 
 // Brings the questions through the content format's canonical text, so what an import
@@ -254,7 +261,13 @@ bool readSource(const QString& source, ContentSet& content, QString& pictureFold
         error = store.error();
         return false;
     }
-    return readContent(store, content, &error);
+    Result<ContentSet> read = readContent(store);
+    if (!read) {
+        error = read.message();
+        return false;
+    }
+    content = std::move(read).value();
+    return true;
 }
 
 } // namespace
