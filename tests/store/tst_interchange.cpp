@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -92,6 +93,8 @@ private slots:
     void sampleRoundTrip();
     void everyFieldRoundTrip_data();
     void everyFieldRoundTrip();
+    void writersAvoidWhatTheirReaderMisreads_data();
+    void writersAvoidWhatTheirReaderMisreads();
     void exportReportsWhatItDrops_data();
     void exportReportsWhatItDrops();
     void intoStore();
@@ -573,6 +576,62 @@ void InterchangeTest::everyFieldRoundTrip()
     const InterchangeOutcome imported = importQuestions({out.output}, in);
     QVERIFY2(imported.error.isEmpty(), qPrintable(imported.error));
     QCOMPARE(summary(readExam(QStringLiteral("back/exam1.zq"))), expected);
+}
+
+void InterchangeTest::writersAvoidWhatTheirReaderMisreads_data()
+{
+    QTest::addColumn<InterchangeFormat>("format");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("report");
+
+    QTest::newRow("gift: a text that starts like a format name")
+        << InterchangeFormat::Gift << "[html] is no <b>format</b> here"
+        << "plain"
+        << "";
+    QTest::newRow("gift: a choice that starts with a percent sign") << InterchangeFormat::Gift << "Which?"
+                                                                    << "%done"
+                                                                    << "";
+    QTest::newRow("aiken: a text line that reads as a choice")
+        << InterchangeFormat::Aiken << "Pick one:\n  A. not a choice"
+        << "plain"
+        << "bank.out:1: skipped: question 1: a line of its text would read as a choice or as the ANSWER line in "
+           "Aiken\n";
+}
+
+void InterchangeTest::writersAvoidWhatTheirReaderMisreads()
+{
+    // What a writer puts out, its own reader takes back as it was, or the writer says why not.
+    QFETCH(InterchangeFormat, format);
+    QFETCH(QString, question);
+    QFETCH(QString, answer);
+    QFETCH(QString, report);
+
+    ContentQuestion q;
+    q.id = 1;
+    q.type = QStringLiteral("single_answer");
+    q.question = question;
+    q.answers = {answer, QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    q.correct = {true, false, false, false};
+    q.explanation = QStringLiteral("e");
+    writeFile(QStringLiteral("src/exam1.zq"), formatExam(1, {q}).toUtf8());
+    ExportOptions out;
+    out.format = format;
+    out.output = QStringLiteral("bank.out");
+    const InterchangeOutcome exported = exportQuestions(QStringLiteral("src"), out);
+    QVERIFY2(exported.error.isEmpty(), qPrintable(exported.error));
+    QCOMPARE(exported.report.text().remove(QRegularExpression("bank.out:1: dropped: [^\n]*\n")), report);
+    if (!report.isEmpty())
+        return;
+    ImportOptions in;
+    in.format = format;
+    in.outputFolder = QStringLiteral("back");
+    const InterchangeOutcome imported = importQuestions({out.output}, in);
+    QVERIFY2(imported.error.isEmpty(), qPrintable(imported.error));
+    const QList<ContentQuestion> back = readExam(QStringLiteral("back/exam1.zq"));
+    QCOMPARE(back.size(), 1);
+    QCOMPARE(back.first().question, readExam(QStringLiteral("src/exam1.zq")).first().question);
+    QCOMPARE(back.first().answers[0], answer);
 }
 
 void InterchangeTest::exportReportsWhatItDrops_data()
