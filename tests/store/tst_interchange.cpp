@@ -595,7 +595,7 @@ void InterchangeTest::writersAvoidWhatTheirReaderMisreads_data()
     QTest::newRow("aiken: a text line that reads as a choice")
         << InterchangeFormat::Aiken << "Pick one:\n  A. not a choice"
         << "plain"
-        << "bank.out:1: skipped: question 1: a line of its text would read as a choice or as the ANSWER line in "
+        << "bank.out: skipped: question 1: a line of its text would read as a choice or as the ANSWER line in "
            "Aiken\n";
 }
 
@@ -620,7 +620,7 @@ void InterchangeTest::writersAvoidWhatTheirReaderMisreads()
     out.output = QStringLiteral("bank.out");
     const InterchangeOutcome exported = exportQuestions(QStringLiteral("src"), out);
     QVERIFY2(exported.error.isEmpty(), qPrintable(exported.error));
-    QCOMPARE(exported.report.text().remove(QRegularExpression("bank.out:1: dropped: [^\n]*\n")), report);
+    QCOMPARE(exported.report.text().remove(QRegularExpression("bank.out: dropped: [^\n]*\n")), report);
     if (!report.isEmpty())
         return;
     ImportOptions in;
@@ -642,15 +642,14 @@ void InterchangeTest::exportReportsWhatItDrops_data()
 
     QTest::newRow("aiken drops multiple answers, explanations, exhibits")
         << InterchangeFormat::Aiken << 1
-        << "bank.out:1: dropped: question 1: its ID, the explanation\n"
-           "bank.out:2: skipped: question 2 is multiple_answer; Aiken holds one key only\n"
-           "bank.out:5: dropped: question 5: its ID, the explanation, the exhibit exhibits/q5.png\n";
-    QTest::newRow("gift drops exhibits")
-        << InterchangeFormat::Gift << 0
-        << "bank.out:5: dropped: question 5: the exhibit exhibits/q5.png; GIFT carries "
-           "no pictures\n";
+        << "bank.out: dropped: question 1: its ID, the explanation\n"
+           "bank.out: skipped: question 2 is multiple_answer; Aiken holds one key only\n"
+           "bank.out: dropped: question 5: its ID, the explanation, the exhibit exhibits/q5.png\n";
+    QTest::newRow("gift drops exhibits") << InterchangeFormat::Gift << 0
+                                         << "bank.out: dropped: question 5: the exhibit exhibits/q5.png; GIFT carries "
+                                            "no pictures\n";
     QTest::newRow("csv names exhibits") << InterchangeFormat::Csv << 0
-                                        << "bank.out:5: noted: question 5: the exhibit exhibits/q5.png is named, not "
+                                        << "bank.out: noted: question 5: the exhibit exhibits/q5.png is named, not "
                                            "carried; copy the picture beside the CSV file\n";
     QTest::newRow("moodle-xml carries everything") << InterchangeFormat::MoodleXml << 0 << "";
 }
