@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -92,6 +93,8 @@ private slots:
     void sampleRoundTrip();
     void everyFieldRoundTrip_data();
     void everyFieldRoundTrip();
+    void writersAvoidWhatTheirReaderMisreads_data();
+    void writersAvoidWhatTheirReaderMisreads();
     void exportReportsWhatItDrops_data();
     void exportReportsWhatItDrops();
     void intoStore();
@@ -576,6 +579,62 @@ void InterchangeTest::everyFieldRoundTrip()
     QCOMPARE(summary(readExam(QStringLiteral("back/exam1.zq"))), expected);
 }
 
+void InterchangeTest::writersAvoidWhatTheirReaderMisreads_data()
+{
+    QTest::addColumn<InterchangeFormat>("format");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("report");
+
+    QTest::newRow("gift: a text that starts like a format name")
+        << InterchangeFormat::Gift << "[html] is no <b>format</b> here"
+        << "plain"
+        << "";
+    QTest::newRow("gift: a choice that starts with a percent sign") << InterchangeFormat::Gift << "Which?"
+                                                                    << "%done"
+                                                                    << "";
+    QTest::newRow("aiken: a text line that reads as a choice")
+        << InterchangeFormat::Aiken << "Pick one:\n  A. not a choice"
+        << "plain"
+        << "bank.out: skipped: question 1: a line of its text would read as a choice or as the ANSWER line in "
+           "Aiken\n";
+}
+
+void InterchangeTest::writersAvoidWhatTheirReaderMisreads()
+{
+    // What a writer puts out, its own reader takes back as it was, or the writer says why not.
+    QFETCH(InterchangeFormat, format);
+    QFETCH(QString, question);
+    QFETCH(QString, answer);
+    QFETCH(QString, report);
+
+    ContentQuestion q;
+    q.id = 1;
+    q.type = QStringLiteral("single_answer");
+    q.question = question;
+    q.answers = {answer, QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    q.correct = {true, false, false, false};
+    q.explanation = QStringLiteral("e");
+    writeFile(QStringLiteral("src/exam1.zq"), formatExam(1, {q}).toUtf8());
+    ExportOptions out;
+    out.format = format;
+    out.output = QStringLiteral("bank.out");
+    const InterchangeOutcome exported = exportQuestions(QStringLiteral("src"), out);
+    QVERIFY2(exported.error.isEmpty(), qPrintable(exported.error));
+    QCOMPARE(exported.report.text().remove(QRegularExpression("bank.out: dropped: [^\n]*\n")), report);
+    if (!report.isEmpty())
+        return;
+    ImportOptions in;
+    in.format = format;
+    in.outputFolder = QStringLiteral("back");
+    const InterchangeOutcome imported = importQuestions({out.output}, in);
+    QVERIFY2(imported.error.isEmpty(), qPrintable(imported.error));
+    const QList<ContentQuestion> back = readExam(QStringLiteral("back/exam1.zq"));
+    QCOMPARE(back.size(), 1);
+    QCOMPARE(back.first().question, readExam(QStringLiteral("src/exam1.zq")).first().question);
+    QCOMPARE(back.first().answers[0], answer);
+}
+
 void InterchangeTest::exportReportsWhatItDrops_data()
 {
     QTest::addColumn<InterchangeFormat>("format");
@@ -584,15 +643,14 @@ void InterchangeTest::exportReportsWhatItDrops_data()
 
     QTest::newRow("aiken drops multiple answers, explanations, exhibits")
         << InterchangeFormat::Aiken << 1
-        << "bank.out:1: dropped: question 1: its ID, the explanation\n"
-           "bank.out:2: skipped: question 2 is multiple_answer; Aiken holds one key only\n"
-           "bank.out:5: dropped: question 5: its ID, the explanation, the exhibit exhibits/q5.png\n";
-    QTest::newRow("gift drops exhibits")
-        << InterchangeFormat::Gift << 0
-        << "bank.out:5: dropped: question 5: the exhibit exhibits/q5.png; GIFT carries "
-           "no pictures\n";
+        << "bank.out: dropped: question 1: its ID, the explanation\n"
+           "bank.out: skipped: question 2 is multiple_answer; Aiken holds one key only\n"
+           "bank.out: dropped: question 5: its ID, the explanation, the exhibit exhibits/q5.png\n";
+    QTest::newRow("gift drops exhibits") << InterchangeFormat::Gift << 0
+                                         << "bank.out: dropped: question 5: the exhibit exhibits/q5.png; GIFT carries "
+                                            "no pictures\n";
     QTest::newRow("csv names exhibits") << InterchangeFormat::Csv << 0
-                                        << "bank.out:5: noted: question 5: the exhibit exhibits/q5.png is named, not "
+                                        << "bank.out: noted: question 5: the exhibit exhibits/q5.png is named, not "
                                            "carried; copy the picture beside the CSV file\n";
     QTest::newRow("moodle-xml carries everything") << InterchangeFormat::MoodleXml << 0 << "";
 }

@@ -116,7 +116,7 @@ void InterchangeToolTest::commands_data()
                                    << "Exported 3 questions of exam 1 to bank.csv." << QStringList{"bank.csv"};
     QTest::newRow("export to Aiken drops a question")
         << QStringList{"export", "--to", "aiken", "-o", "bank.txt", "clean.mdb"} << 1
-        << "bank.txt:2: skipped: question 2 is multiple_answer; Aiken holds one key only" << QStringList{"bank.txt"};
+        << "bank.txt: skipped: question 2 is multiple_answer; Aiken holds one key only" << QStringList{"bank.txt"};
     QTest::newRow("export of an exam not there")
         << QStringList{"export", "--to", "gift", "--exam", "2", "-o", "bank.gift", "clean.mdb"} << 2
         << "zenq-store: clean.mdb has no questions in exam 2" << QStringList();

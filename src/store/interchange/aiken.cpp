@@ -97,7 +97,8 @@ QByteArray writeAiken(const QList<ContentQuestion>& questions, ImportReport& rep
 {
     QString out;
     for (const ContentQuestion& q : questions) {
-        const QString where = QString::number(q.id);
+        // An output file has no lines to name yet: the reason names the question.
+        const QString where;
         if (q.type != QLatin1String("single_answer")) {
             report.add(QString(), where, QStringLiteral("skipped"),
                        QStringLiteral("question %1 is multiple_answer; Aiken holds one key only").arg(q.id));

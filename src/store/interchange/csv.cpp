@@ -255,7 +255,7 @@ QByteArray writeCsv(const QList<ContentQuestion>& questions, ImportReport& repor
         fields << csvField(correct.join(QLatin1Char(';'))) << csvField(q.explanation) << csvField(q.exhibit);
         out += fields.join(',') + "\r\n";
         if (!q.exhibit.isEmpty())
-            report.add(QString(), QString::number(q.id), QStringLiteral("noted"),
+            report.add(QString(), QString(), QStringLiteral("noted"),
                        QStringLiteral("question %1: the exhibit %2 is named, not carried; copy the picture beside "
                                       "the CSV file")
                            .arg(q.id)

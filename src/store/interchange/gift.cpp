@@ -320,7 +320,7 @@ QByteArray writeGift(const QList<ContentQuestion>& questions, ImportReport& repo
         out += QStringLiteral("####") + escape(q.explanation) + QStringLiteral("\n}\n\n");
         if (!q.exhibit.isEmpty())
             report.add(
-                QString(), QString::number(q.id), QStringLiteral("dropped"),
+                QString(), QString(), QStringLiteral("dropped"),
                 QStringLiteral("question %1: the exhibit %2; GIFT carries no pictures").arg(q.id).arg(q.exhibit));
     }
     return out.toUtf8();

@@ -308,7 +308,7 @@ QByteArray writeMoodleXml(const QList<ContentQuestion>& questions, const QString
         if (!q.exhibit.isEmpty()) {
             problem = readExhibit(pictureFolder, q.exhibit, picture);
             if (!problem.isEmpty())
-                report.add(QString(), QString::number(q.id), QStringLiteral("dropped"),
+                report.add(QString(), QString(), QStringLiteral("dropped"),
                            QStringLiteral("question %1: the exhibit %2 %3").arg(q.id).arg(q.exhibit, problem));
         }
         const QString pictureName = QFileInfo(q.exhibit).fileName();
