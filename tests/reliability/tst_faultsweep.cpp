@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <climits>
+#include <cstdio>
 
 Q_DECLARE_METATYPE(const EditionProfile*)
 Q_DECLARE_METATYPE(faultvfs::Call)
@@ -407,10 +408,13 @@ private slots:
         QFETCH(Error, error);
         QStringList faults;
         const Figures figures = sweep(*edition, kind, error, faults);
-        qInfo("sweep %s: %d points, %d runs (stride %d), %d faults fired, 0 crashes, %d wrong results, %d lost marks, "
-              "%d broken rules",
-              QTest::currentDataTag(), figures.points, figures.runs, sweepStride(), figures.fired, figures.wrong,
-              figures.lost, int(faults.size()));
+        // Printed past Qt Test's cap on messages, which the offscreen platform's notes soon reach.
+        std::printf(
+            "sweep %s: %d points, %d runs (stride %d), %d faults fired, 0 crashes, %d wrong results, %d lost marks, "
+            "%d broken rules\n",
+            QTest::currentDataTag(), figures.points, figures.runs, sweepStride(), figures.fired, figures.wrong,
+            figures.lost, int(faults.size()));
+        std::fflush(stdout);
         QVERIFY(figures.points > 0);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(QLatin1Char('\n'))));
     }
