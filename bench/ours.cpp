@@ -8,9 +8,8 @@
 #include "shell/webhost.h"
 #include "store/boundview.h"
 #include "store/queries.h"
+#include "store/statement.h"
 #include "store/store.h"
-
-#include <QSqlQuery>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,8 +48,8 @@ std::vector<long long> drawnIds(const QString& file)
     Store store;
     if (!store.open(file))
         fail(store.error());
-    QSqlQuery read(store.database());
-    if (!store.run(read, QStringLiteral("SELECT ID FROM tblRandom ORDER BY sl_no"), {}, false))
+    Statement read(store);
+    if (!read.run(QStringLiteral("SELECT ID FROM tblRandom ORDER BY sl_no"), {}, false))
         fail(store.error());
     while (read.next())
         ids.push_back(read.value(0).toLongLong());
@@ -99,8 +98,8 @@ ExamOpening openExam(const std::string& store, std::uint64_t seed)
     const DrawResult draw = DrawQuestions(connection, 1, examQuestions, [&fractions] { return fractions(); });
     const long long drawn = monotonicNs();
     result.drawCpuNs = threadCpuNs() - cpuStart;
-    if (draw.outcome != DrawOutcome::Drawn)
-        fail(draw.message);
+    if (!draw || *draw != DrawOutcome::Drawn)
+        fail(draw ? drawTooFewMessage() : draw.message());
     BoundView view;
     view.setConnect(QStringLiteral(";pwd=") + storePassword());
     view.setSource(examJoinQuery(1));
@@ -124,13 +123,12 @@ std::unique_ptr<ExamWalker> walker(const std::string& store)
 
 long long wrongAnswers(const std::string& store, long long& count)
 {
-    QString error;
-    int wrong = 0;
     const long long start = monotonicNs();
-    if (!countWrongAnswers(QString::fromStdString(store), 1, wrong, error))
-        fail(error);
+    const Result<int> wrong = countWrongAnswers(QString::fromStdString(store), 1);
+    if (!wrong)
+        fail(wrong.message());
     const long long elapsed = monotonicNs() - start;
-    count = wrong;
+    count = *wrong;
     return elapsed;
 }
 

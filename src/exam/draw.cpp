@@ -2,17 +2,19 @@
 
 #include "shell/webhost.h"
 #include "store/boundview.h"
+#include "store/drawtables.h"
 #include "store/queries.h"
 #include "store/schema.h"
 #include "store/statement.h"
 #include "store/store.h"
 #include "store/storeerror.h"
-#include "store/tablecursor.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QRandomGenerator>
 #include <QSet>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,131 +43,91 @@ class Draw
 public:
     Draw(Store& store, int exam, int requested, FractionSource fraction)
         : m_storeFile(store.fileName()), m_table(answerSheetTable(exam)), m_requested(requested),
-          m_fraction(std::move(fraction)), m_store(store)
+          m_fraction(std::move(fraction)), m_store(store), m_tables(store, m_table)
     {
     }
 
     DrawResult run();
 
 private:
-    QString missingField() const;
-    DrawResult fault(const QString& message);
-    DrawResult tooFew();
-    bool readRange(TableCursor& source, bool& empty);
-    bool addDrawn(DynasetCursor& drawTable, qint32 id);
-    bool existingUndrawn(QList<qint32>& ids);
-    bool finishFromRemaining(DynasetCursor& drawTable, bool& enough);
+    Result<> checkFields() const;
+    DrawResult tooFew(Transaction& transaction);
+    Result<> addDrawn(qint64 id);
+    Result<bool> finishFromRemaining();
+    Result<> drawAll();
 
     QString m_storeFile;
     QString m_table;
     int m_requested;
     FractionSource m_fraction;
     Store& m_store;
+    DrawTables m_tables;
     qint64 m_low = 0;
     qint64 m_high = 0;
-    int m_rowCount = 0;
-    QSet<qint32> m_drawn;
+    QSet<qint64> m_drawn;
     int m_next = 1; // sl_no of the next row written
 };
 
-QString Draw::missingField() const
+Result<> Draw::checkFields() const
 {
     // The exam shows every field of the rows drawn. A sheet that lacks one is refused before
     // anything is written, so the store is left exactly as it was. A missing table is told
-    // by the first read.
+    // by the tables' opening.
     const QString table = m_store.resolveTable(m_table);
     if (table.isEmpty())
         return {};
     const QStringList present = m_store.columnNames(table);
     for (const QString& field : questionFieldNames()) {
         if (!present.contains(field, Qt::CaseInsensitive))
-            return storeErrorMessage(m_storeFile, QStringLiteral("no such column: %1.%2").arg(m_table, field),
-                                     StoreAction::Read);
+            return Failure{storeErrorMessage(m_storeFile, SQLITE_ERROR,
+                                             QStringLiteral("no such column: %1.%2").arg(m_table, field),
+                                             StoreAction::Read),
+                           SQLITE_ERROR};
     }
     return {};
 }
 
-DrawResult Draw::fault(const QString& message)
-{
-    if (m_store.isOpen())
-        m_store.rollback();
-    return {DrawOutcome::StoreFault, message};
-}
-
-DrawResult Draw::tooFew()
+DrawResult Draw::tooFew(Transaction& transaction)
 {
     // Whatever this draw wrote goes; the earlier draw went with the first statement.
-    m_store.execute(clearDrawStatement());
-    if (!m_store.commit())
-        return fault(m_store.error());
-    return {DrawOutcome::TooFew, drawTooFewMessage()};
+    if (auto cleared = m_tables.clearDrawn(); !cleared)
+        return cleared.failure();
+    if (!transaction.commit())
+        return m_store.failure();
+    return DrawOutcome::TooFew;
 }
 
-bool Draw::readRange(TableCursor& source, bool& empty)
+Result<> Draw::addDrawn(qint64 id)
 {
-    empty = !source.moveFirst();
-    if (!source.error().isEmpty())
-        return false;
-    if (empty)
-        return true;
-    const QVariant first = source.field(QStringLiteral("ID"));
-    if (!first.isValid() || !source.moveLast())
-        return false;
-    const QVariant last = source.field(QStringLiteral("ID"));
-    if (!last.isValid())
-        return false;
-    // With the rows stored by ascending ID the first is the lowest and the last the highest.
-    // Stored the other way round, the range still lies between the two.
-    m_low = std::min(first.toLongLong(), last.toLongLong());
-    m_high = std::max(first.toLongLong(), last.toLongLong());
-    // Only "enough or not" matters, so a bank of a million rows is not counted to its end.
-    m_rowCount = source.recordCountUpTo(m_requested);
-    return source.error().isEmpty();
-}
-
-bool Draw::addDrawn(DynasetCursor& drawTable, qint32 id)
-{
-    drawTable.addNew();
-    drawTable.setField(QStringLiteral("sl_no"), m_next);
-    drawTable.setField(QStringLiteral("ID"), id);
-    if (!drawTable.error().isEmpty() || !drawTable.update())
-        return false;
+    if (auto added = m_tables.addDrawn(m_next, id); !added)
+        return added;
     m_drawn.insert(id);
     ++m_next;
-    return true;
+    return {};
 }
 
-bool Draw::existingUndrawn(QList<qint32>& ids)
+// True when enough IDs were left to finish the draw.
+Result<bool> Draw::finishFromRemaining()
 {
-    Statement query(m_store);
-    const QString sql =
-        QStringLiteral("SELECT ID FROM %1 WHERE ID BETWEEN ? AND ? ORDER BY ID").arg(quoteName(m_table));
-    if (!query.run(sql, {m_low, m_high}, false))
+    auto between = m_tables.idsBetween(m_low, m_high);
+    if (!between)
+        return between.failure();
+    QList<qint64> remaining;
+    for (qint64 id : *between)
+        if (!m_drawn.contains(id))
+            remaining.append(id);
+    if (remaining.size() < m_requested - m_next + 1)
         return false;
-    while (query.next()) {
-        const qint32 id = query.value(0).toInt();
-        if (!m_drawn.contains(id) && (ids.isEmpty() || ids.last() != id))
-            ids.append(id);
-    }
-    return !query.failed();
-}
-
-bool Draw::finishFromRemaining(DynasetCursor& drawTable, bool& enough)
-{
-    QList<qint32> remaining;
-    if (!existingUndrawn(remaining))
-        return false;
-    enough = remaining.size() >= m_requested - m_next + 1;
     // Each try picks every ID of the range alike and drops the gaps and repeats, so taking
     // the next one evenly from the IDs still open keeps the same chances.
-    while (enough && m_next <= m_requested) {
+    while (m_next <= m_requested) {
         const auto pick = qsizetype(std::floor(m_fraction() * double(remaining.size())));
         const qsizetype at = std::clamp<qsizetype>(pick, 0, remaining.size() - 1);
-        const qint32 id = remaining.at(at);
+        const qint64 id = remaining.at(at);
         remaining.swapItemsAt(at, remaining.size() - 1);
         remaining.removeLast();
-        if (!addDrawn(drawTable, id))
-            return false;
+        if (auto added = addDrawn(id); !added)
+            return added.failure();
     }
     return true;
 }
@@ -173,34 +135,42 @@ bool Draw::finishFromRemaining(DynasetCursor& drawTable, bool& enough)
 DrawResult Draw::run()
 {
     if (m_table.isEmpty())
-        return {DrawOutcome::StoreFault, QStringLiteral("There is no exam to draw questions for.")};
+        return Failure{QStringLiteral("There is no exam to draw questions for.")};
     if (!m_store.isOpen())
-        return {DrawOutcome::StoreFault, m_store.error().isEmpty()
-                                             ? QStringLiteral("The store \"%1\" is not open.").arg(m_storeFile)
-                                             : m_store.error()};
-    if (const QString problem = missingField(); !problem.isEmpty())
-        return {DrawOutcome::StoreFault, problem};
-    if (!m_store.transaction())
-        return {DrawOutcome::StoreFault, m_store.error()};
-    if (!m_store.execute(clearDrawStatement()))
-        return fault(m_store.error());
+        return Failure{m_store.error().isEmpty() ? QStringLiteral("The store \"%1\" is not open.").arg(m_storeFile)
+                                                 : m_store.error(),
+                       m_store.errorCode()};
+    if (auto fields = checkFields(); !fields)
+        return fields.failure();
+    if (auto opened = m_tables.open(); !opened)
+        return opened.failure();
+    Transaction transaction(m_store);
+    if (!transaction.began())
+        return m_store.failure();
+    if (auto cleared = m_tables.clearDrawn(); !cleared)
+        return cleared.failure();
 
-    TableCursor source(m_store, m_table);
-    bool empty = false;
-    if (!source.open() || !readRange(source, empty))
-        return fault(source.error().isEmpty() ? m_store.error() : source.error());
-    DynasetCursor drawTable(m_store, QStringLiteral("tblrandom"));
-    if (!drawTable.open())
-        return fault(drawTable.error());
+    const auto range = m_tables.storedRange();
+    if (!range)
+        return range.failure();
     if (m_requested <= 0) {
-        if (!m_store.commit())
-            return fault(m_store.error());
-        return {};
+        if (!transaction.commit())
+            return m_store.failure();
+        return DrawOutcome::Drawn;
     }
-    if (empty || m_rowCount < m_requested)
-        return tooFew();
-    if (!source.setIndex(QStringLiteral("primaryKey")))
-        return fault(source.error());
+    if (!range->has_value())
+        return tooFew(transaction);
+    // With the rows stored by ascending ID the first is the lowest and the last the highest.
+    // Stored the other way round, the range still lies between the two.
+    const auto [first, last] = **range;
+    m_low = std::min(first, last);
+    m_high = std::max(first, last);
+    // Only "enough or not" matters, so a bank of a million rows is not counted to its end.
+    const auto count = m_tables.countUpTo(m_requested);
+    if (!count)
+        return count.failure();
+    if (*count < m_requested)
+        return tooFew(transaction);
 
     if (!m_fraction)
         m_fraction = clockSeededFractions();
@@ -208,34 +178,34 @@ DrawResult Draw::run()
     qint64 misses = 0;
     while (m_next <= m_requested) {
         if (misses > missAllowance(m_requested)) {
-            bool enough = false;
-            if (!finishFromRemaining(drawTable, enough))
-                return fault(drawTable.error().isEmpty() ? m_store.error() : drawTable.error());
+            const auto enough = finishFromRemaining();
             if (!enough)
-                return tooFew();
+                return enough.failure();
+            if (!*enough)
+                return tooFew(transaction);
             break;
         }
         const double r = m_fraction();
-        const auto candidate = qint32(std::clamp<qint64>(qint64(std::floor(width * r + double(m_low))), m_low, m_high));
+        const auto candidate = std::clamp<qint64>(qint64(std::floor(width * r + double(m_low))), m_low, m_high);
         // An ID drawn before is known to exist, so asking the table again would only repeat
         // the answer; on a small exam most tries are such repeats.
         if (m_drawn.contains(candidate)) {
             ++misses;
             continue;
         }
-        source.seekEqual(candidate);
-        if (source.noMatch()) {
-            if (!source.error().isEmpty())
-                return fault(source.error());
+        const auto found = m_tables.hasId(candidate);
+        if (!found)
+            return found.failure();
+        if (!*found) {
             ++misses;
             continue;
         }
-        if (!addDrawn(drawTable, candidate))
-            return fault(drawTable.error().isEmpty() ? m_store.error() : drawTable.error());
+        if (auto added = addDrawn(candidate); !added)
+            return added.failure();
     }
-    if (!m_store.commit())
-        return fault(m_store.error());
-    return {};
+    if (!transaction.commit())
+        return m_store.failure();
+    return DrawOutcome::Drawn;
 }
 
 } // namespace
@@ -254,24 +224,27 @@ DrawResult DrawQuestions(const QString& storeFile, int exam, int requested, Frac
 {
     Store store;
     // An exam number without an answer sheet is told as such, whatever the file.
-    if (!answerSheetTable(exam).isEmpty() && !store.open(storeFile))
-        return {DrawOutcome::StoreFault, store.error()};
+    if (!answerSheetTable(exam).isEmpty()) {
+        if (auto opened = store.open(storeFile); !opened)
+            return opened.failure();
+    }
     return DrawQuestions(store, exam, requested, std::move(fraction));
 }
 
-DrawResult drawAndOpenExam(BoundView& view, const QString& storeFile, int exam, int requested,
-                           FractionSource fraction)
+DrawResult drawAndOpenExam(BoundView& view, const QString& storeFile, int exam, int requested, FractionSource fraction)
 {
     Store connection;
-    if (!answerSheetTable(exam).isEmpty() && !connection.open(storeFile))
-        return {DrawOutcome::StoreFault, connection.error()};
+    if (!answerSheetTable(exam).isEmpty()) {
+        if (auto opened = connection.open(storeFile); !opened)
+            return opened.failure();
+    }
     const DrawResult draw = DrawQuestions(connection, exam, requested, std::move(fraction));
-    if (draw.outcome != DrawOutcome::Drawn)
+    if (!draw || *draw != DrawOutcome::Drawn)
         return draw;
     view.setConnect(QStringLiteral(";pwd=") + storePassword());
     view.setSource(examJoinQuery(exam));
     view.setKind(ViewKind::Dynaset);
     if (!view.open(std::move(connection)))
-        return {DrawOutcome::StoreFault, view.error()};
-    return {};
+        return Failure{view.error()};
+    return DrawOutcome::Drawn;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/result.h"
+
 #include <QString>
 
 #include <functional>
@@ -8,16 +10,14 @@ class BoundView;
 class Store;
 
 // How a draw came out. The exam screen tells the candidate; the draw itself shows nothing.
+// A store that cannot be used is a Failure of the DrawResult instead: its message says why,
+// and tblRandom is left as it was.
 enum class DrawOutcome {
-    Drawn,      // tblRandom holds the requested number of distinct IDs, sl_no 1..N
-    TooFew,     // the exam has fewer questions than asked; tblRandom is left empty
-    StoreFault, // the store could not be used; `message` says why, tblRandom untouched
+    Drawn,  // tblRandom holds the requested number of distinct IDs, sl_no 1..N
+    TooFew, // the exam has fewer questions than asked; tblRandom is left empty
 };
 
-struct DrawResult {
-    DrawOutcome outcome = DrawOutcome::Drawn;
-    QString message;
-};
+using DrawResult = Result<DrawOutcome>;
 
 // The message of a draw asked for more questions than the exam has, worded as it always was.
 QString drawTooFewMessage();
@@ -34,6 +34,6 @@ DrawResult DrawQuestions(Store& store, int exam, int requested, FractionSource f
 
 // What the exam screen does on opening: the draw, then `view` opened as an editable view of
 // the drawn questions on the very connection the draw used, so the file is opened once.
-// A view that cannot open is reported as a store fault with the view's message.
+// A view that cannot open is reported as a Failure with the view's message.
 DrawResult drawAndOpenExam(BoundView& view, const QString& storeFile, int exam, int requested,
                            FractionSource fraction = {});

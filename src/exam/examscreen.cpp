@@ -174,8 +174,8 @@ void ExamScreen::load()
     // The demo has one exam only, whatever number it is handed.
     const int exam = profile.offersExam(state.CurrentExam) ? state.CurrentExam : 1;
     const DrawResult draw = drawAndOpenExam(*m_zdq, profile.StoreFile, exam, profile.QuestionsPerExam);
-    if (draw.outcome != DrawOutcome::Drawn) {
-        abandonOpening(draw.message);
+    if (!draw || *draw != DrawOutcome::Drawn) {
+        abandonOpening(draw ? drawTooFewMessage() : draw.message());
         return;
     }
     if (!m_zdq->hasCurrentRow()) {
@@ -427,7 +427,7 @@ void ExamScreen::endExam()
     // goes on unless the time is up); a store that cannot take them at all ends the exam as it is.
     if (m_zdq->hasCurrentRow() && !(m_zdq->moveFirst() && m_zdq->moveLast())) {
         tell(m_zdq->error());
-        if (m_zdq->hasPendingEdits() && isBusyMessage(m_zdq->error())) {
+        if (m_zdq->hasPendingEdits() && isBusyCode(m_zdq->errorCode())) {
             if (counting && m_countdown.ticks() < m_context.profile.ExamLengthMinutes * 60)
                 m_timer->start(1000);
             return;

@@ -26,8 +26,10 @@ void ScoreSheet::initialize()
     m_date = locale.toString(QDate::currentDate(), QLocale::ShortFormat);
     m_time = locale.toString(QTime::currentTime(), QLocale::ShortFormat);
     // Counted from the store alone: the exam screen wrote its last marks before it closed.
-    if (!countWrongAnswers(profile.StoreFile, m_exam, m_wrong, m_problem)) {
-        m_wrong = 0;
+    const Result<int> wrong = countWrongAnswers(profile.StoreFile, m_exam);
+    m_wrong = wrong.valueOr(0);
+    m_problem = wrong.message();
+    if (!wrong) {
         m_verdict = QStringLiteral("No score: the answers could not be counted.");
         return;
     }
@@ -88,10 +90,9 @@ QWidget* ScoreSheet::build()
     addRow(makeLabel(QStringLiteral("lblPassingScore"), QStringLiteral("Pass Score:")), QStringLiteral("Pass score"),
            makeColouredLabel(QStringLiteral("lblPassScore"), QStringLiteral("%1/1000").arg(profile.PassMark),
                              Colours::red()));
-    addRow(
-        makeLabel(QStringLiteral("lblYourScore"), QStringLiteral("Your Score:")), QStringLiteral("Your score"),
-        makeColouredLabel(QStringLiteral("lblScoreObtained"),
-                          m_problem.isEmpty() ? QStringLiteral("%1/1000").arg(m_score) : QString(), Colours::red()));
+    addRow(makeLabel(QStringLiteral("lblYourScore"), QStringLiteral("Your Score:")), QStringLiteral("Your score"),
+           makeColouredLabel(QStringLiteral("lblScoreObtained"),
+                             m_problem.isEmpty() ? QStringLiteral("%1/1000").arg(m_score) : QString(), Colours::red()));
     layout->addLayout(grid);
     layout->addSpacing(24);
 
@@ -159,12 +160,13 @@ void ScoreSheet::exitSheet()
 
 void ScoreSheet::reset(bool clearAnswers)
 {
-    QString problem;
-    if (clearAnswers && !resetAnswerSheet(m_context.profile.StoreFile, m_context.state.CurrentExam, problem)) {
-        m_context.services.messageBox(problem, WindowServices::Buttons::Ok);
-        // Held by another program: the sheet stays, and the next Exit tries again.
-        if (isBusyMessage(problem))
-            return;
+    if (clearAnswers) {
+        if (const Result<> reset = resetAnswerSheet(m_context.profile.StoreFile, m_context.state.CurrentExam); !reset) {
+            m_context.services.messageBox(reset.message(), WindowServices::Buttons::Ok);
+            // Held by another program: the sheet stays, and the next Exit tries again.
+            if (isBusyCode(reset.code()))
+                return;
+        }
     }
     // This object goes with the exam; m_context is the program's and stays.
     AppContext& context = m_context;

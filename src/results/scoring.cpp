@@ -5,7 +5,6 @@
 #include "store/statement.h"
 #include "store/store.h"
 
-
 #include <cmath>
 
 int examScore(int questions, int wrong)
@@ -29,46 +28,36 @@ QString examVerdict(int score, int passMark, int exam)
     return exam == 3 ? QStringLiteral("Sorry, Please try again!") : QStringLiteral("Please try again!");
 }
 
-bool countWrongAnswers(const QString& storeFile, int exam, int& wrong, QString& error)
+Result<int> countWrongAnswers(const QString& storeFile, int exam)
 {
-    wrong = 0;
     const QString text = wrongAnswerQuery(exam);
     if (text.isEmpty())
-        return true; // no exam of ours: nothing counted, nothing wrong
+        return 0; // no exam of ours: nothing counted, nothing wrong
     Store store;
-    if (!store.open(storeFile)) {
-        error = store.error();
-        return false;
-    }
+    if (auto opened = store.open(storeFile); !opened)
+        return opened.failure();
     // Only the number of rows matters, so the engine counts them instead of handing every
     // row's columns over one by one.
     QString statement = translateStatement(text).trimmed();
     while (statement.endsWith(QLatin1Char(';')))
         statement.chop(1);
     Statement query(store);
-    if (!query.run(QStringLiteral("SELECT count(*) FROM (%1)").arg(statement), {}, false)) {
-        error = store.error();
-        return false;
-    }
-    if (query.next())
-        wrong = query.value(0).toInt();
+    if (!query.run(QStringLiteral("SELECT count(*) FROM (%1)").arg(statement), {}, false))
+        return store.failure();
+    const int wrong = query.next() ? query.value(0).toInt() : 0;
     query.finish();
-    if (query.failed()) {
-        error = store.error();
-        return false;
-    }
-    return true;
+    if (query.failed())
+        return store.failure();
+    return wrong;
 }
 
-bool resetAnswerSheet(const QString& storeFile, int exam, QString& error)
+Result<> resetAnswerSheet(const QString& storeFile, int exam)
 {
     const QString statement = resetFlagsStatement(exam);
     if (statement.isEmpty())
-        return true; // no exam in progress, nothing of ours to clear
+        return {}; // no exam in progress, nothing of ours to clear
     Store store;
-    if (!store.open(storeFile) || !store.execute(statement)) {
-        error = store.error();
-        return false;
-    }
-    return true;
+    if (auto opened = store.open(storeFile); !opened)
+        return opened;
+    return store.execute(statement);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/result.h"
+
 #include <QString>
 
 // Score out of 1000: floor(1000 * (Q - W) / Q). When the answer sheet holds more rows than
@@ -13,8 +15,8 @@ bool examPassed(int score, int passMark);
 QString examVerdict(int score, int passMark, int exam);
 
 // Counts the rows of exam N's answer sheet whose four marks differ from the key, every row
-// of the table, drawn or not. False with `error` set when the store cannot be read.
-bool countWrongAnswers(const QString& storeFile, int exam, int& wrong, QString& error);
+// of the table, drawn or not; a Failure when the store cannot be read.
+Result<int> countWrongAnswers(const QString& storeFile, int exam);
 
 // Sets every mark of exam N's answer sheet back to No; the other exams keep theirs.
-bool resetAnswerSheet(const QString& storeFile, int exam, QString& error);
+Result<> resetAnswerSheet(const QString& storeFile, int exam);

@@ -7,6 +7,8 @@
 #include "store/queries.h"
 #include "store/storeerror.h"
 
+#include <sqlite3.h>
+
 #include <QButtonGroup>
 #include <QEvent>
 #include <QGridLayout>
@@ -202,14 +204,16 @@ QString BankReviewScreen::openBank()
     if (!m_zdq.open()) {
         const QString problem = m_zdq.error();
         return problem.isEmpty()
-                   ? storeErrorMessage(file, QStringLiteral("cannot read ") + bankTable(m_exam), StoreAction::Read)
+                   ? storeErrorMessage(file, SQLITE_ERROR, QStringLiteral("cannot read ") + bankTable(m_exam),
+                                       StoreAction::Read)
                    : problem;
     }
     for (const char* field : bankFields) {
         if (!m_zdq.hasField(QString::fromLatin1(field))) {
             m_zdq.close();
             return storeErrorMessage(
-                file, QStringLiteral("no such column: %1.%2").arg(bankTable(m_exam), QString::fromLatin1(field)),
+                file, SQLITE_ERROR,
+                QStringLiteral("no such column: %1.%2").arg(bankTable(m_exam), QString::fromLatin1(field)),
                 StoreAction::Read);
         }
     }

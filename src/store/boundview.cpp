@@ -3,6 +3,7 @@
 #include "store/dialect.h"
 #include "store/storeerror.h"
 
+#include <sqlite3.h>
 
 namespace
 {
@@ -91,6 +92,11 @@ QString BoundView::error() const
     return m_error;
 }
 
+int BoundView::errorCode() const
+{
+    return m_store.errorCode();
+}
+
 bool BoundView::isOpen() const
 {
     return m_open;
@@ -166,7 +172,8 @@ bool BoundView::loadTable(const QString& name)
     m_tableSource = true;
     m_table = m_store.resolveTable(name);
     if (m_table.isEmpty()) {
-        m_error = storeErrorMessage(m_storeFile, QStringLiteral("no such table: ") + name, StoreAction::Read);
+        m_error =
+            storeErrorMessage(m_storeFile, SQLITE_ERROR, QStringLiteral("no such table: ") + name, StoreAction::Read);
         return false;
     }
     const QStringList names = m_store.columnNames(m_table);
@@ -433,11 +440,6 @@ bool BoundView::setField(const QString& name, const QVariant& value)
     return true;
 }
 
-bool BoundView::hasPendingEdits() const
-{
-    return !m_pending.isEmpty();
-}
-
 bool BoundView::writePending()
 {
     if (m_pending.isEmpty())
@@ -451,7 +453,8 @@ bool BoundView::writePending()
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
         byTable[m_columns.at(it.key()).table].append(it.key());
 
-    if (!m_store.transaction()) {
+    Transaction transaction(m_store);
+    if (!transaction.began()) {
         m_error = m_store.error();
         return false;
     }
@@ -471,22 +474,19 @@ bool BoundView::writePending()
             values << m_current.value(keyColumn(it.key()));
         }
         Statement query(m_store);
-        const bool ran = query.run(
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteName(it.key()), sets.join(QStringLiteral(", ")), where),
-            values, true);
+        const bool ran = query.run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                       .arg(quoteName(it.key()), sets.join(QStringLiteral(", ")), where),
+                                   values, true);
         if (!ran || query.rowsAffected() == 0) {
             m_error = ran ? QStringLiteral("The change could not be saved to the store \"%1\": the row is no longer "
                                            "in table \"%2\".")
                                 .arg(m_storeFile, it.key())
                           : m_store.error();
-            query.finish();
-            m_store.rollback();
             return false;
         }
     }
-    if (!m_store.commit()) {
+    if (!transaction.commit()) {
         m_error = m_store.error();
-        m_store.rollback();
         return false;
     }
     // The saved values become the row's own, also where the query shows a column twice.
@@ -540,8 +540,9 @@ bool BoundView::addRow(int position, const QVariant& value)
         return false;
     }
     Statement query(m_store);
-    if (!query.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(quoteName(table), quoteName(fields.at(position))),
-                   {value}, true)) {
+    if (!query.run(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(quoteName(table), quoteName(fields.at(position))),
+            {value}, true)) {
         m_error = m_store.error();
         return false;
     }

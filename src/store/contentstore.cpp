@@ -2,13 +2,12 @@
 
 #include "store/queries.h"
 #include "store/schema.h"
+#include "store/statement.h"
 #include "store/store.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,49 +16,34 @@
 namespace
 {
 
-void setError(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-}
-
 QVariant textOrNull(const QString& text)
 {
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
 }
 
-bool insertQuestions(Store& store, const QString& table, const QList<ContentQuestion>& questions, bool withKey,
-                     QString* error)
+Result<> insertQuestions(Store& store, const QString& table, const QList<ContentQuestion>& questions, bool withKey)
 {
     QStringList marks;
     for (int i = 0; i < questionFieldNames().size(); ++i)
         marks << QStringLiteral("?");
-    QSqlQuery query(store.database());
+    Statement query(store);
     if (!query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                            .arg(quoteName(table), questionFieldNames().join(QStringLiteral(", ")),
-                                marks.join(QStringLiteral(", "))))) {
-        store.setEngineError(query.lastError(), true);
-        setError(error, store.error());
-        return false;
-    }
+                                marks.join(QStringLiteral(", "))),
+                       true))
+        return store.failure();
     for (const ContentQuestion& q : questions) {
-        query.addBindValue(q.id);
-        query.addBindValue(q.type);
-        query.addBindValue(q.question);
+        QVariantList values{q.id, q.type, q.question};
         for (const QString& answer : q.answers)
-            query.addBindValue(answer);
+            values << answer;
         // The answer sheet starts with every mark No; the bank holds the key.
         for (bool correct : q.correct)
-            query.addBindValue(withKey && correct ? 1 : 0);
-        query.addBindValue(q.explanation);
-        query.addBindValue(textOrNull(q.exhibit));
-        if (!query.exec()) {
-            store.setEngineError(query.lastError(), true);
-            setError(error, QStringLiteral("%1: %2").arg(q.origin, store.error()));
-            return false;
-        }
+            values << (withKey && correct ? 1 : 0);
+        values << q.explanation << textOrNull(q.exhibit);
+        if (!query.exec(values))
+            return Failure{QStringLiteral("%1: %2").arg(q.origin, store.error()), store.errorCode()};
     }
-    return true;
+    return {};
 }
 
 QString countText(int count, const char* one, const char* many)
@@ -69,104 +53,93 @@ QString countText(int count, const char* one, const char* many)
 
 } // namespace
 
-bool validateContent(const ContentSet& content, int exams, QString* error)
+Result<> validateContent(const ContentSet& content, int exams)
 {
     if (exams < 1 || exams > 3) {
-        setError(error, QStringLiteral("a store holds 1, 2 or 3 exams, not %1").arg(exams));
-        return false;
+        return Failure{QStringLiteral("a store holds 1, 2 or 3 exams, not %1").arg(exams)};
     }
     if (!content.test) {
-        setError(error, QStringLiteral("the content has no @test record; the store needs its test information"));
-        return false;
+        return Failure{QStringLiteral("the content has no @test record; the store needs its test information")};
     }
     for (int exam = 1; exam <= exams; ++exam) {
         if (content.exams.value(exam).isEmpty()) {
-            setError(error, QStringLiteral("exam %1 has no questions (the store is to hold %2)")
-                                .arg(exam)
-                                .arg(countText(exams, "exam", "exams")));
-            return false;
+            return Failure{QStringLiteral("exam %1 has no questions (the store is to hold %2)")
+                               .arg(exam)
+                               .arg(countText(exams, "exam", "exams"))};
         }
     }
     for (auto it = content.exams.cbegin(); it != content.exams.cend(); ++it) {
         if (it.key() > exams && !it.value().isEmpty()) {
-            setError(error, QStringLiteral("%1: exam %2 is given, but the store is to hold %3")
-                                .arg(it.value().first().origin)
-                                .arg(it.key())
-                                .arg(countText(exams, "exam", "exams")));
-            return false;
+            return Failure{QStringLiteral("%1: exam %2 is given, but the store is to hold %3")
+                               .arg(it.value().first().origin)
+                               .arg(it.key())
+                               .arg(countText(exams, "exam", "exams"))};
         }
     }
-    return true;
+    return {};
 }
 
-bool writeContent(Store& store, const ContentSet& content, QString* error)
+Result<> writeContent(Store& store, const ContentSet& content)
 {
-    if (!store.transaction()) {
-        setError(error, store.error());
-        return false;
-    }
-    bool ok = true;
+    Transaction transaction(store);
+    if (!transaction.began())
+        return store.failure();
     if (content.test) {
         const TestInformation& t = *content.test;
-        ok = store.execute(
+        const Result<> written = store.execute(
             QStringLiteral("INSERT INTO \"Test Information\" (test_name, author_name, copyright_date, "
                            "test_description, test_disclaimer, number_of_questions) "
                            "VALUES (?, ?, ?, ?, ?, ?)"),
             {t.testName, t.authorName, t.copyrightDate, t.testDescription, t.testDisclaimer, t.numberOfQuestions});
-        if (!ok)
-            setError(error, store.error());
+        if (!written)
+            return written;
     }
-    for (auto it = content.exams.cbegin(); ok && it != content.exams.cend(); ++it) {
+    for (auto it = content.exams.cbegin(); it != content.exams.cend(); ++it) {
         // Stored in ascending ID order: the draw takes the first and last row as its range.
         QList<ContentQuestion> questions = it.value();
         std::stable_sort(questions.begin(), questions.end(),
                          [](const ContentQuestion& a, const ContentQuestion& b) { return a.id < b.id; });
-        ok = insertQuestions(store, answerSheetTable(it.key()), questions, false, error) &&
-             insertQuestions(store, bankTable(it.key()), questions, true, error);
+        if (auto sheet = insertQuestions(store, answerSheetTable(it.key()), questions, false); !sheet)
+            return sheet;
+        if (auto bank = insertQuestions(store, bankTable(it.key()), questions, true); !bank)
+            return bank;
     }
-    if (!ok) {
-        store.rollback();
-        return false;
-    }
-    if (!store.commit()) {
-        setError(error, store.error());
-        return false;
-    }
-    return true;
+    if (!transaction.commit())
+        return store.failure();
+    return {};
 }
 
-bool buildStore(const QString& outFile, const QList<ContentFile>& files, int exams, bool overwrite, QString* error,
-                QString* summary)
+Result<QString> buildStore(const QString& outFile, const QList<ContentFile>& files, int exams, bool overwrite)
 {
-    if (QFileInfo::exists(outFile) && !overwrite) {
-        setError(error, QStringLiteral("%1 already exists and was left as it is").arg(outFile));
-        return false;
-    }
+    if (QFileInfo::exists(outFile) && !overwrite)
+        return Failure{QStringLiteral("%1 already exists and was left as it is").arg(outFile)};
     ContentSet content;
-    for (const ContentFile& file : files)
-        if (!parseContent(file.name, file.text, content, error))
-            return false;
+    for (const ContentFile& file : files) {
+        QString error;
+        if (!parseContent(file.name, file.text, content, &error))
+            return Failure{error};
+    }
     if (exams == 0)
         exams = content.exams.isEmpty() ? 0 : content.exams.lastKey();
-    if (!validateContent(content, exams, error))
-        return false;
+    if (auto valid = validateContent(content, exams); !valid)
+        return valid.failure();
 
     const QFileInfo target(outFile);
-    if (!QDir().mkpath(target.absolutePath())) {
-        setError(error, QStringLiteral("the folder of %1 cannot be made").arg(outFile));
-        return false;
-    }
+    if (!QDir().mkpath(target.absolutePath()))
+        return Failure{QStringLiteral("the folder of %1 cannot be made").arg(outFile)};
     const QString temporary = target.absoluteFilePath() + QStringLiteral(".building");
     QFile::remove(temporary);
     {
         Store store;
-        const bool ok = store.create(temporary) && createSchema(store, exams);
-        if (!ok)
-            setError(error, store.error());
-        if (!ok || !writeContent(store, content, error)) {
+        Result<> built = store.create(temporary);
+        if (built)
+            built = createSchema(store, exams);
+        if (built)
+            built = writeContent(store, content);
+        if (!built) {
             store.close();
             QFile::remove(temporary);
-            return false;
+            return built.failure();
         }
     }
     std::error_code failure;
@@ -175,48 +148,39 @@ bool buildStore(const QString& outFile, const QList<ContentFile>& files, int exa
                             std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()), failure);
     if (failure) {
         QFile::remove(temporary);
-        setError(error, QStringLiteral("%1 could not be written: %2")
-                            .arg(outFile, QString::fromLocal8Bit(failure.message().c_str())));
-        return false;
+        return Failure{QStringLiteral("%1 could not be written: %2")
+                           .arg(outFile, QString::fromLocal8Bit(failure.message().c_str()))};
     }
-    if (summary) {
-        int questions = 0;
-        for (int exam = 1; exam <= exams; ++exam)
-            questions += int(content.exams.value(exam).size());
-        *summary = QStringLiteral("%1: %2, %3")
-                       .arg(outFile, countText(exams, "exam", "exams"), countText(questions, "question", "questions"));
-    }
-    return true;
+    int questions = 0;
+    for (int exam = 1; exam <= exams; ++exam)
+        questions += int(content.exams.value(exam).size());
+    return QStringLiteral("%1: %2, %3")
+        .arg(outFile, countText(exams, "exam", "exams"), countText(questions, "question", "questions"));
 }
 
-bool buildStoreFromFiles(const QString& outFile, const QStringList& paths, int exams, bool overwrite, QString* error,
-                         QString* summary)
+Result<QString> buildStoreFromFiles(const QString& outFile, const QStringList& paths, int exams, bool overwrite)
 {
-    if (QFileInfo::exists(outFile) && !overwrite) {
-        setError(error, QStringLiteral("%1 already exists and was left as it is").arg(outFile));
-        return false;
-    }
+    if (QFileInfo::exists(outFile) && !overwrite)
+        return Failure{QStringLiteral("%1 already exists and was left as it is").arg(outFile)};
     QList<ContentFile> files;
     for (const QString& path : paths) {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            setError(error, QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString()));
-            return false;
-        }
+        if (!file.open(QIODevice::ReadOnly))
+            return Failure{QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString())};
         files.append({path, file.readAll()});
     }
-    return buildStore(outFile, files, exams, overwrite, error, summary);
+    return buildStore(outFile, files, exams, overwrite);
 }
 
-bool readContent(Store& store, ContentSet& content, QString* error)
+Result<ContentSet> readContent(Store& store)
 {
+    ContentSet content;
     const QString testTable = store.resolveTable(QLatin1String(testInformationTable));
     if (!testTable.isEmpty()) {
-        QSqlQuery query(store.database());
-        if (!store.run(query, QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(quoteName(testTable)), {},
+        Statement query(store);
+        if (!query.run(QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(quoteName(testTable)), {},
                        false)) {
-            setError(error, store.error());
-            return false;
+            return store.failure();
         }
         if (query.next()) {
             TestInformation t;
@@ -228,14 +192,16 @@ bool readContent(Store& store, ContentSet& content, QString* error)
             t.numberOfQuestions = query.value(QStringLiteral("number_of_questions")).toLongLong();
             content.test = t;
         }
+        query.finish();
+        if (query.failed()) {
+            return store.failure();
+        }
     }
     const int exams = examsInStore(store);
     for (int exam = 1; exam <= exams; ++exam) {
-        QSqlQuery query(store.database());
-        if (!store.run(query, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoteName(bankTable(exam))), {},
-                       false)) {
-            setError(error, store.error());
-            return false;
+        Statement query(store);
+        if (!query.run(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoteName(bankTable(exam))), {}, false)) {
+            return store.failure();
         }
         QList<ContentQuestion>& questions = content.exams[exam];
         while (query.next()) {
@@ -251,18 +217,23 @@ bool readContent(Store& store, ContentSet& content, QString* error)
             q.exhibit = query.value(QStringLiteral("diagram1")).toString();
             questions.append(q);
         }
+        if (query.failed()) {
+            return store.failure();
+        }
     }
-    return true;
+    return content;
 }
 
-bool dumpStore(Store& store, QMap<QString, QString>& files, QString* error)
+Result<QMap<QString, QString>> dumpStore(Store& store)
 {
-    ContentSet content;
-    if (!readContent(store, content, error))
-        return false;
+    const Result<ContentSet> read = readContent(store);
+    if (!read)
+        return read.failure();
+    const ContentSet& content = *read;
+    QMap<QString, QString> files;
     if (content.test)
         files.insert(QStringLiteral("test.zq"), formatTestInformation(*content.test));
     for (auto it = content.exams.cbegin(); it != content.exams.cend(); ++it)
         files.insert(QStringLiteral("exam%1.zq").arg(it.key()), formatExam(it.key(), it.value()));
-    return true;
+    return files;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/contentformat.h"
+#include "store/result.h"
 
 #include <QList>
 #include <QMap>
@@ -19,18 +20,16 @@ struct ContentFile {
 // key. `exams` is the number of practice exams (1 to 3), or 0 for the highest exam the
 // content names. The store is written under a temporary name in the same folder and then
 // renamed, so a failed build never leaves a half-made store; an existing file is replaced
-// only when `overwrite` is set. On success `summary` (if given) says what was built.
-bool buildStore(const QString& outFile, const QList<ContentFile>& files, int exams, bool overwrite, QString* error,
-                QString* summary = nullptr);
-bool buildStoreFromFiles(const QString& outFile, const QStringList& paths, int exams, bool overwrite, QString* error,
-                         QString* summary = nullptr);
+// only when `overwrite` is set. On success the value says what was built, in one line.
+Result<QString> buildStore(const QString& outFile, const QList<ContentFile>& files, int exams, bool overwrite);
+Result<QString> buildStoreFromFiles(const QString& outFile, const QStringList& paths, int exams, bool overwrite);
 
 // Checks that the content makes a whole store of `exams` exams (test information present,
 // every exam 1..exams has questions, none beyond).
-bool validateContent(const ContentSet& content, int exams, QString* error);
+Result<> validateContent(const ContentSet& content, int exams);
 // Writes the content into a store whose tables exist and are empty.
-bool writeContent(Store& store, const ContentSet& content, QString* error);
+Result<> writeContent(Store& store, const ContentSet& content);
 // Reads the content back: test information and every bank, in stored order.
-bool readContent(Store& store, ContentSet& content, QString* error);
+Result<ContentSet> readContent(Store& store);
 // The store as content texts: "test.zq" and "exam1.zq".."exam3.zq", name -> text.
-bool dumpStore(Store& store, QMap<QString, QString>& files, QString* error);
+Result<QMap<QString, QString>> dumpStore(Store& store);

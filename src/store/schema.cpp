@@ -1,17 +1,16 @@
 #include "store/schema.h"
 
 #include "store/queries.h"
+#include "store/statement.h"
 #include "store/store.h"
-
-#include <QSqlQuery>
 
 namespace
 {
 
 bool runPlain(Store& store, const QString& sql)
 {
-    QSqlQuery query(store.database());
-    return store.run(query, sql, {}, true);
+    Statement query(store);
+    return query.run(sql, {}, true);
 }
 
 QString questionTableStatement(const QString& table)
@@ -54,12 +53,10 @@ QStringList testInformationFieldNames()
             QStringLiteral("test_disclaimer"), QStringLiteral("number_of_questions")};
 }
 
-bool createSchema(Store& store, int exams)
+Result<> createSchema(Store& store, int exams)
 {
-    if (exams < 1 || exams > 3) {
-        store.setError(QStringLiteral("A store holds 1, 2 or 3 exams, not %1.").arg(exams));
-        return false;
-    }
+    if (exams < 1 || exams > 3)
+        return Failure{QStringLiteral("A store holds 1, 2 or 3 exams, not %1.").arg(exams)};
     QStringList statements;
     for (int exam = 1; exam <= exams; ++exam) {
         for (const QString& table : {answerSheetTable(exam), bankTable(exam)}) {
@@ -77,17 +74,15 @@ bool createSchema(Store& store, int exams)
                                  "test_description TEXT, test_disclaimer TEXT, number_of_questions INTEGER)")
                       .arg(quoteName(QLatin1String(testInformationTable)));
 
-    if (!store.transaction())
-        return false;
-    for (const QString& sql : std::as_const(statements)) {
-        if (!runPlain(store, sql)) {
-            const QString message = store.error();
-            store.rollback();
-            store.setError(message);
-            return false;
-        }
-    }
-    return store.commit();
+    Transaction transaction(store);
+    if (!transaction.began())
+        return store.failure();
+    for (const QString& sql : std::as_const(statements))
+        if (!runPlain(store, sql))
+            return store.failure();
+    if (!transaction.commit())
+        return store.failure();
+    return {};
 }
 
 int examsInStore(const Store& store)

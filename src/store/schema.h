@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +16,7 @@ inline constexpr auto testInformationTable = "Test Information";
 
 // Creates every table and index of a store with `exams` practice exams (1 to 3) in an empty
 // database. A Demo store (1 exam) has exam1, exam11 and the shared tables only.
-bool createSchema(Store& store, int exams);
+Result<> createSchema(Store& store, int exams);
 
 // The highest exam number whose answer sheet or bank table is in the store; 0 if none.
 int examsInStore(const Store& store);

@@ -2,27 +2,12 @@
 
 #include "store/store.h"
 
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <sqlite3.h>
 
 #include <limits>
 
-#if ZENQ_NATIVE_SQLITE
-#include <sqlite3.h>
-#endif
-
 namespace
 {
-
-QVariant bindable(const QVariant& value)
-{
-    // Yes/No fields hold 0 and 1; a bool from a check box must land as a number.
-    if (value.typeId() == QMetaType::Bool)
-        return QVariant(value.toBool() ? 1 : 0);
-    return value;
-}
 
 QString withoutQuotes(QString name)
 {
@@ -45,25 +30,29 @@ Statement::~Statement()
 
 void Statement::release()
 {
-#if ZENQ_NATIVE_SQLITE
-    if (m_native)
-        sqlite3_finalize(m_native);
-#endif
-    m_native = nullptr;
-    m_query.reset();
+    if (m_statement)
+        sqlite3_finalize(m_statement);
+    m_statement = nullptr;
     m_rowPending = m_onRow = m_running = false;
 }
 
 bool Statement::isPrepared() const
 {
-    return m_native || m_query;
+    return m_statement != nullptr;
 }
 
-void Statement::fail(const QString& engineText)
+// The connection's last failure, worded by the store.
+void Statement::fail()
+{
+    sqlite3* db = m_store->m_db;
+    fail(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+void Statement::fail(int code, const QString& text)
 {
     m_failed = true;
     if (m_store)
-        m_store->setEngineText(engineText, m_writing);
+        m_store->setEngineFailure(code, text, m_writing);
 }
 
 bool Statement::prepare(const QString& sql, bool writing)
@@ -74,32 +63,18 @@ bool Statement::prepare(const QString& sql, bool writing)
     if (!m_store || !m_store->isOpen()) {
         m_failed = true;
         if (m_store)
-            m_store->setError(QStringLiteral("The store \"%1\" is not open.").arg(m_store->fileName()));
+            m_store->setError(QStringLiteral("The store \"%1\" is not open.").arg(m_store->fileName()), SQLITE_MISUSE);
         return false;
     }
-#if ZENQ_NATIVE_SQLITE
-    if (sqlite3* db = m_store->m_native) {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_native, nullptr) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_finalize(m_native);
-            m_native = nullptr;
-            fail(message);
-            return false;
-        }
-        if (!m_native) { // nothing but blanks or a comment
-            fail(QStringLiteral("the statement is empty"));
-            return false;
-        }
-        return true;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_store->m_db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK) {
+        fail();
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        return false;
     }
-#endif
-    m_query.emplace(m_store->database());
-    m_query->setForwardOnly(true);
-    if (!m_query->prepare(sql)) {
-        const QSqlError error = m_query->lastError();
-        m_query.reset();
-        fail(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+    if (!m_statement) { // nothing but blanks or a comment
+        fail(SQLITE_MISUSE, QStringLiteral("the statement is empty"));
         return false;
     }
     return true;
@@ -108,6 +83,76 @@ bool Statement::prepare(const QString& sql, bool writing)
 bool Statement::run(const QString& sql, const QVariantList& values, bool writing)
 {
     return prepare(sql, writing) && exec(values);
+}
+
+bool Statement::bind(const QVariantList& values)
+{
+    sqlite3_clear_bindings(m_statement);
+    if (values.size() != sqlite3_bind_parameter_count(m_statement)) {
+        fail(SQLITE_RANGE, QStringLiteral("the statement expects %1 values, %2 were given")
+                               .arg(sqlite3_bind_parameter_count(m_statement))
+                               .arg(values.size()));
+        return false;
+    }
+    for (int i = 0; i < int(values.size()); ++i) {
+        const QVariant& value = values.at(i);
+        const int at = i + 1;
+        int rc = SQLITE_OK;
+        if (value.isNull()) {
+            rc = sqlite3_bind_null(m_statement, at);
+            if (rc != SQLITE_OK) {
+                fail();
+                return false;
+            }
+            continue;
+        }
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            // Yes/No fields hold 0 and 1; a bool from a check box lands as a number.
+            rc = sqlite3_bind_int(m_statement, at, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(m_statement, at, value.toLongLong());
+            break;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            // Beyond the engine's integers a value is kept as text rather than wrapped.
+            if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max())) {
+                const QByteArray digits = value.toString().toUtf8();
+                rc = sqlite3_bind_text(m_statement, at, digits.constData(), int(digits.size()), SQLITE_TRANSIENT);
+            } else {
+                rc = sqlite3_bind_int64(m_statement, at, value.toLongLong());
+            }
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_statement, at, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(m_statement, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(m_statement, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK) {
+            fail();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Statement::exec(const QVariantList& values)
@@ -119,96 +164,21 @@ bool Statement::exec(const QVariantList& values)
         m_failed = true;
         if (m_store)
             m_store->setError(QStringLiteral("A statement on the store \"%1\" was run before it was prepared.")
-                                  .arg(m_store->fileName()));
+                                  .arg(m_store->fileName()),
+                              SQLITE_MISUSE);
         return false;
     }
     if (!m_store->canRun(m_writing)) {
         m_failed = true;
         return false;
     }
-#if ZENQ_NATIVE_SQLITE
-    if (m_native) {
-        sqlite3_reset(m_native);
-        sqlite3_clear_bindings(m_native);
-        if (values.size() != sqlite3_bind_parameter_count(m_native)) {
-            fail(QStringLiteral("the statement expects %1 values, %2 were given")
-                     .arg(sqlite3_bind_parameter_count(m_native))
-                     .arg(values.size()));
-            return false;
-        }
-        for (int i = 0; i < int(values.size()); ++i) {
-            const QVariant& value = values.at(i);
-            const int at = i + 1;
-            int rc = SQLITE_OK;
-            if (value.isNull()) {
-                rc = sqlite3_bind_null(m_native, at);
-            } else {
-                switch (value.typeId()) {
-                case QMetaType::Bool:
-                    rc = sqlite3_bind_int(m_native, at, value.toBool() ? 1 : 0);
-                    break;
-                case QMetaType::Int:
-                case QMetaType::UInt:
-                case QMetaType::Long:
-                case QMetaType::LongLong:
-                case QMetaType::Short:
-                case QMetaType::UShort:
-                case QMetaType::Char:
-                case QMetaType::SChar:
-                case QMetaType::UChar:
-                    rc = sqlite3_bind_int64(m_native, at, value.toLongLong());
-                    break;
-                case QMetaType::ULong:
-                case QMetaType::ULongLong:
-                    // Beyond the engine's integers a value is kept as text rather than wrapped.
-                    if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max())) {
-                        const QByteArray digits = value.toString().toUtf8();
-                        rc = sqlite3_bind_text(m_native, at, digits.constData(), int(digits.size()),
-                                               SQLITE_TRANSIENT);
-                    } else {
-                        rc = sqlite3_bind_int64(m_native, at, value.toLongLong());
-                    }
-                    break;
-                case QMetaType::Double:
-                case QMetaType::Float:
-                    rc = sqlite3_bind_double(m_native, at, value.toDouble());
-                    break;
-                case QMetaType::QByteArray: {
-                    const QByteArray bytes = value.toByteArray();
-                    rc = sqlite3_bind_blob(m_native, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-                    break;
-                }
-                default: {
-                    const QByteArray text = value.toString().toUtf8();
-                    rc = sqlite3_bind_text(m_native, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-                    break;
-                }
-                }
-            }
-            if (rc != SQLITE_OK) {
-                fail(QString::fromUtf8(sqlite3_errmsg(m_store->m_native)));
-                return false;
-            }
-        }
-        if (!step())
-            return false;
-        m_rowPending = m_onRow;
-        m_onRow = false;
-        m_rowsAffected = sqlite3_changes(m_store->m_native);
-        m_lastInsertId = sqlite3_last_insert_rowid(m_store->m_native);
-        return true;
-    }
-#endif
-    for (qsizetype i = 0; i < values.size(); ++i)
-        m_query->bindValue(int(i), bindable(values.at(i)));
-    if (!m_query->exec()) {
-        const QSqlError error = m_query->lastError();
-        fail(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+    sqlite3_reset(m_statement);
+    if (!bind(values) || !step())
         return false;
-    }
-    m_running = true;
-    m_rowsAffected = m_query->numRowsAffected();
-    m_lastInsertId = m_query->lastInsertId().toLongLong();
+    m_rowPending = m_onRow;
+    m_onRow = false;
+    m_rowsAffected = sqlite3_changes64(m_store->m_db);
+    m_lastInsertId = sqlite3_last_insert_rowid(m_store->m_db);
     return true;
 }
 
@@ -216,25 +186,20 @@ bool Statement::exec(const QVariantList& values)
 // failure, the statement is reset so that it holds nothing.
 bool Statement::step()
 {
-#if ZENQ_NATIVE_SQLITE
-    const int rc = sqlite3_step(m_native);
+    const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW) {
         m_onRow = m_running = true;
         return true;
     }
     m_onRow = m_running = false;
     if (rc == SQLITE_DONE) {
-        sqlite3_reset(m_native);
+        sqlite3_reset(m_statement);
         return true;
     }
     // The step's own error; reset would report it again and leave it in place.
-    const QString message = QString::fromUtf8(sqlite3_errmsg(m_store->m_native));
-    sqlite3_reset(m_native);
-    fail(message);
+    fail();
+    sqlite3_reset(m_statement);
     return false;
-#else
-    return false;
-#endif
 }
 
 bool Statement::next()
@@ -246,19 +211,8 @@ bool Statement::next()
     }
     if (!m_running)
         return false;
-    if (m_native) {
-        // A step that ends the rows or fails leaves no row current.
-        return step() && m_onRow;
-    }
-    if (m_query->next())
-        return true;
-    m_running = false;
-    if (m_query->lastError().isValid()) {
-        const QSqlError error = m_query->lastError();
-        fail(error.databaseText().isEmpty() ? error.text() : error.databaseText());
-    }
-    m_query->finish();
-    return false;
+    // A step that ends the rows or fails leaves no row current.
+    return step() && m_onRow;
 }
 
 bool Statement::failed() const
@@ -268,60 +222,49 @@ bool Statement::failed() const
 
 QVariant Statement::value(int column) const
 {
-#if ZENQ_NATIVE_SQLITE
-    if (m_native) {
-        if (!m_onRow || column < 0 || column >= sqlite3_column_count(m_native))
-            return {};
-        switch (sqlite3_column_type(m_native, column)) {
-        case SQLITE_INTEGER:
-            return QVariant(qlonglong(sqlite3_column_int64(m_native, column)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(m_native, column));
-        case SQLITE_BLOB: {
-            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_native, column));
-            return QVariant(QByteArray(bytes, sqlite3_column_bytes(m_native, column)));
-        }
-        case SQLITE_NULL:
-            return QVariant(QMetaType::fromType<QString>());
-        default: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_native, column));
-            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_native, column)));
-        }
-        }
+    if (!m_onRow || column < 0 || column >= sqlite3_column_count(m_statement))
+        return {};
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_statement, column));
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
+        return QVariant(QByteArray(bytes, sqlite3_column_bytes(m_statement, column)));
     }
-#endif
-    return m_query && m_running ? m_query->value(column) : QVariant();
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column)));
+    }
+    }
+}
+
+QVariant Statement::value(const QString& columnName) const
+{
+    for (int i = 0; i < columnCount(); ++i)
+        if (this->columnName(i).compare(columnName, Qt::CaseInsensitive) == 0)
+            return value(i);
+    return {};
 }
 
 int Statement::columnCount() const
 {
-#if ZENQ_NATIVE_SQLITE
-    if (m_native)
-        return sqlite3_column_count(m_native);
-#endif
-    return m_query ? m_query->record().count() : 0;
+    return m_statement ? sqlite3_column_count(m_statement) : 0;
 }
 
 QString Statement::columnName(int column) const
 {
-#if ZENQ_NATIVE_SQLITE
-    if (m_native) {
-        const char* name = sqlite3_column_name(m_native, column);
-        return name ? withoutQuotes(QString::fromUtf8(name)) : QString();
-    }
-#endif
-    return m_query ? m_query->record().fieldName(column) : QString();
+    const char* name = m_statement ? sqlite3_column_name(m_statement, column) : nullptr;
+    return name ? withoutQuotes(QString::fromUtf8(name)) : QString();
 }
 
 QString Statement::columnTable(int column) const
 {
-#if ZENQ_NATIVE_SQLITE
-    if (m_native) {
-        const char* table = sqlite3_column_table_name(m_native, column);
-        return table ? withoutQuotes(QString::fromUtf8(table)) : QString();
-    }
-#endif
-    return m_query ? m_query->record().field(column).tableName() : QString();
+    const char* table = m_statement ? sqlite3_column_table_name(m_statement, column) : nullptr;
+    return table ? withoutQuotes(QString::fromUtf8(table)) : QString();
 }
 
 qint64 Statement::rowsAffected() const
@@ -336,11 +279,7 @@ qint64 Statement::lastInsertId() const
 
 void Statement::finish()
 {
-#if ZENQ_NATIVE_SQLITE
-    if (m_native)
-        sqlite3_reset(m_native);
-#endif
-    if (m_query)
-        m_query->finish();
+    if (m_statement)
+        sqlite3_reset(m_statement);
     m_rowPending = m_onRow = m_running = false;
 }

@@ -1,29 +1,21 @@
 #pragma once
 
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
-#include <optional>
-
 class Store;
 struct sqlite3_stmt;
 
-// One statement on a store's connection, parsed once and run as often as needed.
+// One prepared statement of SQLite on a store's connection, parsed once and run as often as
+// needed; the engine's statement is finalised when this object goes (or its store closes).
 //
-// Where Qt's SQLite driver runs on the same SQLite library as this program, the statement
-// goes straight to the engine through the driver's connection handle: Qt SQL would otherwise
-// describe every result column afresh and wrap every value on each run, which costs a bank
-// review step or a drawn question several times the engine's own work. Elsewhere (a Qt whose
-// driver carries its own copy of SQLite) the same calls go through QSqlQuery.
-//
-// Values come back as Qt SQL gives them: integers as qlonglong, reals as double, texts as
-// QString, blobs as QByteArray and NULL as a null QString.
+// Values are bound by value, in order, one per "?". They come back as integers (qlonglong),
+// reals (double), texts (QString), blobs (QByteArray), and NULL as a null QString.
 //
 // Nothing stays active between calls: after its last row (or a failure) a statement is
-// reset, and finish() resets it early, so no connection holds a lock while the candidate
-// looks at the screen. The store finalises its statements when it closes.
+// reset, and finish() resets it early, so no connection holds a lock or an old snapshot
+// while the candidate looks at the screen.
 class Statement
 {
 public:
@@ -36,8 +28,8 @@ public:
     // message fits and whether the file must be writable before it runs.
     bool prepare(const QString& sql, bool writing);
     bool isPrepared() const;
-    // Binds `values` (in order, one per "?") and runs the statement up to its first row.
-    // A failure sets the store's error() and returns false.
+    // Binds `values` and runs the statement up to its first row. A failure sets the store's
+    // error() and returns false.
     bool exec(const QVariantList& values = {});
     // prepare() and exec() in one.
     bool run(const QString& sql, const QVariantList& values, bool writing);
@@ -46,6 +38,8 @@ public:
     bool next();
     bool failed() const;
     QVariant value(int column) const;
+    // The column of that name (any case), or an invalid QVariant when there is none.
+    QVariant value(const QString& columnName) const;
     int columnCount() const;
     // The column's name as the engine reports it, without quotes, and the table it comes
     // from (empty for a computed column).
@@ -60,19 +54,18 @@ private:
     friend class Store;
     // Called by the store when it closes: the statement is finalised and forgets the store.
     void release();
+    bool bind(const QVariantList& values);
     bool step();
-    void fail(const QString& engineText);
+    void fail();
+    void fail(int code, const QString& text);
 
     const Store* m_store;
     bool m_writing = false;
     bool m_failed = false;
-    // The engine's own statement, or...
-    sqlite3_stmt* m_native = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
     bool m_rowPending = false; // exec() has read a row that next() has not yet handed out
     bool m_onRow = false;
     bool m_running = false;
     qint64 m_rowsAffected = 0;
     qint64 m_lastInsertId = 0;
-    // ...Qt SQL's, where the engine cannot be reached directly.
-    std::optional<QSqlQuery> m_query;
 };

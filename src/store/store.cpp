@@ -4,42 +4,20 @@
 #include "store/statement.h"
 #include "store/storeerror.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QUrl>
 
-#include <atomic>
-#include <typeinfo>
-#include <utility>
-
-#if ZENQ_NATIVE_SQLITE
-#include <dlfcn.h>
 #include <sqlite3.h>
-#endif
+
+#include <utility>
 
 namespace
 {
 
-std::atomic<quint64> connectionCounter{0};
-
-QString nextConnectionName()
-{
-    return QStringLiteral("zenq-store-%1").arg(++connectionCounter);
-}
-
 QString quotedFile(const QString& fileName)
 {
     return QLatin1Char('"') + fileName + QLatin1Char('"');
-}
-
-QVariant bindable(const QVariant& value)
-{
-    // Yes/No fields hold 0 and 1; a bool from a check box must land as a number.
-    if (value.typeId() == QMetaType::Bool)
-        return QVariant(value.toBool() ? 1 : 0);
-    return value;
 }
 
 QString foldAsciiCase(const QString& name)
@@ -57,46 +35,12 @@ bool startsWithSelect(const QString& sql)
     return head.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0;
 }
 
-#if ZENQ_NATIVE_SQLITE
-// True when Qt's SQLite driver calls the very SQLite library this program is linked with, so
-// that its connection handle may be used here. A driver carrying its own copy of SQLite (as
-// Qt's own builds for Windows and macOS do) keeps its handle to itself: two copies of the
-// engine must never share a connection.
-bool driverSharesEngine(const QSqlDatabase& db)
+// The owner's write bit is honoured even for an administrator, so a store (or its folder)
+// marked read-only stays exactly as it is.
+bool ownerMayWrite(const QFileInfo& info)
 {
-    if (!qEnvironmentVariableIsEmpty("ZENQ_STORE_QT_STATEMENTS"))
-        return false; // the Qt SQL road, kept for drivers of their own and tried by the tests
-    const QSqlDriver* driver = db.driver();
-    if (!driver)
-        return false;
-    // The driver's class is defined in its plugin, so its type information lies there too.
-    Dl_info info{};
-    if (!dladdr(&typeid(*driver), &info) || !info.dli_fname)
-        return false;
-    void* plugin = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
-    if (!plugin)
-        return false;
-    // Looked up in the plugin and what it links against: our own library, or nothing.
-    void* theirs = dlsym(plugin, "sqlite3_step");
-    dlclose(plugin);
-    if (theirs != reinterpret_cast<void*>(&sqlite3_step))
-        return false;
-    QSqlQuery query(db);
-    return query.exec(QStringLiteral("SELECT sqlite_source_id()")) && query.next() &&
-           query.value(0).toString() == QLatin1String(sqlite3_sourceid());
+    return info.isWritable() && info.permissions().testFlag(QFileDevice::WriteOwner);
 }
-
-sqlite3* sharedHandle(const QSqlDatabase& db)
-{
-    static const bool shared = driverSharesEngine(db);
-    if (!shared)
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-#endif
 
 } // namespace
 
@@ -126,14 +70,14 @@ Store& Store::operator=(Store&& other) noexcept
 {
     if (this != &other) {
         close();
-        m_connectionName = std::exchange(other.m_connectionName, QString());
         m_fileName = other.m_fileName;
         m_absolutePath = other.m_absolutePath;
         m_readOnly = other.m_readOnly;
         m_inTransaction = std::exchange(other.m_inTransaction, false);
         m_writeChecked = std::exchange(other.m_writeChecked, false);
         m_error = other.m_error;
-        m_native = std::exchange(other.m_native, nullptr);
+        m_errorCode = other.m_errorCode;
+        m_db = std::exchange(other.m_db, nullptr);
         m_tables = std::exchange(other.m_tables, {});
         m_catalogueVersion = std::exchange(other.m_catalogueVersion, -1);
         // The statements stay on their connection, which now belongs to this store.
@@ -144,80 +88,82 @@ Store& Store::operator=(Store&& other) noexcept
     return *this;
 }
 
-bool Store::open(const QString& fileName)
+Result<> Store::open(const QString& fileName)
 {
     close();
     m_error.clear();
+    m_errorCode = 0;
     m_fileName = fileName;
     if (fileName.trimmed().isEmpty()) {
-        m_error = QStringLiteral("No store file was named.");
-        return false;
+        setError(QStringLiteral("No store file was named."));
+        return failure();
     }
     const QFileInfo info(fileName);
     const QString prefix = QStringLiteral("The store %1 could not be opened: ").arg(quotedFile(fileName));
     if (!info.exists()) {
-        m_error = prefix + QStringLiteral("the file does not exist.");
-        return false;
+        setError(prefix + QStringLiteral("the file does not exist."), SQLITE_CANTOPEN);
+        return failure();
     }
     if (info.isDir()) {
-        m_error = prefix + QStringLiteral("it is a folder, not a file.");
-        return false;
+        setError(prefix + QStringLiteral("it is a folder, not a file."), SQLITE_CANTOPEN);
+        return failure();
     }
     const QString headerProblem = inspectStoreHeader(info.absoluteFilePath());
     if (!headerProblem.isEmpty()) {
-        m_error = prefix + headerProblem + QLatin1Char('.');
-        return false;
+        setError(prefix + headerProblem + QLatin1Char('.'), SQLITE_NOTADB);
+        return failure();
     }
-    // The owner's write bit is honoured even for an administrator, so a store marked
-    // read-only stays exactly as it is.
-    m_readOnly = !info.isWritable() || !info.permissions().testFlag(QFileDevice::WriteOwner);
-    return openConnection(fileName, false) && verifyDatabase();
+    m_readOnly = !ownerMayWrite(info);
+    if (auto opened = openConnection(fileName, false); !opened)
+        return opened;
+    if (!verifyDatabase())
+        return failure();
+    return {};
 }
 
-bool Store::create(const QString& fileName)
+Result<> Store::create(const QString& fileName)
 {
     close();
     m_error.clear();
+    m_errorCode = 0;
     m_fileName = fileName;
     if (QFileInfo::exists(fileName)) {
-        m_error = QStringLiteral("The store %1 could not be created: a file of that name already exists.")
-                      .arg(quotedFile(fileName));
-        return false;
+        setError(QStringLiteral("The store %1 could not be created: a file of that name already exists.")
+                     .arg(quotedFile(fileName)),
+                 SQLITE_CANTOPEN);
+        return failure();
     }
     m_readOnly = false;
-    return openConnection(fileName, true) && verifyDatabase();
+    if (auto opened = openConnection(fileName, true); !opened)
+        return opened;
+    if (!verifyDatabase())
+        return failure();
+    return {};
 }
 
-bool Store::openConnection(const QString& fileName, bool creating)
+Result<> Store::openConnection(const QString& fileName, bool creating)
 {
     m_absolutePath = QFileInfo(fileName).absoluteFilePath();
-    const QString mode = creating ? QStringLiteral("rwc") : (m_readOnly ? QStringLiteral("ro") : QStringLiteral("rw"));
-    m_connectionName = nextConnectionName();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    if (!db.isValid()) {
-        m_error = QStringLiteral("The store %1 could not be opened: the SQLite driver of Qt SQL is not installed.")
-                      .arg(quotedFile(fileName));
-        db = QSqlDatabase();
-        close();
-        return false;
+    // A file: URI, so that a name with "?" or "#" in it is still one file name. Without
+    // SQLITE_OPEN_CREATE the engine refuses a missing file instead of making an empty one.
+    const QByteArray uri = QUrl::fromLocalFile(m_absolutePath).toString(QUrl::FullyEncoded).toUtf8();
+    int flags = SQLITE_OPEN_URI | (m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    if (creating)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(uri.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const int code = db ? sqlite3_extended_errcode(db) : rc;
+        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        m_engineText = text;
+        setError(storeErrorMessage(fileName, code, text, StoreAction::Open), code);
+        return failure();
     }
-    // URI mode "rw" makes the engine refuse a missing file instead of creating an empty one.
-    db.setDatabaseName(QUrl::fromLocalFile(m_absolutePath).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=") +
-                       mode);
-    QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000");
-    if (m_readOnly)
-        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    db.setConnectOptions(options);
-    if (!db.open()) {
-        m_error = storeErrorMessage(fileName, db.lastError().databaseText(), StoreAction::Open);
-        db = QSqlDatabase();
-        close();
-        return false;
-    }
-#if ZENQ_NATIVE_SQLITE
-    m_native = sharedHandle(db);
-#endif
-    return true;
+    m_db = db;
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    return {};
 }
 
 bool Store::verifyDatabase()
@@ -225,36 +171,29 @@ bool Store::verifyDatabase()
     // Opening is lazy in the engine; reading the catalogue is what proves the file is a
     // database at all.
     bool ok = false;
-    QString engineText;
     {
         Statement query(*this);
-        ok = query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"), false);
-        if (ok) {
-            // The catalogue is read when the statement runs; its error is the engine's own.
-            ok = query.exec() && query.next();
-            query.finish();
-        }
-        if (!ok)
-            engineText = m_engineText;
+        ok = query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"), false) && query.exec() && query.next();
+        query.finish();
     }
     if (!ok) {
+        // The statement worded it as a read; the file could not be opened, to the person.
         const QString fileName = m_fileName;
+        const int code = m_errorCode;
+        const QString engineText = m_engineText;
+        const bool engineFailed = code != 0 && code != SQLITE_MISUSE;
+        const QString message = m_error;
         close();
-        m_error = storeErrorMessage(fileName, engineText, StoreAction::Open);
+        m_fileName = fileName;
+        m_errorCode = code;
+        m_error = engineFailed ? storeErrorMessage(fileName, code, engineText, StoreAction::Open) : message;
     }
     return ok;
 }
 
 bool Store::isOpen() const
 {
-    // A connection name is kept only while its database is open (close() drops it), so the
-    // statements need not ask Qt's registry of connections on every run.
-    return !m_connectionName.isEmpty();
-}
-
-bool Store::runsStatementsDirectly() const
-{
-    return m_native != nullptr;
+    return m_db != nullptr;
 }
 
 void Store::close()
@@ -262,18 +201,11 @@ void Store::close()
     // No statement may outlive its connection: the engine would refuse to close it.
     for (Statement* statement : std::as_const(m_statements))
         statement->release();
-    m_native = nullptr;
     m_tables.clear();
     m_catalogueVersion = -1;
-    if (m_connectionName.isEmpty())
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connectionName);
-    m_connectionName.clear();
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
     m_inTransaction = m_writeChecked = false;
 }
 
@@ -287,126 +219,94 @@ QString Store::error() const
     return m_error;
 }
 
+int Store::errorCode() const
+{
+    return m_errorCode;
+}
+
+Failure Store::failure() const
+{
+    return {m_error, m_errorCode};
+}
+
 bool Store::isReadOnly() const
 {
     return m_readOnly;
 }
 
-QSqlDatabase Store::database() const
-{
-    if (m_connectionName.isEmpty())
-        return {};
-    return QSqlDatabase::database(m_connectionName, false);
-}
-
-void Store::setError(const QString& message) const
+void Store::setError(const QString& message, int code) const
 {
     m_error = message;
+    m_errorCode = code;
 }
 
-void Store::setEngineError(const QSqlError& error, bool writing) const
+void Store::setEngineFailure(int code, const QString& engineText, bool writing) const
 {
-    QString text = error.databaseText();
-    if (text.isEmpty())
-        text = error.text();
-    setEngineText(text, writing);
-}
-
-void Store::setEngineText(const QString& engineText, bool writing) const
-{
+    m_errorCode = code;
     m_engineText = engineText;
-    m_error = storeErrorMessage(m_fileName, engineText, writing ? StoreAction::Write : StoreAction::Read);
-}
-
-bool Store::run(QSqlQuery& query, const QString& sql, const QVariantList& values, bool writing) const
-{
-    if (!canRun(writing))
-        return false;
-    query.setForwardOnly(true);
-    if (!query.prepare(sql)) {
-        setEngineError(query.lastError(), writing);
-        return false;
-    }
-    return bindAndExec(query, values, writing);
-}
-
-bool Store::bindAndExec(QSqlQuery& query, const QVariantList& values, bool writing) const
-{
-    for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(int(i), bindable(values.at(i)));
-    if (!query.exec()) {
-        setEngineError(query.lastError(), writing);
-        return false;
-    }
-    return true;
+    m_error = storeErrorMessage(m_fileName, code, engineText, writing ? StoreAction::Write : StoreAction::Read);
 }
 
 bool Store::canRun(bool writing) const
 {
     if (!isOpen()) {
-        m_error = QStringLiteral("The store %1 is not open.").arg(quotedFile(m_fileName));
+        setError(QStringLiteral("The store %1 is not open.").arg(quotedFile(m_fileName)), SQLITE_MISUSE);
         return false;
     }
     // A transaction's later writes are covered by its first one and by the commit: the draw
-    // writes dozens of rows, and each check costs the file system two looks at the file.
-    if (writing && m_inTransaction && m_writeChecked)
+    // writes dozens of rows, and each check costs the file system a few looks at the file.
+    if (!writing || (m_inTransaction && m_writeChecked))
         return true;
-    if (writing && !QFileInfo::exists(m_absolutePath)) {
+    const QFileInfo file(m_absolutePath);
+    if (!file.exists()) {
         // The open connection would still write into the vanished file, and the change would
         // be lost without a word.
-        m_error = QStringLiteral("The change could not be saved to the store %1: the file has been removed or moved.")
-                      .arg(quotedFile(m_fileName));
+        setError(storeErrorMessage(m_fileName, SQLITE_READONLY_DBMOVED, QString(), StoreAction::Write),
+                 SQLITE_READONLY_DBMOVED);
         return false;
     }
-    if (writing && !m_readOnly && !QFileInfo(m_absolutePath).permissions().testFlag(QFileDevice::WriteOwner)) {
-        // Marked read-only while this connection was open: its handle could still write, but
-        // the file is meant to stay as it is now.
-        m_error = QStringLiteral("The change could not be saved to the store %1: the file is read-only.")
-                      .arg(quotedFile(m_fileName));
+    if (m_readOnly || !ownerMayWrite(file)) {
+        // Found read-only at opening, or marked so while this connection was open: its
+        // handle could still write, but the file is meant to stay as it is now.
+        setError(storeErrorMessage(m_fileName, SQLITE_READONLY, QString(), StoreAction::Write), SQLITE_READONLY);
         return false;
     }
-    if (writing && m_inTransaction)
+    if (!ownerMayWrite(QFileInfo(file.absolutePath()))) {
+        // A write needs its journal beside the file; in a folder marked read-only it cannot
+        // be made, and the engine would say only that it cannot open a file.
+        setError(storeErrorMessage(m_fileName, SQLITE_READONLY_DIRECTORY, QString(), StoreAction::Write),
+                 SQLITE_READONLY_DIRECTORY);
+        return false;
+    }
+    if (m_inTransaction)
         m_writeChecked = true;
     return true;
 }
 
-bool Store::execute(const QString& statementText, const QVariantList& values)
+Result<> Store::execute(const QString& statementText, const QVariantList& values)
 {
     const QString sql = translateStatement(statementText);
     Statement query(*this);
     const bool ok = query.run(sql, values, !startsWithSelect(sql));
     query.finish();
-    return ok;
+    if (!ok)
+        return failure();
+    return {};
 }
 
-bool Store::runNative(const char* sql)
+bool Store::runPlain(const char* sql)
 {
-#if ZENQ_NATIVE_SQLITE
-    if (sqlite3_exec(m_native, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        setEngineText(QString::fromUtf8(sqlite3_errmsg(m_native)), true);
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        setEngineFailure(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), true);
         return false;
     }
     return true;
-#else
-    Q_UNUSED(sql);
-    return false;
-#endif
 }
 
 bool Store::transaction()
 {
-    if (m_native) {
-        if (!canRun(false) || !runNative("BEGIN"))
-            return false;
-        m_inTransaction = true;
-        m_writeChecked = false;
-        return true;
-    }
-    QSqlDatabase db = database();
-    if (!db.transaction()) {
-        setEngineError(db.lastError(), true);
+    if (!canRun(false) || !runPlain("BEGIN"))
         return false;
-    }
     m_inTransaction = true;
     m_writeChecked = false;
     return true;
@@ -421,17 +321,8 @@ bool Store::commit()
         if (!canRun(true))
             return false;
     }
-    if (m_native) {
-        if (!runNative("COMMIT"))
-            return false;
-        m_inTransaction = m_writeChecked = false;
-        return true;
-    }
-    QSqlDatabase db = database();
-    if (!db.commit()) {
-        setEngineError(db.lastError(), true);
+    if (!isOpen() || !runPlain("COMMIT"))
         return false;
-    }
     m_inTransaction = m_writeChecked = false;
     return true;
 }
@@ -439,14 +330,17 @@ bool Store::commit()
 bool Store::rollback()
 {
     m_inTransaction = m_writeChecked = false;
-    if (m_native)
-        return runNative("ROLLBACK");
-    QSqlDatabase db = database();
-    if (!db.rollback()) {
-        setEngineError(db.lastError(), true);
+    if (!isOpen())
         return false;
-    }
-    return true;
+    // Nothing to undo when the engine has already ended the transaction itself.
+    if (sqlite3_get_autocommit(m_db))
+        return true;
+    // The rollback's own failure must not hide the one that led to it.
+    const QString message = m_error;
+    const int code = m_errorCode;
+    const bool ok = runPlain("ROLLBACK");
+    setError(message, code);
+    return ok;
 }
 
 QString Store::resolveTable(const QString& name) const
@@ -508,4 +402,31 @@ QStringList Store::columnNames(const QString& table) const
     while (query.next())
         names << query.value(1).toString(); // cid, name, type, notnull, dflt_value, pk
     return names;
+}
+
+Transaction::Transaction(Store& store) : m_store(store)
+{
+    m_began = m_store.transaction();
+}
+
+Transaction::~Transaction()
+{
+    rollback();
+}
+
+bool Transaction::commit()
+{
+    if (!m_began)
+        return false;
+    if (!m_store.commit())
+        return false; // still open: the destructor rolls it back
+    m_began = false;
+    return true;
+}
+
+void Transaction::rollback()
+{
+    if (m_began)
+        m_store.rollback();
+    m_began = false;
 }

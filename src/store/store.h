@@ -1,19 +1,19 @@
 #pragma once
 
+#include "store/result.h"
+
 #include <QHash>
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-class QSqlError;
-class QSqlQuery;
 class Statement;
 struct sqlite3;
 
-// One connection to a store file. Several of these may be open on the same file at once;
-// none keeps a statement running between calls, so none holds a lock while another writes.
+// One connection to a store file, on SQLite's own interface. Several of these may be open on
+// the same file at once; none keeps a statement running between calls, so none holds a lock
+// while another writes.
 class Store
 {
 public:
@@ -24,66 +24,82 @@ public:
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
+    // How long a statement waits for another program's lock before it gives up and says so.
+    static constexpr int busyTimeoutMs = 5000;
+
     // Opens an existing store, relative to the working directory. Never creates a file.
-    bool open(const QString& fileName);
+    Result<> open(const QString& fileName);
     // Makes a new, empty database file; refuses a name that already exists.
-    bool create(const QString& fileName);
+    Result<> create(const QString& fileName);
     bool isOpen() const;
     void close();
     QString fileName() const;
+    // The message of the last failure, meant for a person, and the engine's extended result
+    // code behind it (0 when the program itself refused).
     QString error() const;
+    int errorCode() const;
+    Failure failure() const;
     // True when the file was found write-protected: reading works, every write is refused.
     bool isReadOnly() const;
-    // True when statements go to SQLite on Qt's connection directly rather than through
-    // QSqlQuery (see Statement).
-    bool runsStatementsDirectly() const;
 
     // Runs one statement written in the screens' dialect and finishes it at once.
-    bool execute(const QString& statementText, const QVariantList& values = {});
+    Result<> execute(const QString& statementText, const QVariantList& values = {});
+    // Prefer Transaction, which rolls back by itself on every way out.
     bool transaction();
     bool commit();
     bool rollback();
 
-    QSqlDatabase database() const;
     bool hasTable(const QString& name) const;
     // The table's name as stored (matched without regard to case), or empty.
     QString resolveTable(const QString& name) const;
     // Field names of a table in their defined order; empty when the table is missing.
     QStringList columnNames(const QString& table) const;
 
-    // Runs an already translated statement on Qt SQL's own query, for work that reads a
-    // table once (the content tool, the store check); the screens' statements go through
-    // Statement. On failure sets error() for the given kind of work and returns false.
-    // Callers read the query and let it go out of scope.
-    bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, bool writing) const;
-    // Sets error() from an engine error; used by the cursors and views on this connection.
-    void setEngineError(const QSqlError& error, bool writing) const;
-    void setEngineText(const QString& engineText, bool writing) const;
-    void setError(const QString& message) const;
+    void setError(const QString& message, int code = 0) const;
+    // Words the engine's failure for a person, by its code and its own text.
+    void setEngineFailure(int code, const QString& engineText, bool writing) const;
 
 private:
     friend class Statement;
-    bool openConnection(const QString& fileName, bool creating);
+    Result<> openConnection(const QString& fileName, bool creating);
     bool canRun(bool writing) const;
-    bool bindAndExec(QSqlQuery& query, const QVariantList& values, bool writing) const;
     bool verifyDatabase();
-    bool runNative(const char* sql);
+    bool runPlain(const char* sql);
 
-    QString m_connectionName;
     QString m_fileName;
     QString m_absolutePath;
     bool m_readOnly = false;
     bool m_inTransaction = false;
     mutable bool m_writeChecked = false; // the file was found in place by this transaction
     mutable QString m_error;
+    mutable int m_errorCode = 0;
     mutable QString m_engineText; // the engine's own words for the last failure
-    // The engine's connection behind Qt's, where statements may use it directly (see
-    // Statement), and the statements prepared on this connection, finalised when it closes.
-    sqlite3* m_native = nullptr;
+    sqlite3* m_db = nullptr;
+    // Statements prepared on this connection, finalised before it closes.
     mutable QList<Statement*> m_statements;
     // Table and view names of the file by their case-folded spelling, as of a catalogue version.
     mutable QHash<QString, QString> m_tables;
     mutable qint64 m_catalogueVersion = -1;
+};
+
+// A transaction on a store that rolls back unless it was committed: every early return of
+// the code that opened it leaves the file as it was.
+class Transaction
+{
+public:
+    explicit Transaction(Store& store);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // False (with the store's error set) when the transaction could not begin.
+    bool began() const { return m_began; }
+    bool commit();
+    void rollback();
+
+private:
+    Store& m_store;
+    bool m_began = false;
 };
 
 // Quotes a table or field name for a statement ("Test Information" -> "\"Test Information\"").

@@ -1,12 +1,12 @@
+#include "store/drawtables.h"
 #include "store/picturecheck.h"
 #include "store/queries.h"
 #include "store/schema.h"
+#include "store/statement.h"
 #include "store/store.h"
-#include "store/tablecursor.h"
 
 #include <QDir>
 #include <QMap>
-#include <QSqlQuery>
 
 namespace
 {
@@ -34,9 +34,8 @@ QString rowRef(const QString& table, const QVariant& id)
 QList<FieldInfo> fieldInfo(Store& store, const QString& table)
 {
     QList<FieldInfo> fields;
-    QSqlQuery query(store.database());
-    if (!store.run(query,
-                   QStringLiteral("SELECT name, \"notnull\", dflt_value, pk, type FROM pragma_table_info(?) "
+    Statement query(store);
+    if (!query.run(QStringLiteral("SELECT name, \"notnull\", dflt_value, pk, type FROM pragma_table_info(?) "
                                   "ORDER BY cid"),
                    {table}, false))
         return fields;
@@ -116,8 +115,8 @@ void checkTestInformation(Store& store, QStringList& problems)
         requireTable(store, QLatin1String(testInformationTable), testInformationFieldNames(), problems);
     if (table.isEmpty())
         return;
-    QSqlQuery query(store.database());
-    if (store.run(query, QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(table)), {}, false) && query.next() &&
+    Statement query(store);
+    if (query.run(QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(table)), {}, false) && query.next() &&
         query.value(0).toInt() == 0)
         problems
             << QStringLiteral("%1 has no row; the test information screen shows its first row").arg(tableRef(table));
@@ -126,13 +125,21 @@ void checkTestInformation(Store& store, QStringList& problems)
 QList<Row> readRows(Store& store, const QString& table)
 {
     QList<Row> rows;
-    QSqlQuery query(store.database());
-    if (!store.run(query, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoteName(table)), {}, false))
+    Statement query(store);
+    if (!query.run(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoteName(table)), {}, false))
         return rows;
+    // Each field's column is looked up once, not on every row.
+    QList<std::pair<QString, int>> columns;
+    for (const QString& name : questionFieldNames())
+        for (int i = 0; i < query.columnCount(); ++i)
+            if (query.columnName(i).compare(name, Qt::CaseInsensitive) == 0) {
+                columns.append({name.toLower(), i});
+                break;
+            }
     while (query.next()) {
         Row row;
-        for (const QString& name : questionFieldNames())
-            row.insert(name.toLower(), query.value(name));
+        for (const auto& [name, column] : std::as_const(columns))
+            row.insert(name, query.value(column));
         rows.append(row);
     }
     return rows;
@@ -238,8 +245,8 @@ void checkExamContent(Store& store, const QString& sheet, const QString& bank, c
 
 void checkIntegrity(Store& store, QStringList& problems)
 {
-    QSqlQuery query(store.database());
-    if (!store.run(query, QStringLiteral("PRAGMA quick_check"), {}, false)) {
+    Statement query(store);
+    if (!query.run(QStringLiteral("PRAGMA quick_check"), {}, false)) {
         problems << store.error();
         return;
     }
@@ -267,8 +274,7 @@ QStringList checkStore(Store& store, int exams, const QString& baseDir)
         const QString sheet = requireTable(store, answerSheetTable(exam), questionFieldNames(), problems);
         const QString bank = requireTable(store, bankTable(exam), questionFieldNames(), problems);
         for (const QString& table : {sheet, bank}) {
-            TableCursor cursor(store, table);
-            if (!table.isEmpty() && (!cursor.open() || !cursor.setIndex(QStringLiteral("primaryKey"))))
+            if (!table.isEmpty() && keyColumnOf(store, table).isEmpty())
                 problems << QStringLiteral("%1: there is no unique index on ID").arg(tableRef(table));
         }
         if (!sheet.isEmpty() && !bank.isEmpty())

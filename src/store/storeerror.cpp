@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 namespace
 {
 
@@ -40,22 +42,15 @@ bool looksLikeText(const QByteArray& head)
 
 } // namespace
 
-namespace
-{
-
-const QString busyWords = QStringLiteral(" is busy: another program is using it. Please try again.");
-
-} // namespace
-
-bool isBusyMessage(const QString& message)
-{
-    return message.endsWith(busyWords);
-}
-
-QString storeErrorMessage(const QString& fileName, const QString& engineText, StoreAction action)
+QString storeErrorMessage(const QString& fileName, int code, const QString& engineText, StoreAction action)
 {
     const QString store = QStringLiteral("The store ") + quoted(fileName);
+    const QString notSaved = QStringLiteral("The change could not be saved to the store %1: ").arg(quoted(fileName));
     const QString text = engineText.trimmed();
+    const QFileInfo file(fileName);
+    // The owner's write bit counts even for an administrator, as it does when the store opens.
+    const QFileInfo folder(file.absolutePath());
+    const bool folderWritable = folder.isWritable() && folder.permissions().testFlag(QFileDevice::WriteOwner);
 
     static const QString noTable = QStringLiteral("no such table:");
     static const QString noColumn = QStringLiteral("no such column:");
@@ -74,19 +69,45 @@ QString storeErrorMessage(const QString& fileName, const QString& engineText, St
         return store + QStringLiteral(" is not a Brevantis store (field %1 is missing).")
                            .arg(quoted(stripNamePunctuation(name)));
     }
-    if (text.contains(QStringLiteral("readonly database"), Qt::CaseInsensitive)) {
-        if (!QFileInfo::exists(fileName))
-            return QStringLiteral("The change could not be saved to the store %1: the file has been removed or moved.")
-                .arg(quoted(fileName));
-        return QStringLiteral("The change could not be saved to the store %1: the file is read-only.")
-            .arg(quoted(fileName));
-    }
-    if (text.contains(QStringLiteral("database is locked"), Qt::CaseInsensitive))
-        return store + busyWords;
-    if (text.contains(QStringLiteral("not a database"), Qt::CaseInsensitive))
+
+    const QString removed = notSaved + QStringLiteral("the file has been removed or moved.");
+    const QString readOnlyFolder = notSaved + QStringLiteral("its folder is read-only, so no journal can be made "
+                                                             "beside the file.");
+    switch (code & 0xff) {
+    case SQLITE_READONLY:
+        if (code == SQLITE_READONLY_DBMOVED || !file.exists())
+            return removed;
+        if (code == SQLITE_READONLY_DIRECTORY || code == SQLITE_READONLY_RECOVERY || !folderWritable)
+            return readOnlyFolder;
+        return notSaved + QStringLiteral("the file is read-only.");
+    case SQLITE_CANTOPEN: // on a write: the journal beside the file
+        if (!file.exists())
+            return action == StoreAction::Write
+                       ? removed
+                       : store + QStringLiteral(" could not be opened: the file does not exist.");
+        if (action == StoreAction::Write)
+            return folderWritable ? notSaved + QStringLiteral("the journal beside the file could not be made.")
+                                  : readOnlyFolder;
+        break;
+    case SQLITE_BUSY: // after the busy timeout
+    case SQLITE_LOCKED:
+        return store + QStringLiteral(" is locked by another program, which still held it after %1 seconds. Please "
+                                      "close that program and try again.")
+                           .arg(5);
+    case SQLITE_FULL:
+        return (action == StoreAction::Write ? notSaved : store + QStringLiteral(" could not be read: ")) +
+               QStringLiteral("the disk is full.");
+    case SQLITE_NOTADB:
         return store + QStringLiteral(" could not be opened: the file is not a SQLite database, or it is damaged.");
-    if (text.contains(QStringLiteral("malformed"), Qt::CaseInsensitive))
+    case SQLITE_CORRUPT:
         return store + QStringLiteral(" is damaged: the database engine reports a malformed file.");
+    case SQLITE_IOERR:
+        if (action == StoreAction::Write)
+            return notSaved + QStringLiteral("the disk reported an error (%1).").arg(text);
+        return store + QStringLiteral(" could not be read: the disk reported an error (%1).").arg(text);
+    default:
+        break;
+    }
 
     switch (action) {
     case StoreAction::Open:
@@ -94,7 +115,7 @@ QString storeErrorMessage(const QString& fileName, const QString& engineText, St
     case StoreAction::Read:
         return store + QStringLiteral(" could not be read: %1.").arg(text);
     case StoreAction::Write:
-        return QStringLiteral("The change could not be saved to the store %1: %2.").arg(quoted(fileName), text);
+        return notSaved + text + QLatin1Char('.');
     }
     return store + QStringLiteral(": ") + text;
 }
@@ -144,4 +165,9 @@ QString inspectStoreHeader(const QString& path)
             .arg(headerSizeValid ? expected : (size / pageSize + 1) * pageSize);
     }
     return {};
+}
+
+bool isBusyCode(int code)
+{
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
 }

@@ -4,13 +4,16 @@
 
 // Turns the engine's terse texts ("no such table: exam11") into sentences a candidate or a
 // content author can act on. Every message names the store file as the program was given it.
+// The engine's extended result code tells the kind of fault; its text names the table or
+// field that is missing.
 enum class StoreAction { Open, Read, Write };
 
-QString storeErrorMessage(const QString& fileName, const QString& engineText, StoreAction action);
-// Whether such a message says another program held the store past the busy timeout: the same
-// work may go through when it is tried again, unlike a file that is read-only or gone.
-bool isBusyMessage(const QString& message);
+QString storeErrorMessage(const QString& fileName, int code, const QString& engineText, StoreAction action);
 
 // Looks at the first bytes of a file that is supposed to be a store and says, in a few
 // words, why it cannot be one; empty when the header is a plausible SQLite header.
 QString inspectStoreHeader(const QString& path);
+
+// Whether an engine code says another program held the store past the busy timeout: the same
+// work may go through when it is tried again, unlike a file that is read-only or gone.
+bool isBusyCode(int code);

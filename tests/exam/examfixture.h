@@ -5,12 +5,12 @@
 
 #include "fixturestore.h"
 #include "shell/editionprofile.h"
+#include "store/statement.h"
 #include "store/store.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -67,12 +67,12 @@ inline QList<int> marksOf(const EditionProfile& profile, int exam, int id)
     Store store;
     if (!store.open(profile.StoreFile))
         return {-1};
-    QSqlQuery query(store.database());
-    query.prepare(QStringLiteral("SELECT correctanswer1, correctanswer2, correctanswer3, correctanswer4 FROM exam%1 "
-                                 "WHERE ID = ?")
-                      .arg(exam));
-    query.addBindValue(id);
-    if (!query.exec() || !query.next())
+    Statement query(store);
+    if (!query.run(QStringLiteral("SELECT correctanswer1, correctanswer2, correctanswer3, correctanswer4 FROM exam%1 "
+                                  "WHERE ID = ?")
+                       .arg(exam),
+                   {id}, false) ||
+        !query.next())
         return {-1};
     for (int k = 1; k <= 4; ++k)
         if (query.value(k - 1).toInt() != 0)
@@ -86,10 +86,11 @@ inline int markedRows(const EditionProfile& profile, int exam)
     Store store;
     if (!store.open(profile.StoreFile))
         return -1;
-    QSqlQuery query(store.database());
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM exam%1 WHERE correctanswer1 + correctanswer2 + "
-                                   "correctanswer3 + correctanswer4 > 0")
-                        .arg(exam)) ||
+    Statement query(store);
+    if (!query.run(QStringLiteral("SELECT count(*) FROM exam%1 WHERE correctanswer1 + correctanswer2 + "
+                                  "correctanswer3 + correctanswer4 > 0")
+                       .arg(exam),
+                   {}, false) ||
         !query.next())
         return -1;
     return query.value(0).toInt();
@@ -102,8 +103,8 @@ inline QList<int> revealedIds(const EditionProfile& profile)
     Store store;
     if (!store.open(profile.StoreFile))
         return {-1};
-    QSqlQuery query(store.database());
-    if (!query.exec(QStringLiteral("SELECT id FROM showans")))
+    Statement query(store);
+    if (!query.run(QStringLiteral("SELECT id FROM showans"), {}, false))
         return {-1};
     while (query.next())
         ids.append(query.value(0).toInt());
@@ -117,8 +118,8 @@ inline QList<int> drawnOrder(const EditionProfile& profile)
     Store store;
     if (!store.open(profile.StoreFile))
         return ids;
-    QSqlQuery query(store.database());
-    if (!query.exec(QStringLiteral("SELECT ID FROM tblRandom ORDER BY sl_no")))
+    Statement query(store);
+    if (!query.run(QStringLiteral("SELECT ID FROM tblRandom ORDER BY sl_no"), {}, false))
         return ids;
     while (query.next())
         ids.append(query.value(0).toInt());

@@ -1,10 +1,10 @@
 #include "exam/draw.h"
 #include "fixturestore.h"
+#include "store/statement.h"
 #include "store/store.h"
 
 #include <QFileInfo>
 #include <QSet>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,8 +32,8 @@ QList<DrawnRow> drawTable(const QString& file)
     Store store;
     if (!store.open(file))
         return rows;
-    QSqlQuery query(store.database());
-    if (!query.exec(QStringLiteral("SELECT sl_no, ID FROM tblRandom ORDER BY sl_no")))
+    Statement query(store);
+    if (!query.run(QStringLiteral("SELECT sl_no, ID FROM tblRandom ORDER BY sl_no"), {}, false))
         return rows;
     while (query.next())
         rows.append({query.value(0).toInt(), query.value(1).toInt()});
@@ -98,7 +98,8 @@ private slots:
 
         const DrawResult result = DrawQuestions(file, 1, requested);
 
-        QCOMPARE(result.outcome, DrawOutcome::Drawn);
+        QVERIFY2(result.ok(), qPrintable(result.message()));
+        QCOMPARE(*result, DrawOutcome::Drawn);
         const QList<DrawnRow> rows = drawTable(file);
         QCOMPARE(rows.size(), requested);
         for (int i = 0; i < rows.size(); ++i)
@@ -139,8 +140,9 @@ private slots:
 
         const DrawResult result = DrawQuestions(file, 1, requested);
 
-        QCOMPARE(result.outcome, DrawOutcome::TooFew);
-        QCOMPARE(result.message, QStringLiteral("Request is greated than the total number of records."));
+        QVERIFY2(result.ok(), qPrintable(result.message()));
+        QCOMPARE(*result, DrawOutcome::TooFew);
+        QCOMPARE(drawTooFewMessage(), QStringLiteral("Request is greated than the total number of records."));
         QCOMPARE(drawTable(file).size(), 0);
     }
 
@@ -155,7 +157,8 @@ private slots:
         const DrawResult result =
             DrawQuestions(file, 1, 4, [&fractions] { return fractions.isEmpty() ? 0.0 : fractions.takeFirst(); });
 
-        QCOMPARE(result.outcome, DrawOutcome::Drawn);
+        QVERIFY2(result.ok(), qPrintable(result.message()));
+        QCOMPARE(*result, DrawOutcome::Drawn);
         const QList<DrawnRow> rows = drawTable(file);
         QCOMPARE(rows.size(), 4);
         const int expected[] = {5, 9, 1, 2};
@@ -169,8 +172,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = makeStore(dir, range(1, 10));
-        QCOMPARE(DrawQuestions(file, 1, 6).outcome, DrawOutcome::Drawn);
-        QCOMPARE(DrawQuestions(file, 1, 3).outcome, DrawOutcome::Drawn);
+        QCOMPARE(DrawQuestions(file, 1, 6).valueOr(DrawOutcome::TooFew), DrawOutcome::Drawn);
+        QCOMPARE(DrawQuestions(file, 1, 3).valueOr(DrawOutcome::TooFew), DrawOutcome::Drawn);
         const QList<DrawnRow> rows = drawTable(file);
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.first().slNo, 1);
@@ -182,8 +185,8 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("zenq09.mdb"));
         const DrawResult result = DrawQuestions(file, 1, 58);
-        QCOMPARE(result.outcome, DrawOutcome::StoreFault);
-        QVERIFY2(result.message.contains(QStringLiteral("zenq09.mdb")), qPrintable(result.message));
+        QVERIFY(!result.ok());
+        QVERIFY2(result.message().contains(QStringLiteral("zenq09.mdb")), qPrintable(result.message()));
         QVERIFY(!QFileInfo::exists(file));
     }
 };

@@ -1,6 +1,7 @@
 #include "exam/examscreen.h"
 #include "examfixture.h"
 #include "shell/widgets.h"
+#include "store/statement.h"
 #include "testapp.h"
 
 #include <QCheckBox>
@@ -263,8 +264,8 @@ private slots:
         click(QStringLiteral("Command1"));
         Store store;
         QVERIFY(store.open(profile().StoreFile));
-        QSqlQuery query(store.database());
-        QVERIFY(query.exec(QStringLiteral("SELECT id FROM showans")));
+        Statement query(store);
+        QVERIFY(query.run(QStringLiteral("SELECT id FROM showans"), {}, false));
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toInt(), id);
         QVERIFY(!query.next());

@@ -66,8 +66,10 @@ int main(int argc, char** argv)
     const int questions = args.at(3).toInt();
 
     const DrawResult draw = DrawQuestions(storeFile, exam, questions);
-    if (draw.outcome != DrawOutcome::Drawn)
-        return fault(draw.message);
+    if (!draw)
+        return fault(draw.message());
+    if (*draw != DrawOutcome::Drawn)
+        return fault(drawTooFewMessage());
     say(QStringLiteral("drawn"));
 
     // The exam screen's own view: the drawn questions joined with the answer sheet.

@@ -1,9 +1,12 @@
 // Stores as they turn up on a candidate's machine: missing, empty, downloaded as a web page,
-// cut short, damaged, another program's, incomplete or write-protected. Whichever road the
+// cut short, damaged, another program's, incomplete, write-protected, in a write-protected
+// folder, held by another program or on a full disk. Whichever road the
 // candidate takes, each gives its own clear message, the main window stays, the program runs
 // on, and the file and its folder are left exactly as they were.
 
 #include "../exam/examfixture.h"
+#include "faultvfs.h"
+#include "plainsqlite.h"
 #include "testapp.h"
 
 #include <QDir>
@@ -12,8 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 namespace
@@ -31,7 +32,13 @@ enum class BadStore {
     MissingTable,
     MissingField,
     ReadOnly,
+    ReadOnlyFolder,
+    LockedByAnotherProgram,
+    DiskFull,
 };
+
+// The other program that holds the store, while a test runs.
+std::unique_ptr<PlainSqlite> otherProgram;
 
 // The question that carries the candidate's earlier marks in the write-protected store.
 constexpr int markedQuestion = 3;
@@ -66,36 +73,15 @@ int pageSize(const QByteArray& file)
 // The page that holds the top of the table's tree, read through a plain connection.
 int rootPage(const QString& path, const QString& table)
 {
-    int page = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("root-page"));
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(table)) &&
-                query.next())
-                page = query.value(0).toInt();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("root-page"));
-    return page;
+    PlainSqlite db(path);
+    return db.value(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table}).toInt();
 }
 
 bool otherProgramsDatabase(const QString& path)
 {
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
-        db.setDatabaseName(path);
-        QSqlQuery query(db);
-        ok = db.open() && query.exec(QStringLiteral("CREATE TABLE bookmarks (url TEXT, title TEXT)")) &&
-             query.exec(QStringLiteral("INSERT INTO bookmarks VALUES ('https://example.org', 'Example')"));
-        query.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
-    return ok;
+    PlainSqlite db(path, true);
+    return db.ok() && db.exec(QStringLiteral("CREATE TABLE bookmarks (url TEXT, title TEXT)")) &&
+           db.exec(QStringLiteral("INSERT INTO bookmarks VALUES ('https://example.org', 'Example')"));
 }
 
 // Puts the broken store in the working directory. `table` is the question table the road
@@ -147,6 +133,18 @@ bool makeBadStore(BadStore kind, const QString& table)
                    profile,
                    {QStringLiteral("UPDATE exam1 SET correctanswer2 = Yes WHERE ID = %1").arg(markedQuestion)}) &&
                QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    case BadStore::ReadOnlyFolder:
+        // The owner's write bit is what the program honours, also for an administrator, for
+        // whom the system itself would let the journal be made.
+        return QFile::setPermissions(QStringLiteral("."), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                              QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    case BadStore::LockedByAnotherProgram:
+        // Another program in the middle of a change: readers go on, writers must wait.
+        otherProgram = std::make_unique<PlainSqlite>(file);
+        return otherProgram->ok() && otherProgram->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    case BadStore::DiskFull:
+        faultvfs::failWritesWith(SQLITE_FULL);
+        return true;
     default:
         return false;
     }
@@ -193,6 +191,16 @@ void addRows()
     row("missing field", BadStore::MissingField, notOurs + "(field \"question\" is missing from table \"exam1\").",
         notOurs + "(field \"question\" is missing from table \"exam11\").");
     row("read-only file: reading works, the first write is refused", BadStore::ReadOnly, readOnly, QString());
+    row("read-only folder: reading works, no journal can be made for the first write", BadStore::ReadOnlyFolder,
+        QStringLiteral("The change could not be saved to the store \"zenq09.mdb\": its folder is read-only, so no "
+                       "journal can be made beside the file."),
+        QString());
+    row("locked by another program: reading works, the first write gives up after the wait",
+        BadStore::LockedByAnotherProgram,
+        QStringLiteral("The store \"zenq09.mdb\" is locked by another program, which still held it after 5 seconds."),
+        QString());
+    row("disk full: reading works, the first write is refused", BadStore::DiskFull,
+        QStringLiteral("The change could not be saved to the store \"zenq09.mdb\": the disk is full."), QString());
 }
 
 } // namespace
@@ -235,11 +243,17 @@ private:
     }
 
 private slots:
+    void initTestCase() { faultvfs::install(); }
     void cleanup()
     {
-        if (app)
+        faultvfs::failWritesWith(0);
+        otherProgram.reset();
+        if (app) {
+            QFile::setPermissions(app->dir.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             QFile::setPermissions(app->dir.filePath(proProfile().StoreFile),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
         app.reset();
         TestApp::settle();
     }

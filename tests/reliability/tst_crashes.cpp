@@ -4,6 +4,7 @@
 // run also starts from whatever the kill before it left behind.
 
 #include "fixturestore.h"
+#include "store/statement.h"
 #include "store/store.h"
 
 #include <QDeadlineTimer>
@@ -12,7 +13,6 @@
 #include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,8 +75,8 @@ bool inspect(const QString& path, QHash<int, QString>& marks, QString* problem)
         *problem = store.error();
         return false;
     }
-    QSqlQuery check(store.database());
-    if (!check.exec(QStringLiteral("PRAGMA integrity_check")) || !check.next()) {
+    Statement check(store);
+    if (!check.run(QStringLiteral("PRAGMA integrity_check"), {}, false) || !check.next()) {
         *problem = QStringLiteral("integrity_check did not run");
         return false;
     }
@@ -86,9 +86,10 @@ bool inspect(const QString& path, QHash<int, QString>& marks, QString* problem)
         return false;
     }
     check.finish();
-    QSqlQuery rows(store.database());
-    if (!rows.exec(
-            QStringLiteral("SELECT ID, correctanswer1, correctanswer2, correctanswer3, correctanswer4 FROM exam1"))) {
+    Statement rows(store);
+    if (!rows.run(
+            QStringLiteral("SELECT ID, correctanswer1, correctanswer2, correctanswer3, correctanswer4 FROM exam1"), {},
+            false)) {
         *problem = QStringLiteral("the answer sheet could not be read");
         return false;
     }

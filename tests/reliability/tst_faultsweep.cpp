@@ -9,6 +9,7 @@
 #include "../exam/examfixture.h"
 #include "exam/examscreen.h"
 #include "faultvfs.h"
+#include "plainsqlite.h"
 #include "results/scoring.h"
 #include "store/store.h"
 #include "testapp.h"
@@ -16,7 +17,6 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTest>
 
 #include <climits>
@@ -108,11 +108,8 @@ private:
     int storedScore()
     {
         const faultvfs::Pause pause;
-        int wrong = 0;
-        QString problem;
-        if (!countWrongAnswers(app->context.profile.StoreFile, 1, wrong, problem))
-            return INT_MIN;
-        return examScore(app->context.profile.QuestionsPerExam, wrong);
+        const Result<int> wrong = countWrongAnswers(app->context.profile.StoreFile, 1);
+        return wrong ? examScore(app->context.profile.QuestionsPerExam, *wrong) : INT_MIN;
     }
 
     // The screens in view agree with the shared state, and nothing of an exam lives behind
@@ -327,15 +324,10 @@ private:
         const QString storePath = dir.filePath(edition.StoreFile);
         const faultvfs::Pause pause;
         {
-            Store store;
-            if (!store.open(storePath)) {
-                fault(QStringLiteral("the store cannot be opened: ") + store.error());
-            } else {
-                QSqlQuery check(store.database());
-                if (!check.exec(QStringLiteral("PRAGMA integrity_check")) || !check.next() ||
-                    check.value(0).toString() != QLatin1String("ok"))
-                    fault(QStringLiteral("integrity_check does not say ok"));
-            }
+            PlainSqlite store(storePath);
+            const QVariant check = store.value(QStringLiteral("PRAGMA integrity_check"));
+            if (check.toString() != QLatin1String("ok"))
+                fault(QStringLiteral("integrity_check does not say ok: ") + check.toString() + store.error());
         }
         const QStringList expected{edition.StoreFile, exhibitFile};
         for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {

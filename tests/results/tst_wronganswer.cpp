@@ -1,6 +1,7 @@
 #include "fixturestore.h"
 #include "results/wronganswerscreen.h"
 #include "shell/widgets.h"
+#include "store/statement.h"
 #include "store/store.h"
 #include "testapp.h"
 
@@ -8,13 +9,14 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // Stands in for the score sheet, so these tests see only where the review hands over.
-class StandIn : public Screen {
+class StandIn : public Screen
+{
 public:
     StandIn(AppContext& context, const QString& handle) : Screen(context, handle) {}
 
@@ -24,7 +26,8 @@ protected:
 
 } // namespace
 
-class TestWrongAnswers : public QObject {
+class TestWrongAnswers : public QObject
+{
     Q_OBJECT
 
 private:
@@ -73,12 +76,12 @@ private:
         Store store;
         if (!store.open(app->context.profile.StoreFile))
             return {-1};
-        QSqlQuery query(store.database());
-        query.prepare(QStringLiteral("SELECT correctanswer1, correctanswer2, correctanswer3, correctanswer4 FROM %1 "
-                                     "WHERE ID = ?")
-                          .arg(table));
-        query.addBindValue(id);
-        if (!query.exec() || !query.next())
+        Statement query(store);
+        if (!query.run(QStringLiteral("SELECT correctanswer1, correctanswer2, correctanswer3, correctanswer4 FROM %1 "
+                                      "WHERE ID = ?")
+                           .arg(table),
+                       {id}, false) ||
+            !query.next())
             return {-1};
         QList<int> on;
         for (int k = 1; k <= 4; ++k) {
@@ -101,8 +104,10 @@ private slots:
         QTest::addColumn<QStringList>("yourChoices");
         QTest::addColumn<QString>("yourHeading");
         QTest::addColumn<QString>("explanationLabel");
-        QTest::newRow("exam 1") << 1 << QStringList{"ChkYourChoice1", "ChkYourChoice2", "ChkYourChoice3", "ChkYourChoice4"}
-                                << "LblYourChoice" << "Label2";
+        QTest::newRow("exam 1") << 1
+                                << QStringList{"ChkYourChoice1", "ChkYourChoice2", "ChkYourChoice3", "ChkYourChoice4"}
+                                << "LblYourChoice"
+                                << "Label2";
         QTest::newRow("exam 2") << 2 << QStringList{"ChkYourChoice1", "Check3", "Check2", "Check1"} << "Label2"
                                 << "Label3";
         QTest::newRow("exam 3") << 3 << QStringList{"ChkYourChoice1", "Check1", "Check2", "Check3"} << "Label2"
@@ -291,8 +296,8 @@ private slots:
         store.question(1, 1, "multiple_answer", {1, 2}).marks(1, 1, {3});
         QVERIFY(store.ok());
         viewAnswers();
-        const QStringList boxes = {"Chk1", "chk2", "ch3", "Ch4",
-                                   "ChkYourChoice1", "ChkYourChoice2", "ChkYourChoice3", "ChkYourChoice4"};
+        const QStringList boxes = {"Chk1",           "chk2",           "ch3",           "Ch4", "ChkYourChoice1",
+                                   "ChkYourChoice2", "ChkYourChoice3", "ChkYourChoice4"};
         for (const QString& name : boxes) {
             QCheckBox* box = control<QCheckBox>(name);
             QTest::mouseClick(box, Qt::LeftButton);

@@ -2,41 +2,15 @@
 
 #include "store/contentstore.h"
 
+#include "plainsqlite.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 #include <QTest>
 
-#include <utility>
-
 namespace fixture
 {
-
-namespace
-{
-
-// A separate plain connection, so the checks never go through the code under test.
-template <typename Work> auto withConnection(const QString& storePath, Work work)
-{
-    static int counter = 0;
-    const QString name = QStringLiteral("fixture-%1").arg(++counter);
-    decltype(work(std::declval<QSqlDatabase&>())) result{};
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(storePath);
-        if (db.open())
-            result = work(db);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return result;
-}
-
-} // namespace
 
 QByteArray testText()
 {
@@ -84,9 +58,8 @@ QString buildStore(const QString& dir, int exams, const QString& fileName)
     for (int exam = 1; exam <= exams; ++exam)
         files.append({QStringLiteral("exam%1.zq").arg(exam), examText(exam)});
     const QString path = QDir(dir).filePath(fileName);
-    QString error;
-    if (!::buildStore(path, files, exams, false, &error))
-        QTest::qFail(qPrintable(QStringLiteral("fixture store not built: ") + error), __FILE__, __LINE__);
+    if (const Result<QString> built = ::buildStore(path, files, exams, false); !built)
+        QTest::qFail(qPrintable(QStringLiteral("fixture store not built: ") + built.message()), __FILE__, __LINE__);
     QDir(dir).mkpath(QStringLiteral("exhibits"));
     QFile picture(QDir(dir).filePath(QStringLiteral("exhibits/q5.png")));
     if (picture.open(QIODevice::WriteOnly))
@@ -94,40 +67,35 @@ QString buildStore(const QString& dir, int exams, const QString& fileName)
     return path;
 }
 
+// A separate plain connection, so the checks never go through the code under test.
 bool runSql(const QString& storePath, const QString& sql)
 {
-    return withConnection(storePath, [&](QSqlDatabase& db) {
-        QSqlQuery query(db);
-        const bool ok = query.exec(sql);
-        if (!ok)
-            qWarning("fixture SQL failed: %s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-        return ok;
-    });
+    PlainSqlite db(storePath);
+    const bool ok = db.ok() && db.exec(sql);
+    if (!ok)
+        qWarning("fixture SQL failed: %s: %s", qPrintable(sql), qPrintable(db.error()));
+    return ok;
 }
 
 QVariant queryValue(const QString& storePath, const QString& sql)
 {
-    return withConnection(storePath, [&](QSqlDatabase& db) {
-        QSqlQuery query(db);
-        return query.exec(sql) && query.next() ? query.value(0) : QVariant();
-    });
+    PlainSqlite db(storePath);
+    return db.value(sql);
 }
 
 QString queryRows(const QString& storePath, const QString& sql)
 {
-    return withConnection(storePath, [&](QSqlDatabase& db) {
-        QSqlQuery query(db);
-        QStringList rows;
-        if (!query.exec(sql))
-            return QStringLiteral("error: ") + query.lastError().text();
-        while (query.next()) {
-            QStringList values;
-            for (int i = 0; i < query.record().count(); ++i)
-                values << query.value(i).toString();
-            rows << values.join(QLatin1Char(','));
-        }
-        return rows.join(QLatin1Char('|'));
-    });
+    PlainSqlite db(storePath);
+    QStringList rows;
+    for (const QVariantList& row : db.rows(sql)) {
+        QStringList values;
+        for (const QVariant& value : row)
+            values << value.toString();
+        rows << values.join(QLatin1Char(','));
+    }
+    if (!db.error().isEmpty())
+        return QStringLiteral("error: ") + db.error();
+    return rows.join(QLatin1Char('|'));
 }
 
 QByteArray readFile(const QString& path)

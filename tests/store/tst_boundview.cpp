@@ -105,7 +105,6 @@ void BoundViewTest::pendingEditWritten()
     QVERIFY(view->moveNext());
     QVERIFY(view->setField(QStringLiteral("correctanswer3"), true));
     QCOMPARE(view->field(QStringLiteral("correctanswer3")).toInt(), 1);
-    QVERIFY(view->hasPendingEdits());
     // Nothing reaches the store while the cursor rests on the row.
     QCOMPARE(fixture::queryRows(m_path, marksOfExam1), untouched);
 
@@ -137,7 +136,6 @@ void BoundViewTest::pendingEditWritten()
         QVERIFY2(view->error().isEmpty(), qPrintable(view->error()));
     QCOMPARE(fixture::queryRows(m_path, marksOfExam1), expected);
     if (view && view->isOpen()) {
-        QVERIFY(!view->hasPendingEdits());
         QVERIFY(view->moveFirst() && view->moveNext());
         QCOMPARE(view->field(QStringLiteral("correctanswer3")).toInt(), 1);
     }
@@ -207,9 +205,10 @@ void BoundViewTest::snapshotRefusesEdits()
     view.setKind(ViewKind::Snapshot);
     view.setSource(QStringLiteral("exam11"));
     QVERIFY(view.open());
-    QVERIFY(!view.setField(QStringLiteral("correctanswer1"), true));
+    const QVariant key = view.field(QStringLiteral("correctanswer1"));
+    QVERIFY(!view.setField(QStringLiteral("correctanswer1"), !key.toBool()));
     QCOMPARE(view.error(), QStringLiteral("The view is read-only: field \"correctanswer1\" cannot be changed."));
-    QVERIFY(!view.hasPendingEdits());
+    QCOMPARE(view.field(QStringLiteral("correctanswer1")), key);
     QVERIFY(!view.addRow(1, 5));
     QVERIFY(view.moveLast());
     view.close();

@@ -103,13 +103,13 @@ void ContentTest::buildThenDumpGivesTheSameText()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("zenq009.mdb"));
-    QString error;
-    QVERIFY2(buildStore(path, {{"test.zq", canonicalTest}, {"exam1.zq", canonicalExam}}, 1, false, &error),
-             qPrintable(error));
+    const Result<QString> built = buildStore(path, {{"test.zq", canonicalTest}, {"exam1.zq", canonicalExam}}, 1, false);
+    QVERIFY2(built, qPrintable(built.message()));
     Store store;
     QVERIFY(store.open(path));
-    QMap<QString, QString> files;
-    QVERIFY2(dumpStore(store, files, &error), qPrintable(error));
+    const Result<QMap<QString, QString>> dumped = dumpStore(store);
+    QVERIFY2(dumped, qPrintable(dumped.message()));
+    const QMap<QString, QString> files = *dumped;
     QCOMPARE(files.keys(), (QStringList{"exam1.zq", "test.zq"}));
     QCOMPARE(files.value("test.zq").toUtf8(), canonicalTest);
     QCOMPARE(files.value("exam1.zq").toUtf8(), canonicalExam);
@@ -119,8 +119,10 @@ void ContentTest::wrappedLinesJoin_data()
 {
     QTest::addColumn<QString>("block");
     QTest::addColumn<QString>("value");
-    QTest::newRow("wrapped lines form one paragraph") << "  one two\n  three\n" << "one two three";
-    QTest::newRow("a blank line keeps a paragraph break") << "  one\n  two\n\n  three\n" << "one two\n\nthree";
+    QTest::newRow("wrapped lines form one paragraph") << "  one two\n  three\n"
+                                                      << "one two three";
+    QTest::newRow("a blank line keeps a paragraph break") << "  one\n  two\n\n  three\n"
+                                                          << "one two\n\nthree";
     QTest::newRow("further indented lines keep their breaks")
         << "  Rules:\n    -A INPUT -j DROP\n    -A INPUT -p tcp -j ACCEPT\n  end\n"
         << "Rules:\n  -A INPUT -j DROP\n  -A INPUT -p tcp -j ACCEPT\nend";
@@ -214,9 +216,9 @@ void ContentTest::brokenContent()
     // The tool's build says the same and leaves no store behind.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("zenq09.mdb"));
-    QString buildError;
-    QVERIFY(!buildStore(path, {{"broken.zq", text}}, 1, false, &buildError));
-    QCOMPARE(buildError, error);
+    const Result<QString> built = buildStore(path, {{"broken.zq", text}}, 1, false);
+    QVERIFY(!built);
+    QCOMPARE(built.message(), error);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
@@ -248,9 +250,9 @@ void ContentTest::incompleteContent()
     if (withTest)
         files.prepend({"test.zq", fixture::testText()});
     QTemporaryDir dir;
-    QString error;
-    QVERIFY(!buildStore(dir.filePath(QStringLiteral("zenq09.mdb")), files, exams, false, &error));
-    QCOMPARE(error, expected);
+    const Result<QString> built = buildStore(dir.filePath(QStringLiteral("zenq09.mdb")), files, exams, false);
+    QVERIFY(!built);
+    QCOMPARE(built.message(), expected);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
@@ -262,12 +264,13 @@ void ContentTest::existingStoreIsKeptUnlessReplacing()
     const QByteArray before = fixture::readFile(path);
     const QList<ContentFile> files{{"test.zq", fixture::testText()}, {"exam1.zq", fixture::examText(1)}};
 
-    QString error;
-    QVERIFY(!buildStore(path, files, 1, false, &error));
-    QCOMPARE(error, path + QStringLiteral(" already exists and was left as it is"));
+    const Result<QString> kept = buildStore(path, files, 1, false);
+    QVERIFY(!kept);
+    QCOMPARE(kept.message(), path + QStringLiteral(" already exists and was left as it is"));
     QCOMPARE(fixture::readFile(path), before);
 
-    QVERIFY2(buildStore(path, files, 1, true, &error), qPrintable(error));
+    const Result<QString> replaced = buildStore(path, files, 1, true);
+    QVERIFY2(replaced, qPrintable(replaced.message()));
     QCOMPARE(fixture::queryValue(path, QStringLiteral("SELECT sum(correctanswer1) FROM exam1")).toInt(), 0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"zenq09.mdb"});
 }

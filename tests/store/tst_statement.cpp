@@ -1,8 +1,8 @@
-// Statements on a store's connection: values come back exactly as Qt SQL hands them over,
-// bound values land as Qt SQL would store them, failures in any step are told, and nothing
-// stays open between calls or after the store closes. The suite also runs with
-// ZENQ_STORE_QT_STATEMENTS set, where every statement goes through QSqlQuery instead.
+// Statements on a store's connection: values come back typed as the engine stored them,
+// bound values land with the engine type the store expects, failures in any step are told,
+// and nothing stays open between calls or after the store closes.
 
+#include "plainsqlite.h"
 #include "storefixture.h"
 
 #include "store/statement.h"
@@ -11,12 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 class StatementTest : public QObject
@@ -26,11 +24,11 @@ class StatementTest : public QObject
 private slots:
     void init();
     void cleanup();
-    void goesStraightToTheEngineOnThisSystem();
-    void readsValuesAsQtSqlDoes_data();
-    void readsValuesAsQtSqlDoes();
-    void bindsValuesAsQtSqlDoes_data();
-    void bindsValuesAsQtSqlDoes();
+    void readsValuesTyped_data();
+    void readsValuesTyped();
+    void readsColumnsByName();
+    void bindsValuesByType_data();
+    void bindsValuesByType();
     void rerunsWithNewValues();
     void failures_data();
     void failures();
@@ -87,72 +85,82 @@ void StatementTest::cleanup()
     delete m_dir;
 }
 
-void StatementTest::goesStraightToTheEngineOnThisSystem()
-{
-    // Debian's Qt runs its SQLite driver on the system's library, which the program links
-    // too: statements must take the direct road there, or the speed is silently lost.
-#ifdef Q_OS_LINUX
-    QCOMPARE(m_store->runsStatementsDirectly(), qEnvironmentVariableIsEmpty("ZENQ_STORE_QT_STATEMENTS"));
-#else
-    QSKIP("Whether the driver shares this program's SQLite depends on how Qt was built here.");
-#endif
-}
-
-void StatementTest::readsValuesAsQtSqlDoes_data()
+void StatementTest::readsValuesTyped_data()
 {
     QTest::addColumn<QString>("expression");
-    QTest::newRow("integer") << QStringLiteral("42");
-    QTest::newRow("largest integer") << QStringLiteral("9223372036854775807");
-    QTest::newRow("negative integer") << QStringLiteral("-17");
-    QTest::newRow("real") << QStringLiteral("2.5");
-    QTest::newRow("ascii text") << QStringLiteral("'Choose two.'");
-    QTest::newRow("empty text") << QStringLiteral("''");
-    QTest::newRow("text beyond latin-1") << QStringLiteral("'r\u00e9seau \u7db2\u8def \U0001F512'");
-    QTest::newRow("text with a zero byte") << QStringLiteral("'a' || char(0) || 'b'");
-    QTest::newRow("null") << QStringLiteral("NULL");
-    QTest::newRow("blob") << QStringLiteral("x'00ff10'");
-    QTest::newRow("yes/no flag") << QStringLiteral("(SELECT correctanswer1 FROM exam1 WHERE ID = 1)");
+    QTest::addColumn<QVariant>("expected");
+    const QVariant nullText(QMetaType::fromType<QString>());
+    QTest::newRow("integer") << QStringLiteral("42") << QVariant(qlonglong(42));
+    QTest::newRow("largest integer") << QStringLiteral("9223372036854775807")
+                                     << QVariant(std::numeric_limits<qlonglong>::max());
+    QTest::newRow("negative integer") << QStringLiteral("-17") << QVariant(qlonglong(-17));
+    QTest::newRow("real") << QStringLiteral("2.5") << QVariant(2.5);
+    QTest::newRow("ascii text") << QStringLiteral("'Choose two.'") << QVariant(QStringLiteral("Choose two."));
+    QTest::newRow("empty text") << QStringLiteral("''") << QVariant(QString(QLatin1String("")));
+    QTest::newRow("text beyond latin-1") << QStringLiteral("'r\u00e9seau \u7db2\u8def \U0001F512'")
+                                         << QVariant(QStringLiteral("r\u00e9seau \u7db2\u8def \U0001F512"));
+    QTest::newRow("text with a zero byte")
+        << QStringLiteral("'a' || char(0) || 'b'") << QVariant(QStringView(u"a\0b", 3).toString());
+    QTest::newRow("null") << QStringLiteral("NULL") << nullText;
+    QTest::newRow("blob") << QStringLiteral("x'00ff10'") << QVariant(QByteArray("\x00\xff\x10", 3));
+    QTest::newRow("yes/no flag") << QStringLiteral("(SELECT correctanswer1 FROM exam1 WHERE ID = 1)")
+                                 << QVariant(qlonglong(0));
 }
 
-void StatementTest::readsValuesAsQtSqlDoes()
+void StatementTest::readsValuesTyped()
 {
     QFETCH(QString, expression);
-    const QString sql = QStringLiteral("SELECT ") + expression;
-    QSqlQuery expected(m_store->database());
-    QVERIFY(expected.exec(sql) && expected.next());
-    const QVariant want = expected.value(0);
-    expected.finish();
-
+    QFETCH(QVariant, expected);
     Statement statement(*m_store);
-    QVERIFY2(statement.run(sql, {}, false), qPrintable(m_store->error()));
+    QVERIFY2(statement.run(QStringLiteral("SELECT ") + expression, {}, false), qPrintable(m_store->error()));
     QVERIFY(statement.next());
     const QVariant got = statement.value(0);
-    QCOMPARE(got.typeId(), want.typeId());
-    QCOMPARE(got.isNull(), want.isNull());
-    QCOMPARE(got, want);
+    QCOMPARE(got.typeId(), expected.typeId());
+    QCOMPARE(got.isNull(), expected.isNull());
+    QCOMPARE(got, expected);
     QVERIFY(!statement.next());
     QVERIFY(!statement.failed());
 }
 
-void StatementTest::bindsValuesAsQtSqlDoes_data()
+void StatementTest::readsColumnsByName()
+{
+    Statement statement(*m_store);
+    QVERIFY(
+        statement.run(QStringLiteral("SELECT ID, question AS \"The Question\" FROM exam1 WHERE ID = 2"), {}, false));
+    QVERIFY(statement.next());
+    QCOMPARE(statement.value(QStringLiteral("id")), QVariant(qlonglong(2)));
+    QCOMPARE(statement.value(QStringLiteral("the question")).toString(), QStringLiteral("Exam 1 question 2"));
+    QVERIFY(!statement.value(QStringLiteral("answer1")).isValid());
+}
+
+void StatementTest::bindsValuesByType_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("text");
-    QTest::newRow("a checked box is stored as 1") << QVariant(true) << "integer" << "1";
-    QTest::newRow("a cleared box is stored as 0") << QVariant(false) << "integer" << "0";
-    QTest::newRow("int") << QVariant(58) << "integer" << "58";
-    QTest::newRow("large qlonglong") << QVariant(qlonglong(2000000000000LL)) << "integer" << "2000000000000";
-    QTest::newRow("double") << QVariant(0.25) << "real" << "0.25";
-    QTest::newRow("text") << QVariant(QStringLiteral("It's \"quoted\"")) << "text" << "It's \"quoted\"";
+    QTest::newRow("a checked box is stored as 1") << QVariant(true) << "integer"
+                                                  << "1";
+    QTest::newRow("a cleared box is stored as 0") << QVariant(false) << "integer"
+                                                  << "0";
+    QTest::newRow("int") << QVariant(58) << "integer"
+                         << "58";
+    QTest::newRow("large qlonglong") << QVariant(qlonglong(2000000000000LL)) << "integer"
+                                     << "2000000000000";
+    QTest::newRow("double") << QVariant(0.25) << "real"
+                            << "0.25";
+    QTest::newRow("text") << QVariant(QStringLiteral("It's \"quoted\"")) << "text"
+                          << "It's \"quoted\"";
     QTest::newRow("text beyond latin-1") << QVariant(QStringLiteral("\u00fcber \u7db2")) << "text"
                                          << QStringLiteral("\u00fcber \u7db2");
-    QTest::newRow("bytes") << QVariant(QByteArray("\x01\x02", 2)) << "blob" << "\x01\x02";
-    QTest::newRow("null string") << QVariant(QMetaType::fromType<QString>()) << "null" << "";
-    QTest::newRow("no value") << QVariant() << "null" << "";
+    QTest::newRow("bytes") << QVariant(QByteArray("\x01\x02", 2)) << "blob"
+                           << "\x01\x02";
+    QTest::newRow("null string") << QVariant(QMetaType::fromType<QString>()) << "null"
+                                 << "";
+    QTest::newRow("no value") << QVariant() << "null"
+                              << "";
 }
 
-void StatementTest::bindsValuesAsQtSqlDoes()
+void StatementTest::bindsValuesByType()
 {
     QFETCH(QVariant, value);
     QFETCH(QString, type);
@@ -256,17 +264,10 @@ void StatementTest::holdsNoLockBetweenCalls()
         read.finish();
 
     // Another connection writes at once; with a read lock still held it would have to wait.
-    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
-    other.setDatabaseName(m_path);
-    QVERIFY(other.open());
-    {
-        QSqlQuery write(other);
-        QVERIFY(write.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
-        QVERIFY2(write.exec(QStringLiteral("DELETE FROM probe")), qPrintable(write.lastError().text()));
-    }
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+    PlainSqlite other(m_path);
+    QVERIFY2(other.ok(), qPrintable(other.error()));
+    QVERIFY(other.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+    QVERIFY2(other.exec(QStringLiteral("DELETE FROM probe")), qPrintable(other.error()));
 }
 
 void StatementTest::closingTheStoreFinalisesItsStatements()

@@ -1,19 +1,22 @@
 // Store files as a candidate's machine may hold them: broken ones give a clear message and
-// stay exactly as they were; writes reach every other connection, or are reported.
+// stay exactly as they were; writes reach every other connection, or are reported, each
+// fault in its own words and with the engine's code.
 
+#include "faultvfs.h"
+#include "plainsqlite.h"
 #include "storefixture.h"
 
 #include "store/boundview.h"
+#include "store/drawtables.h"
 #include "store/queries.h"
 #include "store/store.h"
-#include "store/tablecursor.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace
 {
@@ -41,17 +44,10 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 void makeOtherProgramsDatabase(const QString& path)
 {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        QVERIFY(query.exec(QStringLiteral("CREATE TABLE contacts (name TEXT, phone TEXT)")));
-        QVERIFY(query.exec(QStringLiteral("INSERT INTO contacts VALUES ('Ann', '555 0100')")));
-        query.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+    PlainSqlite db(path, true);
+    QVERIFY(db.ok());
+    QVERIFY(db.exec(QStringLiteral("CREATE TABLE contacts (name TEXT, phone TEXT)")));
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO contacts VALUES ('Ann', '555 0100')")));
 }
 
 void prepare(BadFile kind, const QString& dir)
@@ -117,10 +113,104 @@ private slots:
     void writeVisibleToOtherConnections();
     void openViewSeesWritesAfterRefresh();
     void writeToRemovedStoreIsReported();
+    void aRefusedWriteSaysWhy_data();
+    void aRefusedWriteSaysWhy();
 
 private:
     QString m_previousDir;
 };
+
+enum class WriteFault { ReadOnlyFile, ReadOnlyFolder, Locked, DiskFull, DiskError, MissingTable, MissingField };
+
+void StoreFilesTest::aRefusedWriteSaysWhy_data()
+{
+    QTest::addColumn<WriteFault>("fault");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("told");
+    const QString notSaved = QStringLiteral("The change could not be saved to the store \"zenq09.mdb\": ");
+    QTest::newRow("read-only file") << WriteFault::ReadOnlyFile << SQLITE_READONLY
+                                    << notSaved + QStringLiteral("the file is read-only.");
+    QTest::newRow("read-only folder: no journal can be made")
+        << WriteFault::ReadOnlyFolder << SQLITE_READONLY_DIRECTORY
+        << notSaved + QStringLiteral("its folder is read-only, so no journal can be made beside the file.");
+    QTest::newRow("locked by another program, after the busy timeout")
+        << WriteFault::Locked << SQLITE_BUSY
+        << QStringLiteral("The store \"zenq09.mdb\" is locked by another program, which still held it after 5 "
+                          "seconds. Please close that program and try again.");
+    QTest::newRow("disk full") << WriteFault::DiskFull << SQLITE_FULL << notSaved + QStringLiteral("the disk is full.");
+    QTest::newRow("disk error") << WriteFault::DiskError << SQLITE_IOERR_WRITE
+                                << notSaved + QStringLiteral("the disk reported an error (disk I/O error).");
+    QTest::newRow("missing table")
+        << WriteFault::MissingTable << SQLITE_ERROR
+        << QStringLiteral("The store \"zenq09.mdb\" is not a Brevantis store (table \"exam1\" is missing).");
+    QTest::newRow("missing field")
+        << WriteFault::MissingField << SQLITE_ERROR
+        << QStringLiteral("The store \"zenq09.mdb\" is not a Brevantis store (field \"correctanswer1\" is missing).");
+}
+
+void StoreFilesTest::aRefusedWriteSaysWhy()
+{
+    QFETCH(WriteFault, fault);
+    QFETCH(int, code);
+    QFETCH(QString, told);
+    faultvfs::install();
+    QTemporaryDir dir;
+    fixture::buildStore(dir.path(), 1);
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const QString file = QStringLiteral("zenq09.mdb");
+    if (fault == WriteFault::MissingTable)
+        QVERIFY(fixture::runSql(file, QStringLiteral("DROP TABLE exam1")));
+    if (fault == WriteFault::MissingField)
+        QVERIFY(fixture::runSql(file, QStringLiteral("ALTER TABLE exam1 DROP COLUMN correctanswer1")));
+    Store store;
+    QVERIFY(store.open(file));
+
+    std::unique_ptr<PlainSqlite> otherProgram;
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    switch (fault) {
+    case WriteFault::ReadOnlyFile:
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+        break;
+    case WriteFault::ReadOnlyFolder:
+        // The owner's write bit counts, also for an administrator, whom the system would let
+        // make the journal anyway.
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        break;
+    case WriteFault::Locked:
+        otherProgram = std::make_unique<PlainSqlite>(file);
+        QVERIFY(otherProgram->exec(QStringLiteral("BEGIN IMMEDIATE")));
+        break;
+    case WriteFault::DiskFull:
+        faultvfs::failWritesWith(SQLITE_FULL);
+        break;
+    case WriteFault::DiskError:
+        faultvfs::failWritesWith(SQLITE_IOERR_WRITE);
+        break;
+    case WriteFault::MissingTable:
+    case WriteFault::MissingField:
+        break;
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    const QByteArray bytes = fixture::readFile(file);
+
+    const Result<> written = store.execute(QStringLiteral("UPDATE exam1 SET exam1.correctanswer1 = Yes WHERE ID = 1"));
+
+    faultvfs::failWritesWith(0);
+    otherProgram.reset();
+    QFile::setPermissions(dir.path(), owner);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QVERIFY(!written);
+    QCOMPARE(written.message(), told);
+    QCOMPARE(written.code(), code);
+    QCOMPARE(store.errorCode(), code);
+    // Nothing changed and nothing was left beside the file.
+    QCOMPARE(fixture::readFile(file), bytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+    // The store is usable again once the fault has gone.
+    if (fault != WriteFault::MissingTable && fault != WriteFault::MissingField)
+        QVERIFY2(store.execute(QStringLiteral("UPDATE exam1 SET correctanswer1 = Yes WHERE ID = 1")),
+                 qPrintable(store.error()));
+}
 
 void StoreFilesTest::init()
 {
@@ -204,9 +294,8 @@ void StoreFilesTest::writeVisibleToOtherConnections_data()
     QTest::newRow("statement through another store")
         << Writer::Statement << "SELECT correctanswer3 AS value FROM exam1 WHERE ID = 2"
         << "1";
-    QTest::newRow("row added by a dynaset cursor")
-        << Writer::DynasetRow << "SELECT ID AS value FROM tblRandom WHERE sl_no = 1"
-        << "5";
+    QTest::newRow("row added by the draw") << Writer::DynasetRow << "SELECT ID AS value FROM tblRandom WHERE sl_no = 1"
+                                           << "5";
 }
 
 void StoreFilesTest::writeVisibleToOtherConnections()
@@ -222,7 +311,7 @@ void StoreFilesTest::writeVisibleToOtherConnections()
     BoundView view;
     Store writerStore;
     QVERIFY(writerStore.open(path));
-    DynasetCursor draw(writerStore, QStringLiteral("tblrandom"));
+    DrawTables draw(writerStore, QStringLiteral("exam1"));
     switch (writer) {
     case Writer::ViewMove:
         view.setStoreFile(path);
@@ -235,13 +324,11 @@ void StoreFilesTest::writeVisibleToOtherConnections()
     case Writer::Statement:
         QVERIFY(writerStore.execute(QStringLiteral("UPDATE exam1 SET exam1.correctanswer3 = Yes WHERE ID = ?"), {2}));
         break;
-    case Writer::DynasetRow:
+    case Writer::DynasetRow: {
         QVERIFY(draw.open());
-        draw.addNew();
-        draw.setField(QStringLiteral("sl_no"), 1);
-        draw.setField(QStringLiteral("ID"), 5);
-        QVERIFY2(draw.update(), qPrintable(draw.error()));
-        break;
+        const Result<> added = draw.addDrawn(1, 5);
+        QVERIFY2(added, qPrintable(added.message()));
+    } break;
     }
 
     BoundView reader;
@@ -286,7 +373,8 @@ void StoreFilesTest::writeToRemovedStoreIsReported()
     QCOMPARE(view.error(), QStringLiteral("The change could not be saved to the store \"%1\": the file has been "
                                           "removed or moved.")
                                .arg(path));
-    QVERIFY(view.hasPendingEdits());
+    // The mark stays on the screen, with the message, rather than being lost.
+    QCOMPARE(view.field(QStringLiteral("correctanswer1")).toInt(), 1);
     view.close();
     QVERIFY(!QFile::exists(path));
 }

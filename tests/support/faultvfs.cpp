@@ -20,6 +20,7 @@ std::atomic<int> armedKind{-1};
 std::atomic<int> armedAt{0};
 std::atomic<int> armedError{0};
 std::atomic<bool> hasFired{false};
+std::atomic<int> everyWrite{0};
 
 // The file as SQLite sees it: our header, then the real layer's file right behind it.
 struct File {
@@ -89,6 +90,8 @@ int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 int fileWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
 {
     if (const int rc = check(Call::Write))
+        return rc;
+    if (const int rc = everyWrite.load(); rc != 0 && !paused.load())
         return rc;
     return inner(file)->pMethods->xWrite(inner(file), buffer, amount, offset);
 }
@@ -304,6 +307,11 @@ void install()
     layer.xGetLastError = vfsGetLastError;
     layer.xCurrentTimeInt64 = vfsCurrentTimeInt64;
     sqlite3_vfs_register(&layer, 1);
+}
+
+void failWritesWith(int code)
+{
+    everyWrite = code;
 }
 
 void reset()

@@ -18,6 +18,10 @@ enum class Error { Io, Full, Busy, ReadOnly };
 // Registers the layer as the default; later calls do nothing.
 void install();
 
+// 0 lets writes through; SQLITE_FULL (13), SQLITE_IOERR (10), ... fails every write from now
+// on, as a full disk does, until it is set back to 0.
+void failWritesWith(int code);
+
 // Forgets the counts and any armed fault.
 void reset();
 // The Nth call (from 1, counted from now) of `kind` fails with `error`.

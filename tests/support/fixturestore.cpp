@@ -10,8 +10,10 @@
 FixtureStore::FixtureStore(const QString& fileName, int exams) : m_fileName(fileName)
 {
     Store store;
-    if (!store.create(fileName) || !createSchema(store, exams))
-        m_error = store.error();
+    Result<> made = store.create(fileName);
+    if (made)
+        made = createSchema(store, exams);
+    m_error = made.message();
 }
 
 void FixtureStore::exec(const QString& sql, const QList<QVariant>& values)
@@ -31,8 +33,8 @@ FixtureStore& FixtureStore::question(int exam, int id, const QString& type, cons
         "correctanswer2, correctanswer3, correctanswer4, explanation, diagram1) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const QVariant picture = exhibit.isNull() ? QVariant() : QVariant(exhibit);
-    QList<QVariant> row{id, type, questionText(id), answerText(1, id), answerText(2, id), answerText(3, id),
-                        answerText(4, id)};
+    QList<QVariant> row{
+        id, type, questionText(id), answerText(1, id), answerText(2, id), answerText(3, id), answerText(4, id)};
     QList<QVariant> bank = row;
     QList<QVariant> sheet = row;
     for (int k = 1; k <= 4; ++k) {

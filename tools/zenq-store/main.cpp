@@ -91,15 +91,15 @@ int build(const QStringList& args)
         return usage(QStringLiteral("build needs -o OUT.mdb"));
     if (options.positional.isEmpty())
         return usage(QStringLiteral("build needs at least one content file"));
-    QString error;
-    QString summary;
-    if (!buildStoreFromFiles(options.output, options.positional, options.exams, options.force, &error, &summary)) {
+    const Result<QString> built = buildStoreFromFiles(options.output, options.positional, options.exams, options.force);
+    if (!built) {
+        QString error = built.message();
         if (QFileInfo::exists(options.output) && !options.force && error.endsWith(QLatin1String("left as it is")))
             error += QStringLiteral("; give --force to replace it");
         err() << "zenq-store: " << error << "\n";
         return Problems;
     }
-    out() << "Built " << summary << ".\n";
+    out() << "Built " << *built << ".\n";
     return Done;
 }
 
@@ -150,12 +150,12 @@ int dump(const QStringList& args)
     Store store;
     if (!openStore(options.positional.first(), store))
         return Problems;
-    QMap<QString, QString> files;
-    QString error;
-    if (!dumpStore(store, files, &error)) {
-        err() << "zenq-store: " << error << "\n";
+    const Result<QMap<QString, QString>> dumped = dumpStore(store);
+    if (!dumped) {
+        err() << "zenq-store: " << dumped.message() << "\n";
         return Problems;
     }
+    QMap<QString, QString> files = *dumped;
     if (options.output.isEmpty()) {
         // One stream that parses as one content file.
         QStringList texts;

@@ -1,0 +1,167 @@
+#include "store/drawtables.h"
+
+#include "store/queries.h"
+#include "store/store.h"
+#include "store/storeerror.h"
+
+#include <sqlite3.h>
+
+namespace
+{
+
+Failure missingTable(const Store& store, const QString& table)
+{
+    return {
+        storeErrorMessage(store.fileName(), SQLITE_ERROR, QStringLiteral("no such table: ") + table, StoreAction::Read),
+        SQLITE_ERROR};
+}
+
+} // namespace
+
+QString keyColumnOf(const Store& store, const QString& table)
+{
+    struct Index {
+        QString name;
+        bool unique;
+        QStringList columns;
+    };
+    QList<Index> indexes;
+    {
+        // seq, name, unique, origin, partial
+        Statement query(store);
+        if (!query.run(QStringLiteral("PRAGMA index_list(%1)").arg(quoteName(table)), {}, false))
+            return {};
+        while (query.next())
+            if (query.value(2).toBool())
+                indexes.append({query.value(1).toString(), true, {}});
+    }
+    for (Index& index : indexes) {
+        // seqno, cid, name; in key order
+        Statement columnsOf(store);
+        if (!columnsOf.run(QStringLiteral("PRAGMA index_info(%1)").arg(quoteName(index.name)), {}, false))
+            return {};
+        while (columnsOf.next())
+            index.columns << columnsOf.value(2).toString();
+        if (index.columns.size() == 1 && index.columns.first().compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            return index.columns.first();
+    }
+    // An ID declared INTEGER PRIMARY KEY is the table's own key and has no separate index.
+    Statement query(store);
+    QStringList keyColumns;
+    if (query.run(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)), {}, false))
+        while (query.next())
+            if (query.value(5).toInt() > 0) // cid, name, type, notnull, dflt_value, pk
+                keyColumns << query.value(1).toString();
+    if (keyColumns.size() == 1 && keyColumns.first().compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+        return keyColumns.first();
+    return {};
+}
+
+DrawTables::DrawTables(Store& store, const QString& sheet)
+    : m_store(store), m_requested(sheet), m_seek(store), m_insert(store)
+{
+}
+
+Failure DrawTables::failure() const
+{
+    return m_store.failure();
+}
+
+Result<> DrawTables::open()
+{
+    m_sheet = m_store.resolveTable(m_requested);
+    if (m_sheet.isEmpty())
+        return m_store.isOpen() ? missingTable(m_store, m_requested) : failure();
+    m_drawTable = m_store.resolveTable(QStringLiteral("tblRandom"));
+    if (m_drawTable.isEmpty())
+        return missingTable(m_store, QStringLiteral("tblRandom"));
+    m_key = keyColumnOf(m_store, m_sheet);
+    if (m_key.isEmpty())
+        return Failure{QStringLiteral("The store \"%1\" is not a Brevantis store (table \"%2\" has no unique index on "
+                                      "ID).")
+                           .arg(m_store.fileName(), m_sheet)};
+    return {};
+}
+
+Result<std::optional<std::pair<qint64, qint64>>> DrawTables::storedRange()
+{
+    qint64 ends[2] = {0, 0};
+    const char* orders[2] = {"", " DESC"};
+    for (int i = 0; i < 2; ++i) {
+        Statement query(m_store);
+        if (!query.run(QStringLiteral("SELECT ID FROM %1 ORDER BY rowid%2 LIMIT 1")
+                           .arg(quoteName(m_sheet), QLatin1String(orders[i])),
+                       {}, false))
+            return failure();
+        const bool found = query.next();
+        if (query.failed())
+            return failure();
+        if (!found)
+            return std::optional<std::pair<qint64, qint64>>();
+        ends[i] = query.value(0).toLongLong();
+        query.finish();
+    }
+    return std::optional(std::pair(ends[0], ends[1]));
+}
+
+Result<int> DrawTables::countUpTo(int limit)
+{
+    if (limit <= 0)
+        return 0;
+    Statement query(m_store);
+    if (!query.run(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT ?)").arg(quoteName(m_sheet)), {limit},
+                   false))
+        return failure();
+    const int count = query.next() ? query.value(0).toInt() : 0;
+    query.finish();
+    if (query.failed())
+        return failure();
+    return count;
+}
+
+Result<bool> DrawTables::hasId(qint64 id)
+{
+    if (!m_seek.isPrepared() &&
+        !m_seek.prepare(
+            QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(quoteName(m_sheet), quoteName(m_key)), false))
+        return failure();
+    if (!m_seek.exec({id}))
+        return failure();
+    const bool found = m_seek.next();
+    m_seek.finish();
+    if (m_seek.failed())
+        return failure();
+    return found;
+}
+
+Result<QList<qint64>> DrawTables::idsBetween(qint64 low, qint64 high)
+{
+    Statement query(m_store);
+    if (!query.run(
+            QStringLiteral("SELECT DISTINCT ID FROM %1 WHERE ID BETWEEN ? AND ? ORDER BY ID").arg(quoteName(m_sheet)),
+            {low, high}, false))
+        return failure();
+    QList<qint64> ids;
+    while (query.next())
+        ids.append(query.value(0).toLongLong());
+    if (query.failed())
+        return failure();
+    return ids;
+}
+
+Result<> DrawTables::clearDrawn()
+{
+    return m_store.execute(clearDrawStatement());
+}
+
+Result<> DrawTables::addDrawn(int slNo, qint64 id)
+{
+    if (!m_insert.isPrepared() &&
+        !m_insert.prepare(QStringLiteral("INSERT INTO %1 (sl_no, ID) VALUES (?, ?)").arg(quoteName(m_drawTable)), true))
+        return failure();
+    const bool saved = m_insert.exec({slNo, id});
+    m_insert.finish();
+    if (!saved)
+        return failure();
+    return {};
+}
