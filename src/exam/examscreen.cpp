@@ -469,7 +469,7 @@ void ExamScreen::endExam()
     // goes on unless the time is up); a store that cannot take them at all ends the exam as it is.
     if (m_zdq->hasCurrentRow() && !(m_zdq->moveFirst() && m_zdq->moveLast())) {
         tell(m_zdq->error());
-        if (m_zdq->hasPendingEdits() && isBusyMessage(m_zdq->error())) {
+        if (m_zdq->hasPendingEdits() && isBusyCode(m_zdq->errorCode())) {
             if (counting && m_countdown.ticks() < m_context.profile.ExamLengthMinutes * 60)
                 m_timer->start(1000);
             return;

@@ -28,13 +28,12 @@ void ScoreSheet::initialize()
     m_time = locale.toString(QTime::currentTime(), QLocale::ShortFormat);
     // Counted from the store alone: the exam screen wrote its last marks before it closed.
     const Result<int> wrong = countWrongAnswers(profile.StoreFile, m_exam);
+    m_wrong = wrong.valueOr(0);
+    m_problem = wrong.message();
     if (!wrong) {
-        m_problem = wrong.message();
-        m_wrong = 0;
         m_verdict = QStringLiteral("No score: the answers could not be counted.");
         return;
     }
-    m_wrong = *wrong;
     m_score = examScore(profile.QuestionsPerExam, m_wrong);
     m_verdict = examVerdict(m_score, profile.PassMark, m_exam);
 }
@@ -93,10 +92,9 @@ QWidget* ScoreSheet::build()
     addRow(makeLabel(QStringLiteral("lblPassingScore"), QStringLiteral("Pass Score:")), QStringLiteral("Pass score"),
            makeColouredLabel(QStringLiteral("lblPassScore"), QStringLiteral("%1/1000").arg(profile.PassMark),
                              Colours::red()));
-    addRow(
-        makeLabel(QStringLiteral("lblYourScore"), QStringLiteral("Your Score:")), QStringLiteral("Your score"),
-        makeColouredLabel(QStringLiteral("lblScoreObtained"),
-                          m_problem.isEmpty() ? QStringLiteral("%1/1000").arg(m_score) : QString(), Colours::red()));
+    addRow(makeLabel(QStringLiteral("lblYourScore"), QStringLiteral("Your Score:")), QStringLiteral("Your score"),
+           makeColouredLabel(QStringLiteral("lblScoreObtained"),
+                             m_problem.isEmpty() ? QStringLiteral("%1/1000").arg(m_score) : QString(), Colours::red()));
     layout->addLayout(grid);
     layout->addSpacing(24);
 
@@ -170,7 +168,7 @@ void ScoreSheet::reset(bool clearAnswers)
         if (const Result<> reset = resetAnswerSheet(m_context.profile.StoreFile, m_context.state.CurrentExam); !reset) {
             m_context.services.messageBox(reset.message(), WindowServices::Buttons::Ok);
             // Held by another program: the sheet stays, and the next Exit tries again.
-            if (isBusyMessage(reset.message()))
+            if (isBusyCode(reset.code()))
                 return;
         }
     }

@@ -92,6 +92,11 @@ QString BoundView::error() const
     return m_error;
 }
 
+int BoundView::errorCode() const
+{
+    return m_store.errorCode();
+}
+
 bool BoundView::isOpen() const
 {
     return m_open;

@@ -66,10 +66,14 @@ public:
     QVariant field(const QString& name) const;
     bool hasField(const QString& name) const;
     bool setField(const QString& name, const QVariant& value);
+    // Edits of the current row not yet written.
+    bool hasPendingEdits() const { return !m_pending.isEmpty(); }
     // Adds and saves a row of the source table with the field at `position` (0-based) set.
     bool addRow(int position, const QVariant& value);
 
     QString error() const;
+    // The engine's code behind the connection's last failure (0: none, or the program refused).
+    int errorCode() const;
     QString storeFile() const;
 
 private:

@@ -1,7 +1,5 @@
 #include "store/storeerror.h"
 
-#include "store/store.h"
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -95,7 +93,7 @@ QString storeErrorMessage(const QString& fileName, int code, const QString& engi
     case SQLITE_LOCKED:
         return store + QStringLiteral(" is locked by another program, which still held it after %1 seconds. Please "
                                       "close that program and try again.")
-                           .arg(Store::busyTimeoutMs / 1000);
+                           .arg(5);
     case SQLITE_FULL:
         return (action == StoreAction::Write ? notSaved : store + QStringLiteral(" could not be read: ")) +
                QStringLiteral("the disk is full.");
@@ -169,7 +167,7 @@ QString inspectStoreHeader(const QString& path)
     return {};
 }
 
-bool isBusyMessage(const QString& message)
+bool isBusyCode(int code)
 {
-    return message.contains(QLatin1String(" is locked by another program"));
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
 }

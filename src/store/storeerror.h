@@ -9,10 +9,11 @@
 enum class StoreAction { Open, Read, Write };
 
 QString storeErrorMessage(const QString& fileName, int code, const QString& engineText, StoreAction action);
-// Whether such a message says another program held the store past the busy timeout: the same
-// work may go through when it is tried again, unlike a file that is read-only or gone.
-bool isBusyMessage(const QString& message);
 
 // Looks at the first bytes of a file that is supposed to be a store and says, in a few
 // words, why it cannot be one; empty when the header is a plausible SQLite header.
 QString inspectStoreHeader(const QString& path);
+
+// Whether an engine code says another program held the store past the busy timeout: the same
+// work may go through when it is tried again, unlike a file that is read-only or gone.
+bool isBusyCode(int code);

@@ -6,11 +6,11 @@
 #include "../exam/examfixture.h"
 #include "exam/draw.h"
 #include "exam/examscreen.h"
+#include "plainsqlite.h"
 #include "results/scoring.h"
 #include "testapp.h"
 
 #include <QAbstractButton>
-#include <QSqlQuery>
 #include <QTest>
 
 Q_DECLARE_METATYPE(const EditionProfile*)
@@ -49,17 +49,12 @@ const QString bankBack = QStringLiteral("ALTER TABLE exam11_away RENAME TO exam1
 // The score of exam 1 worked out here from the store, independently of the score sheet.
 int scoreInStore(const EditionProfile& profile)
 {
-    Store store;
-    if (!store.open(profile.StoreFile))
-        return -1;
-    QSqlQuery query(store.database());
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM exam1 JOIN exam11 ON exam1.ID = exam11.ID WHERE "
-                                   "exam1.correctanswer1 <> exam11.correctanswer1 OR exam1.correctanswer2 <> "
-                                   "exam11.correctanswer2 OR exam1.correctanswer3 <> exam11.correctanswer3 OR "
-                                   "exam1.correctanswer4 <> exam11.correctanswer4")) ||
-        !query.next())
-        return -1;
-    return examScore(profile.QuestionsPerExam, query.value(0).toInt());
+    PlainSqlite store(profile.StoreFile);
+    const QVariant wrong = store.value(QStringLiteral(
+        "SELECT count(*) FROM exam1 JOIN exam11 ON exam1.ID = exam11.ID WHERE exam1.correctanswer1 <> "
+        "exam11.correctanswer1 OR exam1.correctanswer2 <> exam11.correctanswer2 OR exam1.correctanswer3 <> "
+        "exam11.correctanswer3 OR exam1.correctanswer4 <> exam11.correctanswer4"));
+    return wrong.isValid() ? examScore(profile.QuestionsPerExam, wrong.toInt()) : -1;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "../exam/examfixture.h"
 #include "exam/examscreen.h"
 #include "faultvfs.h"
+#include "plainsqlite.h"
 #include "results/scoring.h"
 #include "store/store.h"
 #include "testapp.h"
@@ -16,10 +17,10 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTest>
 
 #include <climits>
+#include <cstdio>
 
 Q_DECLARE_METATYPE(const EditionProfile*)
 Q_DECLARE_METATYPE(faultvfs::Call)
@@ -108,9 +109,7 @@ private:
     {
         const faultvfs::Pause pause;
         const Result<int> wrong = countWrongAnswers(app->context.profile.StoreFile, 1);
-        if (!wrong)
-            return INT_MIN;
-        return examScore(app->context.profile.QuestionsPerExam, *wrong);
+        return wrong ? examScore(app->context.profile.QuestionsPerExam, *wrong) : INT_MIN;
     }
 
     // The screens in view agree with the shared state, and nothing of an exam lives behind
@@ -325,15 +324,10 @@ private:
         const QString storePath = dir.filePath(edition.StoreFile);
         const faultvfs::Pause pause;
         {
-            Store store;
-            if (!store.open(storePath)) {
-                fault(QStringLiteral("the store cannot be opened: ") + store.error());
-            } else {
-                QSqlQuery check(store.database());
-                if (!check.exec(QStringLiteral("PRAGMA integrity_check")) || !check.next() ||
-                    check.value(0).toString() != QLatin1String("ok"))
-                    fault(QStringLiteral("integrity_check does not say ok"));
-            }
+            PlainSqlite store(storePath);
+            const QVariant check = store.value(QStringLiteral("PRAGMA integrity_check"));
+            if (check.toString() != QLatin1String("ok"))
+                fault(QStringLiteral("integrity_check does not say ok: ") + check.toString() + store.error());
         }
         const QStringList expected{edition.StoreFile, exhibitFile};
         for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
@@ -406,10 +400,13 @@ private slots:
         QFETCH(Error, error);
         QStringList faults;
         const Figures figures = sweep(*edition, kind, error, faults);
-        qInfo("sweep %s: %d points, %d runs (stride %d), %d faults fired, 0 crashes, %d wrong results, %d lost marks, "
-              "%d broken rules",
-              QTest::currentDataTag(), figures.points, figures.runs, sweepStride(), figures.fired, figures.wrong,
-              figures.lost, int(faults.size()));
+        // Printed past Qt Test's cap on messages, which the offscreen platform's notes soon reach.
+        std::printf(
+            "sweep %s: %d points, %d runs (stride %d), %d faults fired, 0 crashes, %d wrong results, %d lost marks, "
+            "%d broken rules\n",
+            QTest::currentDataTag(), figures.points, figures.runs, sweepStride(), figures.fired, figures.wrong,
+            figures.lost, int(faults.size()));
+        std::fflush(stdout);
         QVERIFY(figures.points > 0);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(QLatin1Char('\n'))));
     }

@@ -3,11 +3,11 @@
 // marks on screen, and succeeds on the next try once the lock is gone.
 
 #include "../exam/examfixture.h"
+#include "plainsqlite.h"
 #include "testapp.h"
 
 #include <QAbstractButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTest>
 
 namespace
@@ -22,22 +22,20 @@ class Holder
 public:
     bool take(const QString& file, const QString& begin)
     {
-        if (!m_store.open(file))
-            return false;
-        QSqlQuery query(m_store.database());
-        return query.exec(begin) && query.exec(QStringLiteral("UPDATE \"Test Information\" SET test_name = test_name"));
+        m_store = std::make_unique<PlainSqlite>(file);
+        return m_store->ok() && m_store->exec(begin) &&
+               m_store->exec(QStringLiteral("UPDATE \"Test Information\" SET test_name = test_name"));
     }
     void release()
     {
-        if (m_store.isOpen()) {
-            QSqlQuery(m_store.database()).exec(QStringLiteral("ROLLBACK"));
-            m_store.close();
-        }
+        if (m_store)
+            m_store->exec(QStringLiteral("ROLLBACK"));
+        m_store.reset();
     }
     ~Holder() { release(); }
 
 private:
-    Store m_store;
+    std::unique_ptr<PlainSqlite> m_store;
 };
 
 } // namespace
