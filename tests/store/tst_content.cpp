@@ -340,10 +340,9 @@ void ContentTest::pictureDescriptions()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("zenq009.mdb"));
-    QString buildError;
-    const bool built = buildStore(path, {{"test.zq", canonicalTest}, {"pics.zq", exam}}, 1, false, &buildError);
-    QCOMPARE(buildError, error);
-    QCOMPARE(built, error.isEmpty());
+    const Result<QString> built = buildStore(path, {{"test.zq", canonicalTest}, {"pics.zq", exam}}, 1, false);
+    QCOMPARE(built.message(), error);
+    QCOMPARE(built.ok(), error.isEmpty());
     if (!built) {
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
         return;
@@ -357,9 +356,9 @@ void ContentTest::pictureDescriptions()
     }
     // Every question showing a described picture gets its text in the dump, so the text the
     // build stored comes back from the dump.
-    ContentSet content;
-    QVERIFY2(readContent(store, content, &buildError), qPrintable(buildError));
-    for (const ContentQuestion& q : content.exams.value(1))
+    const Result<ContentSet> read = readContent(store);
+    QVERIFY2(read, qPrintable(read.message()));
+    for (const ContentQuestion& q : read->exams.value(1))
         for (const QString& pair : described)
             if (q.exhibit == pair.section(QLatin1Char('='), 0, 0))
                 QCOMPARE(q.exhibitText, pair.section(QLatin1Char('='), 1));
@@ -370,9 +369,9 @@ void ContentTest::storeWithoutDescriptionsReadsAsBefore()
     // A store made before pictures had descriptions: its exam tables are all there is.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("zenq009.mdb"));
+    const Result<QString> built = buildStore(path, {{"test.zq", canonicalTest}, {"exam1.zq", canonicalExam}}, 1, false);
+    QVERIFY2(built, qPrintable(built.message()));
     QString error;
-    QVERIFY2(buildStore(path, {{"test.zq", canonicalTest}, {"exam1.zq", canonicalExam}}, 1, false, &error),
-             qPrintable(error));
     QVERIFY(fixture::runSql(path, QStringLiteral("DROP TABLE exhibit_text")));
     Store store;
     QVERIFY(store.open(path));
@@ -380,8 +379,9 @@ void ContentTest::storeWithoutDescriptionsReadsAsBefore()
     QMap<QString, QString> texts;
     QVERIFY2(readExhibitTexts(store, texts, &error), qPrintable(error));
     QVERIFY(texts.isEmpty());
-    QMap<QString, QString> files;
-    QVERIFY2(dumpStore(store, files, &error), qPrintable(error));
+    const Result<QMap<QString, QString>> dumped = dumpStore(store);
+    QVERIFY2(dumped, qPrintable(dumped.message()));
+    const QMap<QString, QString>& files = *dumped;
     QVERIFY(!files.value("exam1.zq").contains(QStringLiteral("exhibit_text")));
     QVERIFY(files.value("exam1.zq").contains(QStringLiteral("exhibit: exhibits/q3.png\n")));
 }

@@ -21,6 +21,7 @@ std::atomic<int> armedAt{0};
 std::atomic<int> armedError{0};
 std::atomic<bool> hasFired{false};
 std::atomic<int> everyWrite{0};
+std::atomic<int> everyJournalOpen{0};
 
 // The file as SQLite sees it: our header, then the real layer's file right behind it.
 struct File {
@@ -191,6 +192,8 @@ int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* 
     f->base.pMethods = nullptr;
     if (const int rc = check(Call::Open))
         return rc;
+    if (const int rc = everyJournalOpen.load(); rc != 0 && (flags & SQLITE_OPEN_MAIN_JOURNAL) && !paused.load())
+        return rc;
     f->inner = reinterpret_cast<sqlite3_file*>(f + 1);
     const int rc = real->xOpen(real, name, f->inner, flags, outFlags);
     if (f->inner->pMethods)
@@ -312,6 +315,11 @@ void install()
 void failWritesWith(int code)
 {
     everyWrite = code;
+}
+
+void failJournalOpensWith(int code)
+{
+    everyJournalOpen = code;
 }
 
 void reset()

@@ -21,6 +21,9 @@ void install();
 // 0 lets writes through; SQLITE_FULL (13), SQLITE_IOERR (10), ... fails every write from now
 // on, as a full disk does, until it is set back to 0.
 void failWritesWith(int code);
+// 0 lets journals be made; SQLITE_CANTOPEN (14), ... refuses to open any rollback journal, as
+// a folder the program may not write into does.
+void failJournalOpensWith(int code);
 
 // Forgets the counts and any armed fault.
 void reset();
