@@ -40,7 +40,7 @@ void onRowEnd(int, void* context)
 const QStringList knownColumns = {QStringLiteral("id"),      QStringLiteral("type"),    QStringLiteral("question"),
                                   QStringLiteral("answer1"), QStringLiteral("answer2"), QStringLiteral("answer3"),
                                   QStringLiteral("answer4"), QStringLiteral("correct"), QStringLiteral("explanation"),
-                                  QStringLiteral("exhibit")};
+                                  QStringLiteral("exhibit"), QStringLiteral("exhibit_text")};
 
 // Splits the bytes into rows, noting the line each row starts on.
 bool splitRows(const QString& fileName, const QByteArray& bytes, QList<Row>& rows, QString& error)
@@ -225,6 +225,7 @@ SourceFile readRows(const QString& fileName, const QByteArray& bytes)
         }
         q.explanation = values.value(QStringLiteral("explanation"));
         q.exhibit = values.value(QStringLiteral("exhibit")).trimmed();
+        q.exhibitText = values.value(QStringLiteral("exhibit_text"));
         result.questions.append(q);
     }
     return result;
@@ -243,7 +244,7 @@ SourceFile readCsv(const QString& fileName, const QByteArray& bytes)
 
 QByteArray writeCsv(const QList<ContentQuestion>& questions, ImportReport& report)
 {
-    QByteArray out = "id,type,question,answer1,answer2,answer3,answer4,correct,explanation,exhibit\r\n";
+    QByteArray out = "id,type,question,answer1,answer2,answer3,answer4,correct,explanation,exhibit,exhibit_text\r\n";
     for (const ContentQuestion& q : questions) {
         QStringList correct;
         for (int k = 0; k < 4; ++k)
@@ -252,7 +253,8 @@ QByteArray writeCsv(const QList<ContentQuestion>& questions, ImportReport& repor
         QList<QByteArray> fields{csvField(QString::number(q.id)), csvField(q.type), csvField(q.question)};
         for (const QString& answer : q.answers)
             fields << csvField(answer);
-        fields << csvField(correct.join(QLatin1Char(';'))) << csvField(q.explanation) << csvField(q.exhibit);
+        fields << csvField(correct.join(QLatin1Char(';'))) << csvField(q.explanation) << csvField(q.exhibit)
+               << csvField(q.exhibit.isEmpty() ? QString() : q.exhibitText);
         out += fields.join(',') + "\r\n";
         if (!q.exhibit.isEmpty())
             report.add(QString(), QString(), QStringLiteral("noted"),

@@ -360,6 +360,8 @@ void Fitter::fit(const SourceQuestion& q)
         takeExhibitPath(q, c, notes);
     if (!result.error.isEmpty())
         return;
+    if (!c.exhibit.isEmpty())
+        c.exhibitText = cleanText(q.exhibitText).trimmed();
     c.origin = sourceLocation(q);
     result.questions.append(c);
     const QString action = given < 4 ? QStringLiteral("padded") : QStringLiteral("imported");

@@ -42,6 +42,7 @@ struct SourceQuestion {
     QString exhibit;     // a path as the source gives it (CSV)
     QString pictureName; // an embedded picture (Moodle XML)
     QByteArray picture;
+    QString exhibitText; // the picture's text alternative (Moodle's alt text, CSV's exhibit_text)
     QStringList notes; // what the reader dropped on the way ("per-choice feedback")
 };
 

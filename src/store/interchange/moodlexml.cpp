@@ -98,6 +98,7 @@ private:
     // The plain text of a <questiontext>-like element, and the pictures it embeds.
     QString text(const Element* element, QStringList* references = nullptr) const;
     QList<Picture> pictures(const Element* element, QStringList& problems) const;
+    QString altTextOf(const Element* element, const QString& pictureName) const;
 
     QString m_file;
     SourceFile& m_result;
@@ -117,6 +118,47 @@ QString MoodleReader::text(const Element* element, QStringList* references) cons
             *references << QUrl::fromPercentEncoding(it.next().captured(1).toUtf8());
     }
     return htmlToPlainText(raw);
+}
+
+// An alt attribute keeps the text's line breaks as character references, so the text comes
+// back as it was written; a browser shows it as one line, which is what alt text is.
+QString altAttribute(const QString& text)
+{
+    return text.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+}
+
+QString fromAltAttribute(QString value)
+{
+    value.replace(QLatin1String("&#10;"), QLatin1String("\n"));
+    value.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    value.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    value.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    value.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    value.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return value;
+}
+
+// The alt text of the <img> that shows the named picture: what the picture shows, for a
+// candidate who cannot see it.
+QString MoodleReader::altTextOf(const Element* element, const QString& pictureName) const
+{
+    if (!element)
+        return {};
+    const QString raw = element->childText(QStringLiteral("text"));
+    static const QRegularExpression image(QStringLiteral("<img\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression source(QStringLiteral("\\bsrc\\s*=\\s*\"@@PLUGINFILE@@/([^\"]*)\""),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression alt(QStringLiteral("\\balt\\s*=\\s*\"([^\"]*)\""),
+                                        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = image.globalMatch(raw); it.hasNext();) {
+        const QString tag = it.next().captured(0);
+        const QRegularExpressionMatch src = source.match(tag);
+        if (!src.hasMatch() || QUrl::fromPercentEncoding(src.captured(1).toUtf8()) != pictureName)
+            continue;
+        const QRegularExpressionMatch text = alt.match(tag);
+        return text.hasMatch() ? fromAltAttribute(text.captured(1)) : QString();
+    }
+    return {};
 }
 
 QList<Picture> MoodleReader::pictures(const Element* element, QStringList& problems) const
@@ -206,6 +248,7 @@ void MoodleReader::question(const Element& element, int line)
         if (i == chosen) {
             q.pictureName = embedded.at(i).name;
             q.picture = embedded.at(i).data;
+            q.exhibitText = altTextOf(element.child(QStringLiteral("questiontext")), q.pictureName);
         } else {
             q.notes
                 << QStringLiteral("the picture %1 was not taken; a question has one exhibit").arg(embedded.at(i).name);
@@ -316,8 +359,9 @@ QByteArray writeMoodleXml(const QList<ContentQuestion>& questions, const QString
         xml.writeAttribute(QStringLiteral("format"), QStringLiteral("html"));
         QString html = plainTextToHtml(q.question);
         if (!picture.isEmpty())
-            html += QStringLiteral("<p><img src=\"@@PLUGINFILE@@/%1\" alt=\"\"></p>")
-                        .arg(QString::fromUtf8(QUrl::toPercentEncoding(pictureName)));
+            html += QStringLiteral("<p><img src=\"@@PLUGINFILE@@/%1\" alt=\"%2\"></p>")
+                        .arg(QString::fromUtf8(QUrl::toPercentEncoding(pictureName)),
+                             altAttribute(q.exhibitText));
         xml.writeTextElement(QStringLiteral("text"), html);
         if (!picture.isEmpty()) {
             xml.writeStartElement(QStringLiteral("file"));
