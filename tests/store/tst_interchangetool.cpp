@@ -2,6 +2,7 @@
 // (printed and as CSV) and the exit status (0 all came over, 1 some skipped, 2 unusable).
 
 #include "storefixture.h"
+#include "toolrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,28 +15,9 @@
 namespace
 {
 
-struct Result {
-    int status = -1;
-    QString output;
-};
-
-Result runTool(const QString& workingDir, const QStringList& args)
-{
-    QProcess tool;
-    tool.setWorkingDirectory(workingDir);
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(QStringLiteral(ZENQ_STORE_TOOL), args);
-    if (!tool.waitForFinished(120000))
-        return {};
-    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, QString::fromUtf8(tool.readAll())};
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using toolrun::runTool;
+using toolrun::writeFile;
+using Result = toolrun::Run;
 
 } // namespace
 

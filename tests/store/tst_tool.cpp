@@ -3,6 +3,7 @@
 
 #include "shell/userstore.h"
 #include "storefixture.h"
+#include "toolrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,28 +18,9 @@ namespace
 
 const QByteArray handEdited = "@exam 1\n# edited by hand, not yet built\n";
 
-struct Result {
-    int status = -1;
-    QString output;
-};
-
-Result runTool(const QString& workingDir, const QStringList& args)
-{
-    QProcess tool;
-    tool.setWorkingDirectory(workingDir);
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(QStringLiteral(ZENQ_STORE_TOOL), args);
-    if (!tool.waitForFinished(120000))
-        return {};
-    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, QString::fromUtf8(tool.readAll())};
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using toolrun::runTool;
+using toolrun::writeFile;
+using Result = toolrun::Run;
 
 } // namespace
 
@@ -137,8 +119,8 @@ void ToolTest::commands_data()
     QTest::newRow("dump over a content file") << QStringList{"dump", "clean.mdb", "-o", "edited"} << 1
                                               << "zenq-store: edited/exam1.zq already exists and was left as it is; "
                                                  "give --force to replace it";
-    QTest::newRow("dump replacing a content file") << QStringList{"dump", "clean.mdb", "-o", "edited", "--force"}
-                                                   << 0 << "Wrote edited/exam1.zq";
+    QTest::newRow("dump replacing a content file")
+        << QStringList{"dump", "clean.mdb", "-o", "edited", "--force"} << 0 << "Wrote edited/exam1.zq";
     QTest::newRow("dump forced to standard output")
         << QStringList{"dump", "clean.mdb", "--force"} << 2 << "--force goes with -o DIR";
     QTest::newRow("dump of two stores") << QStringList{"dump", "clean.mdb", "marked.mdb"} << 2
