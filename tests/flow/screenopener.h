@@ -12,6 +12,8 @@
 #include <QAbstractButton>
 #include <QTest>
 
+#include <memory>
+
 namespace screenopener
 {
 
@@ -100,6 +102,18 @@ inline QWidget* open(TestApp& app, const QString& handle)
         return nullptr;
     }
     return screen->window();
+}
+
+// A fresh program of the edition in `app`, on a store of `questionType` questions, with the
+// screen opened as its own road opens it; nullptr if it did not come into view.
+inline QWidget* openFresh(std::unique_ptr<TestApp>& app, bool demo, const QString& handle,
+                          const QString& questionType = QStringLiteral("single_answer"))
+{
+    const EditionProfile& edition = demo ? demoProfile() : proProfile();
+    app = std::make_unique<TestApp>(edition);
+    if (!prepareStore(edition, questionType))
+        return nullptr;
+    return open(*app, handle);
 }
 
 } // namespace screenopener

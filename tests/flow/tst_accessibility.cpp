@@ -36,11 +36,7 @@ private:
 
     QWidget* openOn(bool demo, const QString& handle, const QString& questionType = QStringLiteral("single_answer"))
     {
-        const EditionProfile& edition = demo ? demoProfile() : proProfile();
-        app = std::make_unique<TestApp>(edition);
-        if (!screenopener::prepareStore(edition, questionType))
-            return nullptr;
-        return screenopener::open(*app, handle);
+        return screenopener::openFresh(app, demo, handle, questionType);
     }
 
 private slots:

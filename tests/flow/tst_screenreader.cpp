@@ -77,11 +77,7 @@ private:
 
     QWidget* openOn(bool demo, const QString& handle, const QString& questionType = QStringLiteral("single_answer"))
     {
-        const EditionProfile& edition = demo ? demoProfile() : proProfile();
-        app = std::make_unique<TestApp>(edition);
-        if (!screenopener::prepareStore(edition, questionType))
-            return nullptr;
-        return screenopener::open(*app, handle);
+        return screenopener::openFresh(app, demo, handle, questionType);
     }
     template <class T> T* control(const QString& handle, const QString& name) { return app->control<T>(handle, name); }
     ExamScreen* examScreen() { return dynamic_cast<ExamScreen*>(app->screen(QStringLiteral("Form211"))); }
