@@ -324,8 +324,25 @@ bool Parser::finishQuestion()
     return true;
 }
 
+void writeField(QString& out, const QString& name, const QString& value, bool block)
+{
+    const bool inlineForm =
+        !block && !value.isEmpty() && !value.contains(QLatin1Char('\n')) && value == value.trimmed();
+    if (inlineForm) {
+        out += name + QStringLiteral(": ") + value + QLatin1Char('\n');
+        return;
+    }
+    out += name + QStringLiteral(":\n");
+    if (value.isEmpty())
+        return;
+    for (const QString& line : value.split(QLatin1Char('\n')))
+        out += line.isEmpty() ? QStringLiteral("\n") : QStringLiteral("  ") + line + QLatin1Char('\n');
+}
+
+} // namespace
+
 // Splits into lines and decodes each, so a bad byte is reported on its own line.
-bool decodeLines(const QString& fileName, const QByteArray& text, QStringList& lines, QString* error)
+bool decodeTextLines(const QString& fileName, const QByteArray& text, QStringList& lines, QString* error)
 {
     QByteArray bytes = text;
     if (bytes.startsWith("\xef\xbb\xbf"))
@@ -354,23 +371,6 @@ bool decodeLines(const QString& fileName, const QByteArray& text, QStringList& l
     return true;
 }
 
-void writeField(QString& out, const QString& name, const QString& value, bool block)
-{
-    const bool inlineForm =
-        !block && !value.isEmpty() && !value.contains(QLatin1Char('\n')) && value == value.trimmed();
-    if (inlineForm) {
-        out += name + QStringLiteral(": ") + value + QLatin1Char('\n');
-        return;
-    }
-    out += name + QStringLiteral(":\n");
-    if (value.isEmpty())
-        return;
-    for (const QString& line : value.split(QLatin1Char('\n')))
-        out += line.isEmpty() ? QStringLiteral("\n") : QStringLiteral("  ") + line + QLatin1Char('\n');
-}
-
-} // namespace
-
 bool isKnownQuestionType(const QString& type)
 {
     return type == QLatin1String("single_answer") || type == QLatin1String("multiple_answer");
@@ -380,7 +380,7 @@ bool parseContent(const QString& fileName, const QByteArray& text, ContentSet& i
 {
     QStringList lines;
     QString message;
-    if (!decodeLines(fileName, text, lines, &message)) {
+    if (!decodeTextLines(fileName, text, lines, &message)) {
         if (error)
             *error = message;
         return false;

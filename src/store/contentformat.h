@@ -41,6 +41,9 @@ struct ContentSet {
 // Reads one file's text into `into`, which may already hold other files. On malformed input
 // returns false and sets `error` to "file:line: what is wrong".
 bool parseContent(const QString& fileName, const QByteArray& text, ContentSet& into, QString* error);
+// Splits UTF-8 text (a leading byte-order mark dropped, CRLF or LF) into lines, refusing a
+// line that is not UTF-8 or holds a control character other than a tab, with "file:line:".
+bool decodeTextLines(const QString& fileName, const QByteArray& text, QStringList& lines, QString* error);
 bool parseContentFile(const QString& path, ContentSet& into, QString* error);
 
 // The canonical text of a test record and of one exam. Parsing it gives the same values,

@@ -117,33 +117,8 @@ bool decodeInterchangeLines(const QString& fileName, const QByteArray& bytes, QS
         error = QStringLiteral("%1:1: the file is UTF-16 text; save it as UTF-8").arg(fileName);
         return false;
     }
-    const QByteArray text = bytes.startsWith("\xef\xbb\xbf") ? bytes.mid(3) : bytes;
-    const QList<QByteArray> raw = text.split('\n');
-    lines.reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        QByteArray line = raw.at(i);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString decoded = decoder.decode(line);
-        if (decoder.hasError()) {
-            error = QStringLiteral("%1:%2: the line is not valid UTF-8 text").arg(fileName).arg(i + 1);
-            return false;
-        }
-        for (QChar c : decoded) {
-            if (c.unicode() < 0x20 && c != QLatin1Char('\t')) {
-                error = QStringLiteral("%1:%2: the line holds a control character (code %3)")
-                            .arg(fileName)
-                            .arg(i + 1)
-                            .arg(c.unicode());
-                return false;
-            }
-        }
-        lines << decoded;
-    }
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return true;
+    // Past the UTF-16 check, the same text rules as the content format's own files.
+    return decodeTextLines(fileName, bytes, lines, &error);
 }
 
 SourceFile readInterchange(InterchangeFormat format, const QString& fileName, const QByteArray& bytes)
