@@ -13,7 +13,8 @@ const EditionProfile& demoProfile()
         p.ExamLengthMinutes = 15;
         p.PassMark = 700;
         p.ScoreSheetTitle = QStringLiteral("ZENQ 2000 408-317 Exam Demo");
-        p.ExamMenuCaptions = {QStringLiteral("ZENQ 2000 408-317 &Exam #1 Demo"), QStringLiteral("ZENQ 2000 408-317 E&xam #2"),
+        p.ExamMenuCaptions = {QStringLiteral("ZENQ 2000 408-317 &Exam #1 Demo"),
+                              QStringLiteral("ZENQ 2000 408-317 E&xam #2"),
                               QStringLiteral("ZENQ 2000 408-317 Ex&am #3")};
         p.ReviewMenuCaptions = {QStringLiteral("&Review Exam #1 Demo"), QStringLiteral("Rev&iew Exam #2"),
                                 QStringLiteral("Revi&ew Exam #3")};

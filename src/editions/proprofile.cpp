@@ -13,14 +13,16 @@ const EditionProfile& proProfile()
         p.ExamLengthMinutes = 90;
         p.PassMark = 700;
         p.ScoreSheetTitle = QStringLiteral("ZENQ 2000(408-317) Practice Exam");
-        p.ExamMenuCaptions = {QStringLiteral("ZENQ 2000 Practice E&xam #1"), QStringLiteral("ZENQ 2000 Practice E&xam #2"),
+        p.ExamMenuCaptions = {QStringLiteral("ZENQ 2000 Practice E&xam #1"),
+                              QStringLiteral("ZENQ 2000 Practice E&xam #2"),
                               QStringLiteral("ZENQ 2000 Practice Ex&am #3")};
         p.ReviewMenuCaptions = {QStringLiteral("Re&view Exam #1"), QStringLiteral("Rev&iew Exam #2"),
                                 QStringLiteral("Revi&ew Exam #3")};
         p.NoticeText = QStringLiteral("You will have 58 questions and have to answer in 90 minutes or less. ");
         p.DisclaimerHeading = QStringLiteral("EULA and  Disclaimer");
-        p.AboutDescription = QStringLiteral("Each Exam contains 58 questions and you have to answer in 75 minutes or less. "
-                                            "The Brevantis conforms with ZENQ NG Exam Objectives.  ");
+        p.AboutDescription =
+            QStringLiteral("Each Exam contains 58 questions and you have to answer in 75 minutes or less. "
+                           "The Brevantis conforms with ZENQ NG Exam Objectives.  ");
         p.ExamScreenCaption = {QStringLiteral("Exam #1"), QStringLiteral("Exam #2"), QStringLiteral("Exam #3")};
         p.ReviewScreenCaption = {QStringLiteral("Review - Exam #1"), QStringLiteral("Review - Exam #2"),
                                  QStringLiteral("Review - Exam #3")};

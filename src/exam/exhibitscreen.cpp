@@ -12,7 +12,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 const QString examScreen = QStringLiteral("Form211");
 

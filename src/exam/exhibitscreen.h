@@ -12,7 +12,8 @@ class QLabel;
 // Form2C: the exhibit picture of the question the candidate was looking at. Its Return
 // goes back to the screen the application state names (or, where the opener stayed in
 // view, simply closes).
-class ExhibitScreen : public Screen {
+class ExhibitScreen : public Screen
+{
     Q_OBJECT
 public:
     explicit ExhibitScreen(AppContext& context);

@@ -13,7 +13,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 const QString examScreen = QStringLiteral("Form211");
 

@@ -12,7 +12,8 @@ class QLabel;
 
 // Form5: the key of the question on which the candidate asked for the answer, in the
 // middle of an exam, with an elapsed clock. Its Return resumes the exam.
-class ShowAnswerScreen : public Screen {
+class ShowAnswerScreen : public Screen
+{
     Q_OBJECT
 public:
     explicit ShowAnswerScreen(AppContext& context);

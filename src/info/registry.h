@@ -9,7 +9,8 @@
 // The few registry calls the about box needs, behind an interface so that the lookup
 // logic runs the same against the real registry (Windows), an empty one (elsewhere) and
 // a scripted one in tests. Return codes follow the registry's convention: 0 is success.
-class Registry {
+class Registry
+{
 public:
     static constexpr quint32 HKEY_LOCAL_MACHINE = 0x80000002u;
     static constexpr quint32 REG_SZ = 1;
@@ -27,7 +28,8 @@ public:
 };
 
 // A registry with no keys at all: what the about box finds on systems without one.
-class EmptyRegistry : public Registry {
+class EmptyRegistry : public Registry
+{
 public:
     long openKey(quint32, const QString&, quint32, quint64* handle) override
     {

@@ -13,7 +13,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 // The controls whose names differ between the three screens.
 struct ScreenNames {
@@ -24,7 +25,10 @@ struct ScreenNames {
 };
 
 const ScreenNames screenNames[3] = {
-    {"LblYourChoice", "Your Choice(s):", "Label2", {"ChkYourChoice1", "ChkYourChoice2", "ChkYourChoice3", "ChkYourChoice4"}},
+    {"LblYourChoice",
+     "Your Choice(s):",
+     "Label2",
+     {"ChkYourChoice1", "ChkYourChoice2", "ChkYourChoice3", "ChkYourChoice4"}},
     {"Label2", "Your Choice", "Label3", {"ChkYourChoice1", "Check3", "Check2", "Check1"}},
     {"Label2", "Your Choice", "Label3", {"ChkYourChoice1", "Check1", "Check2", "Check3"}},
 };
@@ -107,12 +111,11 @@ QWidget* WrongAnswerScreen::buildChoices()
     const QString sheet = answerSheetTable(m_exam);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(makeColouredLabel(QStringLiteral("LblCorrect"), QStringLiteral("Correct Choice(s):"),
-                                      Colours::green()),
-                    0, 0, 1, 2);
     grid->addWidget(
-        makeColouredLabel(latin(names.yourHeading), latin(names.yourHeadingText), Colours::red()), 0, 2,
-        Qt::AlignRight);
+        makeColouredLabel(QStringLiteral("LblCorrect"), QStringLiteral("Correct Choice(s):"), Colours::green()), 0, 0,
+        1, 2);
+    grid->addWidget(makeColouredLabel(latin(names.yourHeading), latin(names.yourHeadingText), Colours::red()), 0, 2,
+                    Qt::AlignRight);
     for (int k = 1; k <= 4; ++k) {
         QCheckBox* key = makeCheckBox(latin(keyChoice[k - 1]));
         QPlainTextEdit* answer = makeTextBox(QStringLiteral("Text%1").arg(k + 1), true, true);

@@ -13,7 +13,8 @@ class QCheckBox;
 // Form41, Form42, Form43: the questions of exam N answered wrongly, each with the key's
 // choices beside the candidate's own and the explanation. Read-only: nothing done here
 // reaches the store.
-class WrongAnswerScreen : public Screen {
+class WrongAnswerScreen : public Screen
+{
     Q_OBJECT
 public:
     WrongAnswerScreen(AppContext& context, int exam);

@@ -11,7 +11,8 @@ class BoundView;
 // Controls bound to fields of a view's current row: text boxes, labels and check boxes
 // are refilled after every move, as bound controls are. Edits flow the other way only
 // where a screen wires them (the exam screen's answer flags); the others are read-only.
-class FieldBinding {
+class FieldBinding
+{
 public:
     void bind(QWidget* control, const QString& field);
     // Shows the current row; with no current row (empty view) the controls are cleared.

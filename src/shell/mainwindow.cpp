@@ -7,7 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace {
+namespace
+{
 
 QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, bool enabled)
 {
@@ -61,15 +62,12 @@ QWidget* MainWindow::build()
         const char* caption;
         const char* screen;
     } helpEntries[] = {
-        {"mnuHelpsubNavigate", "&Navigation", "Form31"},
-        {"mnuHelpSubCer", "&Certification", "Form32"},
-        {"mnuhelpsubmnureadme", "&Read Me", "Form33"},
-        {"mnuhelpsubmnuorder", "&Ordering", "Form34"},
+        {"mnuHelpsubNavigate", "&Navigation", "Form31"},    {"mnuHelpSubCer", "&Certification", "Form32"},
+        {"mnuhelpsubmnureadme", "&Read Me", "Form33"},      {"mnuhelpsubmnuorder", "&Ordering", "Form34"},
         {"mnuHelpsubCertification", "&About ", "frmAbout"},
     };
     for (const auto& entry : helpEntries) {
-        QAction* action =
-            addEntry(help, QString::fromLatin1(entry.name), QString::fromLatin1(entry.caption), true);
+        QAction* action = addEntry(help, QString::fromLatin1(entry.name), QString::fromLatin1(entry.caption), true);
         const QString screen = QString::fromLatin1(entry.screen);
         connect(action, &QAction::triggered, this, [this, screen] { m_context.screens.show(screen); });
     }
@@ -81,8 +79,8 @@ void MainWindow::examEntry(int exam)
     if (!m_context.profile.offersExam(exam))
         return;
     m_context.state.CurrentExam = exam;
-    m_context.state.CandidateName = m_context.services.inputBox(
-        QStringLiteral("Please Type your Name"), QStringLiteral("Type_Name"), QStringLiteral("Name1"));
+    m_context.state.CandidateName = m_context.services.inputBox(QStringLiteral("Please Type your Name"),
+                                                                QStringLiteral("Type_Name"), QStringLiteral("Name1"));
     m_context.screens.show(QStringLiteral("frmSplash"));
 }
 

@@ -5,7 +5,8 @@
 class QAction;
 
 // Form1: the main window with the Exam, Review and Help menus, from which every road starts.
-class MainWindow : public Screen {
+class MainWindow : public Screen
+{
     Q_OBJECT
 public:
     explicit MainWindow(AppContext& context);

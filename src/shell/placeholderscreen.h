@@ -4,11 +4,11 @@
 
 // Stands in for a screen that is not built yet: a window with its handle and caption and
 // a way back to the main window.
-class PlaceholderScreen : public Screen {
+class PlaceholderScreen : public Screen
+{
     Q_OBJECT
 public:
-    PlaceholderScreen(AppContext& context, const QString& handle, const QString& caption,
-                      Kind kind = Kind::FullScreen);
+    PlaceholderScreen(AppContext& context, const QString& handle, const QString& caption, Kind kind = Kind::FullScreen);
 
 protected:
     QWidget* build() override;

@@ -6,7 +6,8 @@
 
 struct EditionProfile;
 
-class QtWindowServices : public WindowServices {
+class QtWindowServices : public WindowServices
+{
 public:
     explicit QtWindowServices(const EditionProfile& profile);
     ~QtWindowServices() override;

@@ -7,11 +7,13 @@
 #include <QCloseEvent>
 #include <QEvent>
 
-namespace {
+namespace
+{
 
 // Turns the frame's close control into the screen's own way out. Closes that the program
 // makes itself (unload, end) never go through here.
-class CloseBoxFilter : public QObject {
+class CloseBoxFilter : public QObject
+{
 public:
     CloseBoxFilter(Screen* screen, QWidget* window) : QObject(window), m_screen(screen), m_window(window) {}
 

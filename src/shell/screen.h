@@ -12,7 +12,8 @@ struct AppContext;
 // holds the screen's own fields (counters, tick counts) and outlives its window: loading
 // builds the window and runs Load, unloading deletes the window and keeps the fields,
 // releasing (through the registry) drops the whole object.
-class Screen : public QObject {
+class Screen : public QObject
+{
     Q_OBJECT
 public:
     enum class Kind { FullScreen, Dialog };

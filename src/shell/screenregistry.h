@@ -15,7 +15,8 @@ struct AppContext;
 // Owns every screen instance and reaches it by its handle ("Form1", "Form211", ...).
 // First use creates the screen and runs its Initialize step once; release drops the
 // instance so that its next use starts afresh.
-class ScreenRegistry {
+class ScreenRegistry
+{
 public:
     using Factory = std::function<std::unique_ptr<Screen>(AppContext&)>;
 

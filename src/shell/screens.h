@@ -7,11 +7,11 @@ struct AppContext;
 // they are offered).
 void registerScreens(AppContext& context);
 
-void registerTestInfoScreens(AppContext& context);   // frmSplash, Dialog
-void registerExamScreen(AppContext& context);        // Form211
-void registerScoreSheet(AppContext& context);        // Form3
-void registerRevealScreens(AppContext& context);     // Form5, Form2C
+void registerTestInfoScreens(AppContext& context);    // frmSplash, Dialog
+void registerExamScreen(AppContext& context);         // Form211
+void registerScoreSheet(AppContext& context);         // Form3
+void registerRevealScreens(AppContext& context);      // Form5, Form2C
 void registerWrongAnswerScreens(AppContext& context); // Form41..Form43
-void registerBankReviewScreens(AppContext& context); // Form11..Form13
-void registerHelpScreens(AppContext& context);       // Form31..Form34
-void registerAboutBox(AppContext& context);          // frmAbout
+void registerBankReviewScreens(AppContext& context);  // Form11..Form13
+void registerHelpScreens(AppContext& context);        // Form31..Form34
+void registerAboutBox(AppContext& context);           // frmAbout

@@ -11,11 +11,13 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
-namespace {
+namespace
+{
 
 // A screen reader sees a plain label as static text; this one is announced as a button
 // (or link) with a press action, so it can be found and pressed like one.
-class ClickableLabelAccessible : public QAccessibleWidget {
+class ClickableLabelAccessible : public QAccessibleWidget
+{
 public:
     explicit ClickableLabelAccessible(ClickableLabel* label) : QAccessibleWidget(label, QAccessible::Button) {}
 
@@ -201,7 +203,8 @@ QRadioButton* makeOption(const QString& name)
     return option;
 }
 
-namespace {
+namespace
+{
 
 QPixmap exhibitPicture()
 {

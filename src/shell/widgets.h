@@ -16,7 +16,8 @@
 // A label that acts as a button (pause label, picture buttons, links). It takes the focus
 // from Tab like a button, shows that it has it, answers Space and Enter, and tells a screen
 // reader that it is something to press.
-class ClickableLabel : public QLabel {
+class ClickableLabel : public QLabel
+{
     Q_OBJECT
 public:
     explicit ClickableLabel(QWidget* parent = nullptr);
@@ -66,7 +67,14 @@ QWidget* makeExhibitButton(bool picture, QObject* receiver, const std::function<
 // Shows a value in a text box, label or check box as the controls bound to a field do.
 void showValue(QWidget* control, const QVariant& value);
 
-namespace Colours {
-inline QColor red() { return QColor(0xC0, 0x00, 0x00); }
-inline QColor green() { return QColor(0x00, 0x80, 0x00); }
+namespace Colours
+{
+inline QColor red()
+{
+    return QColor(0xC0, 0x00, 0x00);
+}
+inline QColor green()
+{
+    return QColor(0x00, 0x80, 0x00);
+}
 } // namespace Colours

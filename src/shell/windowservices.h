@@ -10,7 +10,8 @@ class Registry;
 // Everything the screens ask of the window system beyond their own widgets. One injected
 // interface: the Qt implementation for the programs, a scripted double for the tests, so
 // nothing in a test waits for a person to answer a modal box.
-class WindowServices {
+class WindowServices
+{
 public:
     // Message box answers, as the screens compare them.
     static constexpr int OK = 1;

@@ -7,11 +7,13 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // Stands in for the screens that open the exhibit, so a test sees only which one the
 // exhibit's Return brings back.
-class StandIn : public Screen {
+class StandIn : public Screen
+{
 public:
     StandIn(AppContext& context, const QString& handle) : Screen(context, handle) {}
 
@@ -23,7 +25,8 @@ const QStringList openers = {"Form211", "Form11", "Form12", "Form13", "Form41", 
 
 } // namespace
 
-class TestExhibit : public QObject {
+class TestExhibit : public QObject
+{
     Q_OBJECT
 
 private:
@@ -146,7 +149,8 @@ private slots:
             QVERIFY(!exhibit.path.isEmpty());
             openExhibit(QStringLiteral("Form211"), exhibit.path);
             QVERIFY(app->isVisible(QStringLiteral("Form2C")));
-            QCOMPARE(app->screen(QStringLiteral("Form2C"))->window()->windowTitle(), app->context.profile.ExhibitCaption);
+            QCOMPARE(app->screen(QStringLiteral("Form2C"))->window()->windowTitle(),
+                     app->context.profile.ExhibitCaption);
             const QImage shown = picture()->pixmap().toImage();
             QCOMPARE(shown.size(), exhibit.size);
             QCOMPARE(shown.pixelColor(0, 0), exhibit.colour);

@@ -11,11 +11,13 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // Stands in for a screen owned elsewhere (the exam screen, the score sheet), so these
 // tests see only where the show-answer screen hands over.
-class StandIn : public Screen {
+class StandIn : public Screen
+{
 public:
     StandIn(AppContext& context, const QString& handle) : Screen(context, handle) {}
 
@@ -33,7 +35,8 @@ struct Question {
 } // namespace
 Q_DECLARE_METATYPE(Question)
 
-class TestShowAnswer : public QObject {
+class TestShowAnswer : public QObject
+{
     Q_OBJECT
 
 private:
@@ -73,7 +76,10 @@ private:
         return true;
     }
     ShowAnswerScreen* form5() { return app->context.screens.get<ShowAnswerScreen>(QStringLiteral("Form5")); }
-    QString text(const QString& name) { return app->control<QPlainTextEdit>(QStringLiteral("Form5"), name)->toPlainText(); }
+    QString text(const QString& name)
+    {
+        return app->control<QPlainTextEdit>(QStringLiteral("Form5"), name)->toPlainText();
+    }
     QList<int> ticked()
     {
         QList<int> choices;
@@ -150,8 +156,10 @@ private slots:
     {
         QTest::addColumn<QString>("edition");
         QTest::addColumn<QString>("afterReopening");
-        QTest::newRow("pro starts again") << "pro" << "00:00:01";
-        QTest::newRow("demo goes on") << "demo" << "00:00:41";
+        QTest::newRow("pro starts again") << "pro"
+                                          << "00:00:01";
+        QTest::newRow("demo goes on") << "demo"
+                                      << "00:00:41";
     }
     void theClockAcrossTwoOpenings()
     {

@@ -6,7 +6,8 @@
 #include <QMenuBar>
 #include <QTest>
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -188,11 +189,16 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("screen");
-        QTest::newRow("navigation") << "mnuHelpsubNavigate" << "Form31";
-        QTest::newRow("certification") << "mnuHelpSubCer" << "Form32";
-        QTest::newRow("read me") << "mnuhelpsubmnureadme" << "Form33";
-        QTest::newRow("ordering") << "mnuhelpsubmnuorder" << "Form34";
-        QTest::newRow("about") << "mnuHelpsubCertification" << "frmAbout";
+        QTest::newRow("navigation") << "mnuHelpsubNavigate"
+                                    << "Form31";
+        QTest::newRow("certification") << "mnuHelpSubCer"
+                                       << "Form32";
+        QTest::newRow("read me") << "mnuhelpsubmnureadme"
+                                 << "Form33";
+        QTest::newRow("ordering") << "mnuhelpsubmnuorder"
+                                  << "Form34";
+        QTest::newRow("about") << "mnuHelpsubCertification"
+                               << "frmAbout";
     }
 
     void helpEntriesKeepTheMainWindowInView()

@@ -4,10 +4,12 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 // A screen that counts its steps and keeps one own field, like a screen's tick counter.
-class CountingScreen : public Screen {
+class CountingScreen : public Screen
+{
 public:
     explicit CountingScreen(AppContext& context) : Screen(context, QStringLiteral("FormT")) {}
 
@@ -37,7 +39,8 @@ protected:
 
 } // namespace
 
-class TestScreenLifecycle : public QObject {
+class TestScreenLifecycle : public QObject
+{
     Q_OBJECT
 
 private:

@@ -8,7 +8,8 @@
 // A small store for a test, made in the working directory with the program's own schema.
 // Question texts follow the ID ("Question 7", "Answer 2 of 7", "Explanation of 7") so a
 // test can tell which question a screen shows.
-class FixtureStore {
+class FixtureStore
+{
 public:
     FixtureStore(const QString& fileName, int exams);
     bool ok() const { return m_error.isEmpty(); }

@@ -14,7 +14,8 @@
 
 // The test double of the window services: modal boxes are answered from a script and
 // every call is recorded, so a test drives the screens without waiting for anyone.
-class ScriptedServices : public WindowServices {
+class ScriptedServices : public WindowServices
+{
 public:
     struct Message {
         QString text;

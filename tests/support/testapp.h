@@ -25,10 +25,7 @@ struct TestApp {
         QDir::setCurrent(dir.path());
         registerScreens(context);
     }
-    ~TestApp()
-    {
-        QDir::setCurrent(previousDir);
-    }
+    ~TestApp() { QDir::setCurrent(previousDir); }
 
     Screen* screen(const QString& handle) { return context.screens.get(handle); }
     template <class T> T* control(const QString& handle, const QString& name)

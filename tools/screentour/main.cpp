@@ -15,9 +15,11 @@
 #include <QTextStream>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
-class Tour {
+class Tour
+{
 public:
     Tour(AppContext& context, const QString& outDir, const QString& prefix)
         : m_context(context), m_outDir(outDir), m_prefix(prefix)

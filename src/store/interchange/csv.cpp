@@ -37,10 +37,10 @@ void onRowEnd(int, void* context)
     collector->rowStart = 0;
 }
 
-const QStringList knownColumns = {QStringLiteral("id"),      QStringLiteral("type"),    QStringLiteral("question"),
-                                  QStringLiteral("answer1"), QStringLiteral("answer2"), QStringLiteral("answer3"),
-                                  QStringLiteral("answer4"), QStringLiteral("correct"), QStringLiteral("explanation"),
-                                  QStringLiteral("exhibit"), QStringLiteral("exhibit_text")};
+const QStringList knownColumns = {
+    QStringLiteral("id"),          QStringLiteral("type"),    QStringLiteral("question"),    QStringLiteral("answer1"),
+    QStringLiteral("answer2"),     QStringLiteral("answer3"), QStringLiteral("answer4"),     QStringLiteral("correct"),
+    QStringLiteral("explanation"), QStringLiteral("exhibit"), QStringLiteral("exhibit_text")};
 
 // Splits the bytes into rows, noting the line each row starts on.
 bool splitRows(const QString& fileName, const QByteArray& bytes, QList<Row>& rows, QString& error)

@@ -43,7 +43,7 @@ struct SourceQuestion {
     QString pictureName; // an embedded picture (Moodle XML)
     QByteArray picture;
     QString exhibitText; // the picture's text alternative (Moodle's alt text, CSV's exhibit_text)
-    QStringList notes; // what the reader dropped on the way ("per-choice feedback")
+    QStringList notes;   // what the reader dropped on the way ("per-choice feedback")
 };
 
 // "file:line", or "file: name" where the format has no lines.

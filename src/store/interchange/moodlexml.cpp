@@ -360,8 +360,7 @@ QByteArray writeMoodleXml(const QList<ContentQuestion>& questions, const QString
         QString html = plainTextToHtml(q.question);
         if (!picture.isEmpty())
             html += QStringLiteral("<p><img src=\"@@PLUGINFILE@@/%1\" alt=\"%2\"></p>")
-                        .arg(QString::fromUtf8(QUrl::toPercentEncoding(pictureName)),
-                             altAttribute(q.exhibitText));
+                        .arg(QString::fromUtf8(QUrl::toPercentEncoding(pictureName)), altAttribute(q.exhibitText));
         xml.writeTextElement(QStringLiteral("text"), html);
         if (!picture.isEmpty()) {
             xml.writeStartElement(QStringLiteral("file"));
