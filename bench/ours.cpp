@@ -4,8 +4,8 @@
 #include "storeops.h"
 
 #include "exam/draw.h"
+#include "platform/buildsettings.h"
 #include "results/scoring.h"
-#include "shell/webhost.h"
 #include "store/boundview.h"
 #include "store/queries.h"
 #include "store/statement.h"

@@ -1,5 +1,5 @@
 // The Pro program's own start path, unchanged; idlewatch.cpp ends it on the first idle.
-#include "shell/application.h"
+#include "editions/application.h"
 #include "shell/editionprofile.h"
 
 int main(int argc, char** argv)

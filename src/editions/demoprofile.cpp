@@ -6,7 +6,8 @@ const EditionProfile& demoProfile()
         EditionProfile p;
         p.edition = Edition::Demo;
         p.ApplicationTitle = QStringLiteral("Brevantis");
-        p.Version = {2, 5, 1};
+        p.InstallName = QStringLiteral("demo");
+        p.Version = {ZENQ_VERSION_MAJOR, ZENQ_VERSION_MINOR, ZENQ_VERSION_PATCH};
         p.StoreFile = QStringLiteral("zenq009.mdb");
         p.ExamsOffered = 1;
         p.QuestionsPerExam = 15;

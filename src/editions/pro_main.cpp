@@ -1,4 +1,4 @@
-#include "shell/application.h"
+#include "editions/application.h"
 #include "shell/editionprofile.h"
 
 int main(int argc, char** argv)

@@ -6,7 +6,8 @@ const EditionProfile& proProfile()
         EditionProfile p;
         p.edition = Edition::Pro;
         p.ApplicationTitle = QStringLiteral("Brevantis");
-        p.Version = {2, 5, 1};
+        p.InstallName = QStringLiteral("pro");
+        p.Version = {ZENQ_VERSION_MAJOR, ZENQ_VERSION_MINOR, ZENQ_VERSION_PATCH};
         p.StoreFile = QStringLiteral("zenq09.mdb");
         p.ExamsOffered = 3;
         p.QuestionsPerExam = 58;

@@ -1,6 +1,6 @@
 #include "exam/draw.h"
 
-#include "shell/webhost.h"
+#include "platform/buildsettings.h"
 #include "store/boundview.h"
 #include "store/drawtables.h"
 #include "store/queries.h"

@@ -10,8 +10,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -36,30 +35,6 @@ private:
     QPointer<QPushButton> m_ok;
 };
 
-// The program's icon, painted here so the box needs no picture file: a sheet of questions
-// with a tick on it.
-QPixmap programIcon()
-{
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x30, 0x3A, 0x48), 1.5));
-    painter.setBrush(QColor(0xFA, 0xFA, 0xF5));
-    painter.drawRoundedRect(QRectF(8, 4, 30, 40), 3, 3);
-    painter.setPen(QPen(QColor(0x9A, 0xA4, 0xB0), 2));
-    for (int y = 13; y <= 31; y += 6)
-        painter.drawLine(QPointF(13, y), QPointF(33, y));
-    painter.setPen(QPen(QColor(0x1E, 0x8E, 0x3E), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath tick;
-    tick.moveTo(22, 32);
-    tick.lineTo(29, 40);
-    tick.lineTo(43, 22);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(tick);
-    return pixmap;
-}
-
 QLabel* wrappedLabel(const QString& name, const QString& text)
 {
     QLabel* label = makeLabel(name, text);
@@ -81,7 +56,7 @@ QWidget* AboutBox::build()
 
     auto* picture = new QLabel;
     picture->setObjectName(QStringLiteral("Picture1"));
-    picture->setPixmap(programIcon());
+    picture->setPixmap(QPixmap(QStringLiteral(":/pictures/sheet.png")));
     picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     describe(picture, QStringLiteral("Program icon"));
 

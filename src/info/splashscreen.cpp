@@ -17,37 +17,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace
 {
-
-// The program's mark, drawn here so it needs no picture file: an open book under a tick.
-QPixmap logoPicture()
-{
-    QPixmap pixmap(96, 96);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x1F, 0x4E, 0x8C));
-    painter.drawRoundedRect(4, 4, 88, 88, 16, 16);
-    painter.setBrush(QColor(0xF4, 0xF1, 0xE8));
-    const QPointF leftPage[] = {{16, 58}, {46, 64}, {46, 84}, {16, 78}};
-    const QPointF rightPage[] = {{80, 58}, {50, 64}, {50, 84}, {80, 78}};
-    painter.drawPolygon(leftPage, 4);
-    painter.drawPolygon(rightPage, 4);
-    QPainterPath tick;
-    tick.moveTo(26, 34);
-    tick.lineTo(42, 48);
-    tick.lineTo(72, 16);
-    painter.setPen(QPen(QColor(0xF2, 0xB1, 0x34), 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(tick);
-    return pixmap;
-}
 
 QLineEdit* makeField(const QString& name)
 {
@@ -82,7 +56,7 @@ QWidget* SplashScreen::buildHeader()
     auto* layout = new QHBoxLayout(frame);
 
     QLabel* logo = makeLabel(QStringLiteral("imgLogo"), QString());
-    logo->setPixmap(logoPicture());
+    logo->setPixmap(QPixmap(QStringLiteral(":/pictures/logo.png")));
     logo->setScaledContents(true);
     logo->setFixedSize(72, 72);
     describe(logo, QStringLiteral("Brevantis logo"));

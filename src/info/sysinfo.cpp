@@ -1,6 +1,6 @@
 #include "info/sysinfo.h"
 
-#include "info/registry.h"
+#include "platform/registry.h"
 
 #include <QByteArray>
 

@@ -19,6 +19,7 @@ struct VersionNumber {
 struct EditionProfile {
     Edition edition = Edition::Pro;
     QString ApplicationTitle;
+    QString InstallName; // "pro": its folder below <data home>/brevantis/, its package brevantis-pro
     VersionNumber Version;
     QString StoreFile;
     int ExamsOffered = 0;
@@ -42,7 +43,7 @@ struct EditionProfile {
 
     bool isPro() const { return edition == Edition::Pro; }
     bool offersExam(int n) const { return n >= 1 && n <= ExamsOffered; }
-    // "Version 2.5.1"
+    // "Version <major>.<minor>.<patch>", the version set in CMake
     QString versionText() const;
     // Caption lists hold one entry per exam offered; exam N beyond that falls back to the first.
     QString examScreenCaption(int exam) const { return pick(ExamScreenCaption, exam); }

@@ -1,6 +1,6 @@
 #include "shell/qtwindowservices.h"
 
-#include "info/registry.h"
+#include "platform/registry.h"
 #include "shell/accessibility.h"
 #include "shell/editionprofile.h"
 #include "shell/webhost.h"

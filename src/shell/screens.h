@@ -2,11 +2,8 @@
 
 struct AppContext;
 
-// Registers every screen of the edition in the context's registry. Each screen's own file
-// registers it; the edition decides which exist (exams 2 and 3 have screens only where
-// they are offered).
-void registerScreens(AppContext& context);
-
+// Each screen's registration, defined beside the screen and called by the composition root
+// (registerScreens in editions/), so the shell never includes a screen's folder.
 void registerTestInfoScreens(AppContext& context);    // frmSplash, Dialog
 void registerExamScreen(AppContext& context);         // Form211
 void registerScoreSheet(AppContext& context);         // Form3

@@ -1,10 +1,5 @@
 #include "shell/webhost.h"
 
-QString webHost()
-{
-    return QStringLiteral(ZENQ_WEB_HOST);
-}
-
 QUrl publisherPage(const QString& path)
 {
     QUrl url(webHost());
@@ -18,9 +13,4 @@ bool isPublisherPage(const QUrl& url)
     return url.isValid() && url.scheme() == QLatin1String("https") && host.scheme() == QLatin1String("https") &&
            url.host().compare(host.host(), Qt::CaseInsensitive) == 0 && url.port(443) == host.port(443) &&
            url.userInfo().isEmpty();
-}
-
-QString storePassword()
-{
-    return QStringLiteral(ZENQ_STORE_PASSWORD);
 }

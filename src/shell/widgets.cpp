@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPixmap>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
@@ -203,34 +202,11 @@ QRadioButton* makeOption(const QString& name)
     return option;
 }
 
-namespace
-{
-
-QPixmap exhibitPicture()
-{
-    // A small framed "picture" drawn here, so the program needs no icon file for it.
-    QPixmap pixmap(56, 40);
-    pixmap.fill(QColor(0xF4, 0xF1, 0xE8));
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 2));
-    painter.drawRect(1, 1, 54, 38);
-    painter.setBrush(QColor(0x5B, 0x8C, 0xC9));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QPoint(40, 12), 5, 5);
-    painter.setBrush(QColor(0x3C, 0x7A, 0x3F));
-    const QPoint hills[] = {{4, 36}, {20, 16}, {32, 30}, {40, 22}, {52, 36}};
-    painter.drawPolygon(hills, 5);
-    return pixmap;
-}
-
-} // namespace
-
 ClickableLabel* makePictureButton(const QString& name, const QString& accessibleName)
 {
     auto* label = new ClickableLabel;
     label->setObjectName(name);
-    label->setPixmap(exhibitPicture());
+    label->setPixmap(QPixmap(QStringLiteral(":/pictures/exhibit.png")));
     // Room around the picture for the focus frame.
     label->setFixedSize(label->pixmap().size() + QSize(8, 8));
     label->setAlignment(Qt::AlignCenter);

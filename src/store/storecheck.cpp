@@ -1,3 +1,5 @@
+#include "store/storecheck.h"
+
 #include "store/drawtables.h"
 #include "store/exhibittext.h"
 #include "store/picturecheck.h"

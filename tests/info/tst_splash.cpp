@@ -60,7 +60,7 @@ private slots:
         QVERIFY(app->isVisible(QStringLiteral("Form1")));
         QCOMPARE(splash<QLabel>(QStringLiteral("lblCompanyProduct"))->text(), QStringLiteral("Brevantis"));
         QCOMPARE(splash<QLabel>(QStringLiteral("lblProductName"))->text(), QStringLiteral("Fixture Test"));
-        QCOMPARE(splash<QLabel>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version 2.5.1"));
+        QCOMPARE(splash<QLabel>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version " ZENQ_VERSION));
         QCOMPARE(splash<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("Fixture Test"));
         QCOMPARE(splash<QLineEdit>(QStringLiteral("Text6"))->text(), QString::number(edition->QuestionsPerExam));
         QCOMPARE(splash<QLabel>(QStringLiteral("Label5"))->text(), disclaimerHeading);

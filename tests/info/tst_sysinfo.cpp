@@ -1,5 +1,5 @@
-#include "info/registry.h"
 #include "info/sysinfo.h"
+#include "platform/registry.h"
 #include "testapp.h"
 
 #include <QPushButton>

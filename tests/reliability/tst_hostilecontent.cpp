@@ -4,8 +4,8 @@
 // program, never through a shell.
 
 #include "../exam/examfixture.h"
-#include "info/registry.h"
 #include "info/sysinfo.h"
+#include "platform/registry.h"
 #include "shell/qtwindowservices.h"
 #include "shell/webhost.h"
 #include "testapp.h"

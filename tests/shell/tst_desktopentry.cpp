@@ -2,7 +2,7 @@
 // running program name one another and show the same icon; --help and --version answer
 // without a window system.
 
-#include "shell/application.h"
+#include "editions/application.h"
 #include "shell/editionprofile.h"
 
 #include <QApplication>

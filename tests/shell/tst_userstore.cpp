@@ -1,9 +1,9 @@
 // Starting from the menu: the user's own copy of the installed store, made, repaired and
 // brought up to date in a temporary home, with every notice shown in a message box.
 
+#include "editions/application.h"
 #include "fixturestore.h"
 #include "scriptedservices.h"
-#include "shell/application.h"
 #include "shell/userstore.h"
 #include "store/store.h"
 

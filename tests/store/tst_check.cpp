@@ -6,6 +6,7 @@
 #include "store/picturecheck.h"
 #include "store/schema.h"
 #include "store/store.h"
+#include "store/storecheck.h"
 
 #include <QDir>
 #include <QFile>

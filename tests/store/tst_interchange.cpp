@@ -9,6 +9,7 @@
 #include "store/interchange/importer.h"
 #include "store/schema.h"
 #include "store/store.h"
+#include "store/storecheck.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "info/registry.h"
+#include "platform/registry.h"
 #include "shell/windowservices.h"
 
 #include <QList>

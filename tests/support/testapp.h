@@ -1,9 +1,9 @@
 #pragma once
 
+#include "editions/registerscreens.h"
 #include "scriptedservices.h"
 #include "shell/appcontext.h"
 #include "shell/screen.h"
-#include "shell/screens.h"
 
 #include <QAction>
 #include <QCoreApplication>

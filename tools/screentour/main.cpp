@@ -1,10 +1,10 @@
 // Walks an edition through its screens on a copy of its sample store, as a candidate
 // would, and saves a picture of every screen on the way. The README's pictures come from
 // here (scripts/screenshots), so they always show the program as it is.
+#include "editions/registerscreens.h"
 #include "scriptedservices.h"
 #include "shell/appcontext.h"
 #include "shell/screen.h"
-#include "shell/screens.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -8,6 +8,7 @@
 #include "store/lint.h"
 #include "store/schema.h"
 #include "store/store.h"
+#include "store/storecheck.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "shell/application.h"
+#include "editions/application.h"
 
+#include "editions/registerscreens.h"
 #include "shell/appcontext.h"
 #include "shell/editionprofile.h"
 #include "shell/qtwindowservices.h"
-#include "shell/screens.h"
 #include "shell/userstore.h"
 
 #include <QApplication>
@@ -44,13 +44,6 @@ CommandLine readCommandLine(int argc, char** argv)
     return line;
 }
 
-// The edition's names outside the program: its folder below <data home>/brevantis/ and its
-// Debian package, which is also its command, its desktop entry and its window class.
-QString editionFolder(const EditionProfile& profile)
-{
-    return profile.isPro() ? QStringLiteral("pro") : QStringLiteral("demo");
-}
-
 QString versionNumber(const EditionProfile& profile)
 {
     return QStringLiteral("%1.%2.%3")
@@ -85,7 +78,7 @@ QString helpText(const EditionProfile& profile)
         .arg(profile.QuestionsPerExam)
         .arg(profile.ExamLengthMinutes)
         .arg(profile.PassMark)
-        .arg(editionFolder(profile));
+        .arg(profile.InstallName);
 }
 
 void print(const QString& text)
@@ -99,7 +92,7 @@ void print(const QString& text)
 
 QString packageName(const EditionProfile& profile)
 {
-    return QStringLiteral("brevantis-") + editionFolder(profile);
+    return QStringLiteral("brevantis-") + profile.InstallName;
 }
 
 void setDesktopIdentity(const EditionProfile& profile)
@@ -159,7 +152,7 @@ int runApplication(int argc, char** argv, const EditionProfile& profile)
         UserStoreRequest request;
         request.installedFolder = line.installedFolder;
         request.storeFile = profile.StoreFile;
-        request.folderName = editionFolder(profile);
+        request.folderName = profile.InstallName;
         request.packageName = packageName(profile);
         request.environment = QProcessEnvironment::systemEnvironment();
         request.today = QDate::currentDate();

@@ -1,7 +1,7 @@
 // registry.h first: windows.h defines HKEY_LOCAL_MACHINE, REG_SZ and REG_DWORD as macros,
 // which would clash with the Registry class's constants of the same names. Below the
 // Windows include those names are therefore never spelled out.
-#include "info/registry.h"
+#include "platform/registry.h"
 
 #include <QtGlobal>
 

@@ -1,7 +1,8 @@
-#include "shell/screens.h"
+#include "editions/registerscreens.h"
 
 #include "shell/appcontext.h"
 #include "shell/mainwindow.h"
+#include "shell/screens.h"
 
 void registerScreens(AppContext& context)
 {

@@ -1,0 +1,11 @@
+#include "platform/buildsettings.h"
+
+QString webHost()
+{
+    return QStringLiteral(ZENQ_WEB_HOST);
+}
+
+QString storePassword()
+{
+    return QStringLiteral(ZENQ_STORE_PASSWORD);
+}
