@@ -3,15 +3,12 @@
 const EditionProfile& demoProfile()
 {
     static const EditionProfile profile = [] {
-        EditionProfile p;
-        p.edition = Edition::Demo;
-        p.ApplicationTitle = QStringLiteral("Brevantis");
-        p.Version = {2, 5, 1};
+        // The demo offers its first exam only; the menu still names all three.
+        EditionProfile p = sharedProfile(Edition::Demo);
         p.StoreFile = QStringLiteral("zenq009.mdb");
         p.ExamsOffered = 1;
         p.QuestionsPerExam = 15;
         p.ExamLengthMinutes = 15;
-        p.PassMark = 700;
         p.ScoreSheetTitle = QStringLiteral("ZENQ 2000 408-317 Exam Demo");
         p.ExamMenuCaptions = {QStringLiteral("ZENQ 2000 408-317 &Exam #1 Demo"),
                               QStringLiteral("ZENQ 2000 408-317 E&xam #2"),
@@ -29,6 +26,7 @@ const EditionProfile& demoProfile()
         p.ShowAnswerCaption = QStringLiteral("Show Answer!");
         p.ExhibitCaption = QStringLiteral("Image");
         p.ExhibitButton = ExhibitButtonStyle::Picture;
+        // Every other difference keeps the shared profile's "no".
         p.ExhibitKeepsCaller = true;
         return p;
     }();
