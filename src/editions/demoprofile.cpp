@@ -3,16 +3,13 @@
 const EditionProfile& demoProfile()
 {
     static const EditionProfile profile = [] {
-        EditionProfile p;
-        p.edition = Edition::Demo;
-        p.ApplicationTitle = QStringLiteral("Brevantis");
+        // The demo offers its first exam only; the menu still names all three.
+        EditionProfile p = sharedProfile(Edition::Demo);
         p.InstallName = QStringLiteral("demo");
-        p.Version = {ZENQ_VERSION_MAJOR, ZENQ_VERSION_MINOR, ZENQ_VERSION_PATCH};
         p.StoreFile = QStringLiteral("zenq009.mdb");
         p.ExamsOffered = 1;
         p.QuestionsPerExam = 15;
         p.ExamLengthMinutes = 15;
-        p.PassMark = 700;
         p.ScoreSheetTitle = QStringLiteral("ZENQ 2000 408-317 Exam Demo");
         p.ExamMenuCaptions = {QStringLiteral("ZENQ 2000 408-317 &Exam #1 Demo"),
                               QStringLiteral("ZENQ 2000 408-317 E&xam #2"),
@@ -30,6 +27,7 @@ const EditionProfile& demoProfile()
         p.ShowAnswerCaption = QStringLiteral("Show Answer!");
         p.ExhibitCaption = QStringLiteral("Image");
         p.ExhibitButton = ExhibitButtonStyle::Picture;
+        // Every other difference keeps the shared profile's "no".
         p.ExhibitKeepsCaller = true;
         return p;
     }();

@@ -3,16 +3,12 @@
 const EditionProfile& proProfile()
 {
     static const EditionProfile profile = [] {
-        EditionProfile p;
-        p.edition = Edition::Pro;
-        p.ApplicationTitle = QStringLiteral("Brevantis");
+        EditionProfile p = sharedProfile(Edition::Pro);
         p.InstallName = QStringLiteral("pro");
-        p.Version = {ZENQ_VERSION_MAJOR, ZENQ_VERSION_MINOR, ZENQ_VERSION_PATCH};
         p.StoreFile = QStringLiteral("zenq09.mdb");
         p.ExamsOffered = 3;
         p.QuestionsPerExam = 58;
         p.ExamLengthMinutes = 90;
-        p.PassMark = 700;
         p.ScoreSheetTitle = QStringLiteral("ZENQ 2000(408-317) Practice Exam");
         p.ExamMenuCaptions = {QStringLiteral("ZENQ 2000 Practice E&xam #1"),
                               QStringLiteral("ZENQ 2000 Practice E&xam #2"),
@@ -24,16 +20,19 @@ const EditionProfile& proProfile()
         p.AboutDescription =
             QStringLiteral("Each Exam contains 58 questions and you have to answer in 75 minutes or less. "
                            "The Brevantis conforms with ZENQ NG Exam Objectives.  ");
-        p.ExamScreenCaption = {QStringLiteral("Exam #1"), QStringLiteral("Exam #2"), QStringLiteral("Exam #3")};
-        p.ReviewScreenCaption = {QStringLiteral("Review - Exam #1"), QStringLiteral("Review - Exam #2"),
-                                 QStringLiteral("Review - Exam #3")};
-        p.WrongAnswersCaption = {QStringLiteral("Exam #1 wrong answers"), QStringLiteral("Exam #2 wrong answers"),
-                                 QStringLiteral("Exam #3 wrong answers")};
+        p.ExamScreenCaption = captionPerExam(QStringLiteral("Exam #%1"), p.ExamsOffered);
+        p.ReviewScreenCaption = captionPerExam(QStringLiteral("Review - Exam #%1"), p.ExamsOffered);
+        p.WrongAnswersCaption = captionPerExam(QStringLiteral("Exam #%1 wrong answers"), p.ExamsOffered);
         p.ViewAnswersCaption = QStringLiteral("&View Answers");
         p.ShowAnswerCaption = QStringLiteral("Show Answer");
         p.ExhibitCaption = QStringLiteral("Exhibit");
         p.ExhibitButton = ExhibitButtonStyle::TextButton;
         p.ExhibitKeepsCaller = false;
+        p.RevealReadsCurrentExam = true;
+        p.ExamHidesBeforeReveal = true;
+        p.RevealReturnReleases = true;
+        p.AnswerClockRestarts = true;
+        p.WrongAnswersKeepPlace = true;
         return p;
     }();
     return profile;

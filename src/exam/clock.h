@@ -3,6 +3,11 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <chrono>
+
+// Every clock of the program moves on once a second.
+constexpr std::chrono::milliseconds ClockTick{1000};
+
 // "HH:MM:SS" for a number of seconds from 0 to 32767, each part at least two digits.
 QString FormatClock(int seconds);
 

@@ -1,6 +1,5 @@
 #include "exam/draw.h"
 
-#include "platform/buildsettings.h"
 #include "store/boundview.h"
 #include "store/drawtables.h"
 #include "store/queries.h"
@@ -241,7 +240,6 @@ DrawResult drawAndOpenExam(BoundView& view, const QString& storeFile, int exam, 
     const DrawResult draw = DrawQuestions(connection, exam, requested, std::move(fraction));
     if (!draw || *draw != DrawOutcome::Drawn)
         return draw;
-    view.setConnect(QStringLiteral(";pwd=") + storePassword());
     view.setSource(examJoinQuery(exam));
     view.setKind(ViewKind::Dynaset);
     if (!view.open(std::move(connection)))

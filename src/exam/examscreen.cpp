@@ -3,9 +3,8 @@
 #include "exam/draw.h"
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
+#include "shell/handles.h"
 #include "shell/screens.h"
-#include "shell/webhost.h"
-#include "shell/widgets.h"
 #include "shell/windowservices.h"
 #include "store/boundview.h"
 #include "store/queries.h"
@@ -28,13 +27,12 @@ QString flagField(int k)
 }
 
 // The question is text2(0); the four answers sit in text2(1), (2), (4) and (5).
-const char* const answerBoxes[4] = {"text2_1", "text2_2", "text2_4", "text2_5"};
+const char* const answerBoxes[ChoiceCount] = {"text2_1", "text2_2", "text2_4", "text2_5"};
 
 } // namespace
 
 ExamScreen::ExamScreen(AppContext& context)
-    : Screen(context, QStringLiteral("Form211")), m_zdq(std::make_unique<BoundView>()),
-      m_data1(std::make_unique<BoundView>())
+    : Screen(context, Handles::exam), m_zdq(std::make_unique<BoundView>()), m_data1(std::make_unique<BoundView>())
 {
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
@@ -53,25 +51,25 @@ void ExamScreen::buildAnswerRow(QGridLayout* grid, int k, const QString& textNam
     auto* marks = new QWidget;
     auto* markLayout = new QHBoxLayout(marks);
     markLayout->setContentsMargins(0, 0, 0, 0);
-    m_option[k - 1] = makeOption(QStringLiteral("Option%1").arg(k));
-    m_check[k - 1] = makeCheckBox(QStringLiteral("Check%1").arg(k));
+    m_marks.option[k - 1] = makeOption(QStringLiteral("Option%1").arg(k));
+    m_marks.check[k - 1] = makeCheckBox(QStringLiteral("Check%1").arg(k));
     // Named with the choice's text once a question is on view (see describeMarks).
     const QString mark = QStringLiteral("Mark choice %1 as your answer").arg(k);
-    describe(m_option[k - 1], QStringLiteral("Choice %1").arg(k),
+    describe(m_marks.option[k - 1], QStringLiteral("Choice %1").arg(k),
              mark + QStringLiteral("; the only answer of this question"));
-    describe(m_check[k - 1], QStringLiteral("Choice %1").arg(k),
+    describe(m_marks.check[k - 1], QStringLiteral("Choice %1").arg(k),
              mark + QStringLiteral("; one of the answers of this question"));
-    markLayout->addWidget(m_option[k - 1]);
-    markLayout->addWidget(m_check[k - 1]);
-    m_options->addButton(m_option[k - 1], k);
+    markLayout->addWidget(m_marks.option[k - 1]);
+    markLayout->addWidget(m_marks.check[k - 1]);
+    m_marks.group->addButton(m_marks.option[k - 1], k);
     // The state, not the click: a key, a click and a screen reader's toggle are one mark.
     // Loading a question sets the options with their signals blocked, so it marks nothing.
-    connect(m_option[k - 1], &QRadioButton::toggled, this, [this, k](bool on) {
+    connect(m_marks.option[k - 1], &QRadioButton::toggled, this, [this, k](bool on) {
         if (on)
             chooseOption(k);
     });
-    connect(m_check[k - 1], &QCheckBox::toggled, this, [this, k](bool on) { toggleFlag(k, on); });
-    m_binding.bind(m_check[k - 1], flagField(k));
+    connect(m_marks.check[k - 1], &QCheckBox::toggled, this, [this, k](bool on) { toggleFlag(k, on); });
+    m_binding.bind(m_marks.check[k - 1], flagField(k));
 
     QPlainTextEdit* answer = makeTextBox(textName, true, true);
     describe(answer, QStringLiteral("Choice %1").arg(k));
@@ -86,7 +84,35 @@ QWidget* ExamScreen::build()
     auto* window = new QWidget(nullptr, Qt::Window);
     window->setWindowTitle(m_context.profile.examScreenCaption(m_context.state.CurrentExam));
     auto* layout = new QVBoxLayout(window);
+    layout->addLayout(buildTopRow());
 
+    auto* grid = new QGridLayout;
+    QPlainTextEdit* question = makeTextBox(QStringLiteral("text2_0"), true, true);
+    describe(question, QStringLiteral("Question"));
+    m_question = question;
+    m_binding.bind(question, QStringLiteral("question"));
+    grid->addWidget(question, 0, 0, 1, 2);
+    grid->setRowStretch(0, 3);
+    grid->setColumnStretch(1, 1);
+    m_marks.group = new QButtonGroup(window);
+    m_marks.group->setExclusive(true);
+    for (int k = 1; k <= ChoiceCount; ++k)
+        buildAnswerRow(grid, k, QString::fromLatin1(answerBoxes[k - 1]));
+    layout->addLayout(grid, 1);
+
+    layout->addWidget(makeColouredLabel(QStringLiteral("lblBestChoice"),
+                                        QStringLiteral("Select the best Choice(s). Choose only ONE choice unless "
+                                                       "specified above."),
+                                        Colours::red()));
+    layout->addLayout(buildBottomRow());
+    // The candidate starts on the question: a screen reader reads it out, and Tab goes on
+    // to the first choice.
+    question->setFocus();
+    return window;
+}
+
+QLayout* ExamScreen::buildTopRow()
+{
     auto* top = new QHBoxLayout;
     top->addWidget(makeLabel(QStringLiteral("Label2"), QStringLiteral("Question No.")));
     m_recCount = makeLabel(QStringLiteral("LblRec_Count"), QString());
@@ -107,27 +133,11 @@ QWidget* ExamScreen::build()
     describe(type, QStringLiteral("Question type"));
     m_binding.bind(type, QStringLiteral("question_type"));
     top->addWidget(type);
-    layout->addLayout(top);
+    return top;
+}
 
-    auto* grid = new QGridLayout;
-    QPlainTextEdit* question = makeTextBox(QStringLiteral("text2_0"), true, true);
-    describe(question, QStringLiteral("Question"));
-    m_question = question;
-    m_binding.bind(question, QStringLiteral("question"));
-    grid->addWidget(question, 0, 0, 1, 2);
-    grid->setRowStretch(0, 3);
-    grid->setColumnStretch(1, 1);
-    m_options = new QButtonGroup(window);
-    m_options->setExclusive(true);
-    for (int k = 1; k <= 4; ++k)
-        buildAnswerRow(grid, k, QString::fromLatin1(answerBoxes[k - 1]));
-    layout->addLayout(grid, 1);
-
-    layout->addWidget(makeColouredLabel(QStringLiteral("lblBestChoice"),
-                                        QStringLiteral("Select the best Choice(s). Choose only ONE choice unless "
-                                                       "specified above."),
-                                        Colours::red()));
-
+QLayout* ExamScreen::buildBottomRow()
+{
     auto* bottom = new QHBoxLayout;
     m_pause = new ClickableLabel;
     m_pause->setObjectName(QStringLiteral("LblPause"));
@@ -148,36 +158,23 @@ QWidget* ExamScreen::build()
     m_picture->setVisible(false);
     connect(m_picture, &ClickableLabel::clicked, this, &ExamScreen::openExhibit);
     bottom->addWidget(m_picture);
-    const struct {
-        const char* name;
-        const char* caption;
-        void (ExamScreen::*handler)();
-        const char* description;
-    } buttons[] = {
-        {"cmdPrevQ", "&Previous Question", &ExamScreen::previousQuestion, nullptr},
-        {"CmdNextQ", "&Next Question", &ExamScreen::nextQuestion, nullptr},
-        {"Command1", "Show Answer Now !", &ExamScreen::showAnswer, "Shows the correct answer of this question"},
-        {"cmdEndExam", "&End Exam", &ExamScreen::endExam, "Ends the exam and shows your score"},
-    };
-    for (const auto& b : buttons) {
-        QPushButton* button = makeButton(QString::fromLatin1(b.name), QString::fromLatin1(b.caption));
-        if (b.description)
-            button->setAccessibleDescription(QString::fromLatin1(b.description));
-        connect(button, &QPushButton::clicked, this, b.handler);
-        bottom->addWidget(button);
-    }
-    layout->addLayout(bottom);
-    // The candidate starts on the question: a screen reader reads it out, and Tab goes on
-    // to the first choice.
-    question->setFocus();
-    return window;
+    addCommands(bottom, this,
+                {
+                    {QStringLiteral("cmdPrevQ"), QStringLiteral("&Previous Question"), [this] { previousQuestion(); }},
+                    {QStringLiteral("CmdNextQ"), QStringLiteral("&Next Question"), [this] { nextQuestion(); }},
+                    {QStringLiteral("Command1"), QStringLiteral("Show Answer Now !"), [this] { showAnswer(); },
+                     QStringLiteral("Shows the correct answer of this question")},
+                    {QStringLiteral("cmdEndExam"), QStringLiteral("&End Exam"), [this] { endExam(); },
+                     QStringLiteral("Ends the exam and shows your score")},
+                });
+    return bottom;
 }
 
 void ExamScreen::load()
 {
     AppState& state = m_context.state;
     const EditionProfile& profile = m_context.profile;
-    m_timer->start(1000);
+    m_timer->start(ClockTick);
     ++state.QuestionNumber;
     showQuestionNumber();
     window()->setWindowTitle(profile.examScreenCaption(state.CurrentExam));
@@ -230,11 +227,11 @@ void ExamScreen::showQuestionNumber()
 
 void ExamScreen::describeMarks()
 {
-    for (int k = 1; k <= 4; ++k) {
+    for (int k = 1; k <= ChoiceCount; ++k) {
         const QString text = m_zdq->field(QStringLiteral("answer%1").arg(k)).toString().simplified();
         const QString name = QStringLiteral("Choice %1: %2").arg(k).arg(text);
-        m_option[k - 1]->setAccessibleName(name);
-        m_check[k - 1]->setAccessibleName(name);
+        m_marks.option[k - 1]->setAccessibleName(name);
+        m_marks.check[k - 1]->setAccessibleName(name);
     }
 }
 
@@ -244,31 +241,20 @@ void ExamScreen::presentQuestion()
     describeMarks();
     // Exactly this text, in this case, makes a question single-answer.
     if (m_zdq->field(QStringLiteral("question_type")).toString() != QLatin1String("single_answer")) {
-        for (int k = 0; k < 4; ++k) {
-            m_option[k]->setVisible(false);
-            m_check[k]->setVisible(true);
-        }
+        m_marks.showFor(false);
         return;
     }
-    m_options->setExclusive(false);
-    for (QRadioButton* option : m_option) {
-        const QSignalBlocker block(option);
-        option->setChecked(false);
-    }
-    m_options->setExclusive(true);
+    m_marks.setOptionsQuietly([](int) { return false; });
     // Turning an option on is choosing it, so of two marks on a single-answer row the
     // lower one stays and the other is cleared.
-    for (int k = 1; k <= 4; ++k) {
+    for (int k = 1; k <= ChoiceCount; ++k) {
         if (m_zdq->field(flagField(k)).toInt() != 0) {
-            const QSignalBlocker block(m_option[k - 1]);
-            m_option[k - 1]->setChecked(true);
+            const QSignalBlocker block(m_marks.option[k - 1]);
+            m_marks.option[k - 1]->setChecked(true);
             chooseOption(k);
         }
     }
-    for (int k = 0; k < 4; ++k) {
-        m_check[k]->setVisible(false);
-        m_option[k]->setVisible(true);
-    }
+    m_marks.showFor(true);
 }
 
 void ExamScreen::showExhibitButton()
@@ -289,26 +275,21 @@ bool ExamScreen::setFlag(int k, bool on)
         showHeldMarks();
         return false;
     }
-    showValue(m_check[k - 1], on ? 1 : 0);
+    showValue(m_marks.check[k - 1], on ? 1 : 0);
     return true;
 }
 
 void ExamScreen::showHeldMarks()
 {
-    m_options->setExclusive(false);
-    for (int k = 1; k <= 4; ++k) {
-        const bool held = m_zdq->field(flagField(k)).toInt() != 0;
-        const QSignalBlocker blockOption(m_option[k - 1]);
-        const QSignalBlocker blockCheck(m_check[k - 1]);
-        m_option[k - 1]->setChecked(held);
-        showValue(m_check[k - 1], held ? 1 : 0);
-    }
-    m_options->setExclusive(true);
+    const auto held = [this](int k) { return m_zdq->field(flagField(k)).toInt() != 0; };
+    m_marks.setOptionsQuietly(held);
+    for (int k = 1; k <= ChoiceCount; ++k)
+        showValue(m_marks.check[k - 1], held(k) ? 1 : 0);
 }
 
 void ExamScreen::chooseOption(int k)
 {
-    for (int j = 1; j <= 4; ++j)
+    for (int j = 1; j <= ChoiceCount; ++j)
         if (!setFlag(j, j == k))
             return;
 }
@@ -318,36 +299,17 @@ void ExamScreen::toggleFlag(int k, bool on)
     setFlag(k, on);
 }
 
-void ExamScreen::nextQuestion()
+void ExamScreen::step(bool forward)
 {
     if (!m_zdq->hasCurrentRow())
         return;
-    if (!m_zdq->moveNext() && !m_zdq->eof()) {
+    const RowStep result = stepThrough(*m_zdq, forward);
+    if (result == RowStep::Failed) {
         tell(m_zdq->error()); // the marks could not be written; stay on the question
         return;
     }
-    if (m_zdq->eof())
-        m_zdq->moveLast();
-    else
-        ++m_context.state.QuestionNumber;
-    presentQuestion();
-    showQuestionNumber();
-    showExhibitButton();
-    m_question->setFocus();
-}
-
-void ExamScreen::previousQuestion()
-{
-    if (!m_zdq->hasCurrentRow())
-        return;
-    if (!m_zdq->movePrevious() && !m_zdq->bof()) {
-        tell(m_zdq->error());
-        return;
-    }
-    if (m_zdq->bof())
-        m_zdq->moveFirst();
-    else
-        --m_context.state.QuestionNumber;
+    if (result == RowStep::Moved)
+        m_context.state.QuestionNumber += forward ? 1 : -1;
     presentQuestion();
     showQuestionNumber();
     showExhibitButton();
@@ -362,7 +324,7 @@ void ExamScreen::pauseOrRestart()
         m_pause->setCaption(QStringLiteral("Restart Timer"));
     } else {
         m_countdown.restart();
-        m_timer->start(1000);
+        m_timer->start(ClockTick);
         m_pause->setCaption(QStringLiteral("Pause Timer"));
     }
 }
@@ -378,7 +340,7 @@ void ExamScreen::countdownTick()
     if (step.ended) {
         endExam();
         // The score sheet has the focus now; without a word the candidate would not know why.
-        if (Screen* sheet = m_context.screens.existing(QStringLiteral("Form3")); sheet && sheet->isVisible())
+        if (Screen* sheet = m_context.screens.existing(Handles::scoreSheet); sheet && sheet->isVisible())
             m_context.services.announce(sheet->window(), QStringLiteral("Time is up"));
         return;
     }
@@ -402,26 +364,23 @@ void ExamScreen::showAnswer()
             return;
         }
     }
-    m_data1->setStoreFile(profile.StoreFile);
-    m_data1->setConnect((profile.isPro() ? QStringLiteral(";") : QStringLiteral(";pwd=")) + storePassword());
-    m_data1->setSource(QStringLiteral("showans"));
-    m_data1->setKind(ViewKind::Dynaset);
     bool isNumber = false;
     const qlonglong id = m_id->text().toLongLong(&isNumber);
-    const bool added = m_data1->open() && m_data1->addRow(1, isNumber ? QVariant(id) : QVariant(m_id->text()));
+    const bool added = openView(*m_data1, QStringLiteral("showans"), ViewKind::Dynaset) &&
+                       m_data1->addRow(1, isNumber ? QVariant(id) : QVariant(m_id->text()));
     const QString problem = m_data1->error();
     m_data1->close();
     if (!added) {
         tell(problem);
         return;
     }
-    if (profile.isPro()) {
+    if (profile.ExamHidesBeforeReveal) {
         hide();
-        m_context.screens.show(QStringLiteral("Form5"));
+        m_context.screens.show(Handles::showAnswer);
     } else {
-        m_context.screens.show(QStringLiteral("Form5"));
+        m_context.screens.show(Handles::showAnswer);
         // A screen that could not open has handed the candidate back here.
-        if (Screen* reveal = m_context.screens.existing(QStringLiteral("Form5")); reveal && reveal->isVisible())
+        if (Screen* reveal = m_context.screens.existing(Handles::showAnswer); reveal && reveal->isVisible())
             hide();
     }
 }
@@ -431,11 +390,7 @@ void ExamScreen::openExhibit()
     if (!m_zdq->hasCurrentRow())
         return;
     showExhibitButton();
-    if (!m_context.state.hasExhibit())
-        return;
-    m_context.screens.show(QStringLiteral("Form2C"));
-    if (!m_context.profile.ExhibitKeepsCaller)
-        hide();
+    openExhibitOf(m_context.state.ExhibitPath);
 }
 
 void ExamScreen::closeRevealScreens()
@@ -444,17 +399,17 @@ void ExamScreen::closeRevealScreens()
     // exam, so no Return can bring back an exam that has ended. Each is put away the way
     // its own Return would, so a clock that runs on through the whole program keeps its count.
     ScreenRegistry& screens = m_context.screens;
-    if (Screen* reveal = screens.existing(QStringLiteral("Form5")); reveal && reveal->isLoaded()) {
-        if (m_context.profile.isPro())
-            screens.release(QStringLiteral("Form5"));
+    if (Screen* reveal = screens.existing(Handles::showAnswer); reveal && reveal->isLoaded()) {
+        if (m_context.profile.RevealReturnReleases)
+            screens.release(Handles::showAnswer);
         else
-            screens.unload(QStringLiteral("Form5"));
+            screens.unload(Handles::showAnswer);
     }
-    if (Screen* exhibit = screens.existing(QStringLiteral("Form2C")); exhibit && exhibit->isLoaded()) {
+    if (Screen* exhibit = screens.existing(Handles::exhibit); exhibit && exhibit->isLoaded()) {
         if (m_context.profile.ExhibitKeepsCaller)
-            screens.release(QStringLiteral("Form2C"));
+            screens.release(Handles::exhibit);
         else
-            screens.unload(QStringLiteral("Form2C"));
+            screens.unload(Handles::exhibit);
     }
 }
 
@@ -471,7 +426,7 @@ void ExamScreen::endExam()
         tell(m_zdq->error());
         if (m_zdq->hasPendingEdits() && isBusyCode(m_zdq->errorCode())) {
             if (counting && m_countdown.ticks() < m_context.profile.ExamLengthMinutes * 60)
-                m_timer->start(1000);
+                m_timer->start(ClockTick);
             return;
         }
     }
@@ -479,7 +434,7 @@ void ExamScreen::endExam()
     // The exam's view is closed, writing what it can, before the score sheet counts the store.
     AppContext& context = m_context;
     unload();
-    context.screens.show(QStringLiteral("Form3"));
+    context.screens.show(Handles::scoreSheet);
 }
 
 void ExamScreen::closeBox()
@@ -489,5 +444,5 @@ void ExamScreen::closeBox()
 
 void registerExamScreen(AppContext& context)
 {
-    context.screens.add(QStringLiteral("Form211"), [](AppContext& c) { return std::make_unique<ExamScreen>(c); });
+    context.screens.add(Handles::exam, [](AppContext& c) { return std::make_unique<ExamScreen>(c); });
 }

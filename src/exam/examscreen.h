@@ -3,19 +3,14 @@
 #include "exam/clock.h"
 #include "shell/fieldbinding.h"
 #include "shell/screen.h"
+#include "shell/widgets.h"
 
 #include <QPointer>
 
 #include <memory>
 
 class BoundView;
-class ClickableLabel;
-class QButtonGroup;
-class QCheckBox;
-class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
-class QRadioButton;
 class QTimer;
 
 // Form211: one practice exam. Shows the drawn questions one at a time, keeps the
@@ -44,13 +39,16 @@ protected:
 
 private:
     void buildAnswerRow(class QGridLayout* grid, int k, const QString& textName);
+    QLayout* buildTopRow();
+    QLayout* buildBottomRow();
     void abandonOpening(const QString& message);
     void presentQuestion();
     void showExhibitButton();
     void showQuestionNumber();
     void describeMarks();
-    void nextQuestion();
-    void previousQuestion();
+    void nextQuestion() { step(true); }
+    void previousQuestion() { step(false); }
+    void step(bool forward);
     void chooseOption(int k);
     void toggleFlag(int k, bool on);
     bool setFlag(int k, bool on);
@@ -73,7 +71,5 @@ private:
     QPointer<QLabel> m_clock;
     QPointer<ClickableLabel> m_pause;
     QPointer<ClickableLabel> m_picture;
-    QPointer<QButtonGroup> m_options;
-    QRadioButton* m_option[4] = {};
-    QCheckBox* m_check[4] = {};
+    ChoiceMarks m_marks;
 };

@@ -1,6 +1,7 @@
 #include "exam/exhibitscreen.h"
 
 #include "shell/appcontext.h"
+#include "shell/handles.h"
 #include "shell/picture.h"
 #include "shell/widgets.h"
 #include "store/exhibittext.h"
@@ -12,31 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace
-{
-
-const QString examScreen = QStringLiteral("Form211");
-
-} // namespace
-
-bool showIfLoaded(AppContext& context, const QString& handle)
-{
-    Screen* screen = context.screens.existing(handle);
-    if (!screen || !screen->isLoaded())
-        return false;
-    screen->show();
-    return true;
-}
-
-void keepAWindowInView(AppContext& context)
-{
-    if (!context.screens.visibleHandles().isEmpty())
-        return;
-    if (!showIfLoaded(context, QStringLiteral("Form3")))
-        context.screens.show(QStringLiteral("Form1"));
-}
-
-ExhibitScreen::ExhibitScreen(AppContext& context) : Screen(context, QStringLiteral("Form2C")) {}
+ExhibitScreen::ExhibitScreen(AppContext& context) : Screen(context, Handles::exhibit) {}
 
 QWidget* ExhibitScreen::build()
 {
@@ -124,48 +101,42 @@ QString ExhibitScreen::pictureDescription(const QString& path) const
 void ExhibitScreen::routeToCaller(const std::function<void(const QString&)>& bringUp) const
 {
     const AppState& state = m_context.state;
-    switch (state.CurrentExam) {
-    case 11:
-    case 22:
-    case 33:
-        bringUp(QStringLiteral("Form1%1").arg(state.CurrentExam / 11));
-        break;
-    default:
-        break;
-    }
-    for (int n = 1; n <= 3; ++n) {
+    if (const int bank = AppState::examOfBankCode(state.CurrentExam))
+        bringUp(Handles::bankReview(bank));
+    for (int n = 1; n <= ExamCount; ++n) {
         if (state.WrongAnswersExam == n)
-            bringUp(QStringLiteral("Form4%1").arg(n));
+            bringUp(Handles::wrongAnswers(n));
         else if (state.CurrentExam == n)
-            bringUp(examScreen);
+            bringUp(Handles::exam);
     }
 }
 
 void ExhibitScreen::returnToCaller()
 {
     AppContext& context = m_context;
+    ScreenRegistry& screens = context.screens;
     if (context.profile.ExhibitKeepsCaller) {
         // The opener stayed in view beneath; each opening starts afresh. It gets the
         // keyboard back, since not every window system hands it on when a window closes.
         hide();
         unload();
-        routeToCaller([&context](const QString& caller) {
-            if (Screen* screen = context.screens.existing(caller))
+        routeToCaller([&screens](const QString& caller) {
+            if (Screen* screen = screens.existing(caller))
                 screen->activate();
         });
-        context.screens.release(handle());
+        screens.release(handle());
     } else {
-        routeToCaller([&context](const QString& caller) {
+        routeToCaller([&screens](const QString& caller) {
             // An exam screen that End Exam has closed must not be loaded again.
-            if (caller == examScreen)
-                showIfLoaded(context, caller);
+            if (caller == Handles::exam)
+                screens.showIfLoaded(caller);
             else
-                context.screens.show(caller);
+                screens.show(caller);
         });
         hide();
         unload();
     }
-    keepAWindowInView(context);
+    screens.keepAWindowInView();
 }
 
 void ExhibitScreen::closeBox()

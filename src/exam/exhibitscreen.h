@@ -41,12 +41,3 @@ private:
     QString m_shownPath;
     bool m_shownOk = false;
 };
-
-// Shows a screen only while it is loaded: an exam screen that End Exam has closed must not
-// be loaded again (that would start a new draw). Returns whether it was shown.
-bool showIfLoaded(AppContext& context, const QString& handle);
-
-// After a screen closes itself: if the exam ended behind it and nothing is left in view,
-// bring up the score sheet it left behind, or else the main window, so the program never
-// runs on without a visible window.
-void keepAWindowInView(AppContext& context);

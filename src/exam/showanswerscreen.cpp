@@ -3,8 +3,8 @@
 #include "exam/exhibitscreen.h"
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
+#include "shell/handles.h"
 #include "shell/screens.h"
-#include "shell/webhost.h"
 #include "shell/widgets.h"
 #include "store/queries.h"
 
@@ -13,26 +13,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace
-{
-
-const QString examScreen = QStringLiteral("Form211");
-
-QWidget* boxed(QLayout* layout)
-{
-    auto* widget = new QWidget;
-    layout->setContentsMargins(0, 0, 0, 0);
-    widget->setLayout(layout);
-    return widget;
-}
-
-} // namespace
-
-ShowAnswerScreen::ShowAnswerScreen(AppContext& context) : Screen(context, QStringLiteral("Form5"))
-{
-    m_timer.setInterval(1000);
-    connect(&m_timer, &QTimer::timeout, this, &ShowAnswerScreen::tick);
-}
+ShowAnswerScreen::ShowAnswerScreen(AppContext& context) : ClockedViewScreen(context, Handles::showAnswer) {}
 
 QWidget* ShowAnswerScreen::build()
 {
@@ -66,7 +47,7 @@ QWidget* ShowAnswerScreen::build()
     // The key is always shown in check boxes, whatever the question's type. The view is a
     // snapshot, so a box ticked here never reaches the bank.
     auto* answers = new QGridLayout;
-    for (int k = 1; k <= 4; ++k) {
+    for (int k = 1; k <= ChoiceCount; ++k) {
         QCheckBox* check = makeCheckBox(QStringLiteral("Check%1").arg(k));
         QPlainTextEdit* answer = makeTextBox(QStringLiteral("text2_%1").arg(k + 1), true, true);
         describe(check, QStringLiteral("Correct choice %1").arg(k));
@@ -101,20 +82,15 @@ QWidget* ShowAnswerScreen::build()
 
 void ShowAnswerScreen::load()
 {
-    // Pro counts each look at the key from zero; Demo adds up the time spent on this screen
-    // over the whole run, so its counter lives on between openings.
-    if (m_context.profile.isPro())
+    const EditionProfile& profile = m_context.profile;
+    // Where the clock does not restart, it adds up the time spent on this screen over the
+    // whole run, so its counter lives on between openings.
+    if (profile.AnswerClockRestarts)
         m_elapsed = ElapsedClock();
     m_timer.start();
 
-    const int exam = m_context.profile.isPro() ? m_context.state.CurrentExam : 1;
-    const QString password = storePassword();
-    m_view.close();
-    m_view.setStoreFile(m_context.profile.StoreFile);
-    m_view.setConnect(m_context.profile.isPro() ? QStringLiteral(";") + password : QStringLiteral(";pwd=") + password);
-    m_view.setKind(ViewKind::Snapshot);
-    m_view.setSource(showAnswerQuery(exam));
-    if (!m_view.open()) {
+    const int exam = profile.RevealReadsCurrentExam ? m_context.state.CurrentExam : 1;
+    if (!openView(m_view, showAnswerQuery(exam), ViewKind::Snapshot)) {
         const QString problem = m_view.error();
         giveUp(problem.isEmpty() ? QStringLiteral("The answer of exam %1 cannot be shown.").arg(exam) : problem);
         return;
@@ -123,32 +99,19 @@ void ShowAnswerScreen::load()
     m_binding.fill(m_view);
 }
 
-void ShowAnswerScreen::unloading()
-{
-    m_timer.stop();
-    m_view.close();
-}
-
-void ShowAnswerScreen::tick()
-{
-    const QString text = m_elapsed.tick();
-    if (m_clock)
-        m_clock->setText(text);
-}
-
 void ShowAnswerScreen::returnToExam()
 {
-    AppContext& context = m_context;
-    if (context.profile.isPro()) {
+    ScreenRegistry& screens = m_context.screens;
+    if (m_context.profile.RevealReturnReleases) {
         unload();
-        showIfLoaded(context, examScreen);
-        context.screens.release(handle());
+        screens.showIfLoaded(Handles::exam);
+        screens.release(handle());
     } else {
-        showIfLoaded(context, examScreen);
+        screens.showIfLoaded(Handles::exam);
         unload();
     }
     // The exam may have ended behind this screen; then the score sheet is what is left.
-    keepAWindowInView(context);
+    screens.keepAWindowInView();
 }
 
 void ShowAnswerScreen::closeBox()
@@ -158,6 +121,6 @@ void ShowAnswerScreen::closeBox()
 
 void registerRevealScreens(AppContext& context)
 {
-    context.screens.add(QStringLiteral("Form5"), [](AppContext& c) { return std::make_unique<ShowAnswerScreen>(c); });
-    context.screens.add(QStringLiteral("Form2C"), [](AppContext& c) { return std::make_unique<ExhibitScreen>(c); });
+    context.screens.add(Handles::showAnswer, [](AppContext& c) { return std::make_unique<ShowAnswerScreen>(c); });
+    context.screens.add(Handles::exhibit, [](AppContext& c) { return std::make_unique<ExhibitScreen>(c); });
 }

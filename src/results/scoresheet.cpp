@@ -3,6 +3,7 @@
 #include "results/scoring.h"
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
+#include "shell/handles.h"
 #include "shell/screens.h"
 #include "shell/widgets.h"
 #include "shell/windowservices.h"
@@ -15,7 +16,7 @@
 #include <QTime>
 #include <QVBoxLayout>
 
-ScoreSheet::ScoreSheet(AppContext& context) : Screen(context, QStringLiteral("Form3")) {}
+ScoreSheet::ScoreSheet(AppContext& context) : Screen(context, Handles::scoreSheet) {}
 
 void ScoreSheet::initialize()
 {
@@ -55,7 +56,33 @@ QWidget* ScoreSheet::build()
     heading->setAlignment(Qt::AlignCenter);
     layout->addWidget(heading);
     layout->addSpacing(24);
+    layout->addLayout(buildLines());
+    layout->addSpacing(24);
 
+    QLabel* verdict = makeColouredLabel(QStringLiteral("Label1"), m_verdict, Colours::red());
+    nameWithValue(verdict, QStringLiteral("Verdict"));
+    // The window tells the outcome as it opens, before the candidate finds the lines.
+    window->setAccessibleDescription(QStringLiteral("Your score: %1/1000. %2").arg(m_score).arg(m_verdict));
+    verdict->setAlignment(Qt::AlignCenter);
+    layout->addWidget(verdict);
+    layout->addStretch(1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    addCommands(buttons, this,
+                {
+                    {QStringLiteral("cmdPrint"), QStringLiteral("&Print"), [this] { print(); }},
+                    {QStringLiteral("CmdAnswers"), profile.ViewAnswersCaption, [this] { viewAnswers(); }},
+                    {QStringLiteral("CmdExit"), QStringLiteral("&Exit "), [this] { exitSheet(); }},
+                });
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    return window;
+}
+
+QLayout* ScoreSheet::buildLines()
+{
+    const EditionProfile& profile = m_context.profile;
     auto* grid = new QGridLayout;
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(3, 1);
@@ -95,36 +122,7 @@ QWidget* ScoreSheet::build()
     addRow(makeLabel(QStringLiteral("lblYourScore"), QStringLiteral("Your Score:")), QStringLiteral("Your score"),
            makeColouredLabel(QStringLiteral("lblScoreObtained"),
                              m_problem.isEmpty() ? QStringLiteral("%1/1000").arg(m_score) : QString(), Colours::red()));
-    layout->addLayout(grid);
-    layout->addSpacing(24);
-
-    QLabel* verdict = makeColouredLabel(QStringLiteral("Label1"), m_verdict, Colours::red());
-    nameWithValue(verdict, QStringLiteral("Verdict"));
-    // The window tells the outcome as it opens, before the candidate finds the lines.
-    window->setAccessibleDescription(QStringLiteral("Your score: %1/1000. %2").arg(m_score).arg(m_verdict));
-    verdict->setAlignment(Qt::AlignCenter);
-    layout->addWidget(verdict);
-    layout->addStretch(1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    const struct {
-        QString name;
-        QString caption;
-        void (ScoreSheet::*handler)();
-    } commands[] = {
-        {QStringLiteral("cmdPrint"), QStringLiteral("&Print"), &ScoreSheet::print},
-        {QStringLiteral("CmdAnswers"), profile.ViewAnswersCaption, &ScoreSheet::viewAnswers},
-        {QStringLiteral("CmdExit"), QStringLiteral("&Exit "), &ScoreSheet::exitSheet},
-    };
-    for (const auto& command : commands) {
-        QPushButton* button = makeButton(command.name, command.caption);
-        connect(button, &QPushButton::clicked, this, command.handler);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
-    return window;
+    return grid;
 }
 
 void ScoreSheet::load()
@@ -149,8 +147,8 @@ void ScoreSheet::viewAnswers()
 {
     if (!m_problem.isEmpty())
         return;
-    const QString review = QStringLiteral("Form4%1").arg(m_context.state.CurrentExam);
-    if (m_context.state.CurrentExam < 1 || m_context.state.CurrentExam > 3 || !m_context.screens.has(review))
+    const QString review = Handles::wrongAnswers(m_context.state.CurrentExam);
+    if (m_context.state.CurrentExam < 1 || m_context.state.CurrentExam > ExamCount || !m_context.screens.has(review))
         return;
     hide();
     m_context.screens.show(review);
@@ -176,7 +174,7 @@ void ScoreSheet::reset(bool clearAnswers)
     AppContext& context = m_context;
     hide();
     context.screens.endExam();
-    context.screens.show(QStringLiteral("Form1"));
+    context.screens.show(Handles::mainWindow);
 }
 
 void ScoreSheet::closeBox()
@@ -186,5 +184,5 @@ void ScoreSheet::closeBox()
 
 void registerScoreSheet(AppContext& context)
 {
-    context.screens.add(QStringLiteral("Form3"), [](AppContext& c) { return std::make_unique<ScoreSheet>(c); });
+    context.screens.add(Handles::scoreSheet, [](AppContext& c) { return std::make_unique<ScoreSheet>(c); });
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QLayout;
+
 // Form3: the result of the exam just ended. The score is worked out once, when the sheet
 // is created after the exam, and shown the same however often the candidate goes to the
 // wrong answers and back. Exit is where the exam is put to rest.
@@ -30,6 +32,8 @@ protected:
     void load() override;
 
 private:
+    // The lines of the sheet: name, date, examination, pass score and score, each with its caption.
+    QLayout* buildLines();
     void reset(bool clearAnswers);
 
     int m_exam = 0;

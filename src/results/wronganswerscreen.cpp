@@ -2,8 +2,8 @@
 
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
+#include "shell/handles.h"
 #include "shell/screens.h"
-#include "shell/webhost.h"
 #include "shell/widgets.h"
 #include "shell/windowservices.h"
 #include "store/queries.h"
@@ -21,10 +21,10 @@ struct ScreenNames {
     const char* yourHeading;
     const char* yourHeadingText;
     const char* explanationLabel;
-    const char* yourChoice[4];
+    const char* yourChoice[ChoiceCount];
 };
 
-const ScreenNames screenNames[3] = {
+const ScreenNames screenNames[ExamCount] = {
     {"LblYourChoice",
      "Your Choice(s):",
      "Label2",
@@ -34,11 +34,11 @@ const ScreenNames screenNames[3] = {
 };
 
 // The key's flag of choice k, alike on every screen.
-const char* const keyChoice[4] = {"Chk1", "chk2", "ch3", "Ch4"};
+const char* const keyChoice[ChoiceCount] = {"Chk1", "chk2", "ch3", "Ch4"};
 
 const ScreenNames& namesOf(int exam)
 {
-    return screenNames[qBound(1, exam, 3) - 1];
+    return screenNames[qBound(1, exam, ExamCount) - 1];
 }
 
 QString latin(const char* text)
@@ -49,7 +49,7 @@ QString latin(const char* text)
 } // namespace
 
 WrongAnswerScreen::WrongAnswerScreen(AppContext& context, int exam)
-    : Screen(context, QStringLiteral("Form4%1").arg(exam)), m_exam(exam)
+    : Screen(context, Handles::wrongAnswers(exam)), m_exam(exam)
 {
 }
 
@@ -82,25 +82,16 @@ QWidget* WrongAnswerScreen::build()
     m_binding.bind(explanation, QStringLiteral("explanation"));
     layout->addWidget(explanation, 3);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(buildExhibitButton());
-    buttons->addStretch(1);
-    const struct {
-        const char* name;
-        const char* caption;
-        void (WrongAnswerScreen::*handler)();
-    } commands[] = {
-        {"cmdPrevQ", "&Previous Question", &WrongAnswerScreen::previousQuestion},
-        {"cmdNextQ", "&Next Question", &WrongAnswerScreen::nextQuestion},
-        {"cmdPrintQ", "&Print Question", &WrongAnswerScreen::printQuestion},
-        {"cmdScoreRep", "&Score Report", &WrongAnswerScreen::scoreReport},
-    };
-    for (const auto& command : commands) {
-        QPushButton* button = makeButton(latin(command.name), latin(command.caption));
-        connect(button, &QPushButton::clicked, this, command.handler);
-        buttons->addWidget(button);
-    }
-    layout->addLayout(buttons);
+    m_exhibit = makeExhibitButton(m_context.profile.ExhibitButton == ExhibitButtonStyle::Picture, this,
+                                  [this] { openExhibit(); });
+    layout->addLayout(commandRow(
+        m_exhibit, this,
+        {
+            {QStringLiteral("cmdPrevQ"), QStringLiteral("&Previous Question"), [this] { previousQuestion(); }},
+            {QStringLiteral("cmdNextQ"), QStringLiteral("&Next Question"), [this] { nextQuestion(); }},
+            {QStringLiteral("cmdPrintQ"), QStringLiteral("&Print Question"), [this] { printQuestion(); }},
+            {QStringLiteral("cmdScoreRep"), QStringLiteral("&Score Report"), [this] { scoreReport(); }},
+        }));
     return window;
 }
 
@@ -116,12 +107,13 @@ QWidget* WrongAnswerScreen::buildChoices()
         1, 2);
     grid->addWidget(makeColouredLabel(latin(names.yourHeading), latin(names.yourHeadingText), Colours::red()), 0, 2,
                     Qt::AlignRight);
-    for (int k = 1; k <= 4; ++k) {
+    for (int k = 1; k <= ChoiceCount; ++k) {
         QCheckBox* key = makeCheckBox(latin(keyChoice[k - 1]));
         QPlainTextEdit* answer = makeTextBox(QStringLiteral("Text%1").arg(k + 1), true, true);
         QCheckBox* yours = makeCheckBox(latin(names.yourChoice[k - 1]));
-        showOnly(key);
-        showOnly(yours);
+        // Flags on this screen only show the store: a click or key that toggles one is undone.
+        makeDisplayOnly(key);
+        makeDisplayOnly(yours);
         describe(key, QStringLiteral("Correct choice %1").arg(k));
         describe(answer, QStringLiteral("Choice %1").arg(k));
         describe(yours, QStringLiteral("Your choice %1").arg(k));
@@ -137,22 +129,7 @@ QWidget* WrongAnswerScreen::buildChoices()
         grid->setRowStretch(k, 1);
     }
     grid->setColumnStretch(1, 1);
-    auto* choices = new QWidget;
-    grid->setContentsMargins(0, 0, 0, 0);
-    choices->setLayout(grid);
-    return choices;
-}
-
-QWidget* WrongAnswerScreen::buildExhibitButton()
-{
-    m_exhibit = makeExhibitButton(m_context.profile.ExhibitButton == ExhibitButtonStyle::Picture, this,
-                                  [this] { openExhibit(); });
-    return m_exhibit;
-}
-
-void WrongAnswerScreen::showOnly(QCheckBox* box)
-{
-    makeDisplayOnly(box);
+    return boxed(grid);
 }
 
 void WrongAnswerScreen::load()
@@ -160,12 +137,7 @@ void WrongAnswerScreen::load()
     m_context.state.WrongAnswersExam = m_exam;
     window()->setWindowTitle(m_context.profile.wrongAnswersCaption(m_exam));
 
-    m_view.close();
-    m_view.setStoreFile(m_context.profile.StoreFile);
-    m_view.setConnect(QStringLiteral(";pwd=") + storePassword());
-    m_view.setKind(ViewKind::Snapshot);
-    m_view.setSource(reviewQuery(m_exam));
-    if (!m_view.open()) {
+    if (!openView(m_view, reviewQuery(m_exam), ViewKind::Snapshot)) {
         giveUp(m_view.error());
         return;
     }
@@ -185,7 +157,7 @@ void WrongAnswerScreen::unloading()
 void WrongAnswerScreen::showCurrentRow()
 {
     m_binding.fill(m_view);
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < ChoiceCount; ++k) {
         if (!m_answer[k])
             continue;
         if (m_view.hasCurrentRow())
@@ -203,23 +175,12 @@ void WrongAnswerScreen::showCurrentRow()
         m_exhibit->setVisible(m_view.hasCurrentRow() && state.hasExhibit());
 }
 
-void WrongAnswerScreen::nextQuestion()
+void WrongAnswerScreen::step(bool forward)
 {
     if (!m_view.hasCurrentRow())
         return;
-    if (!m_view.moveNext() && m_view.eof())
-        m_view.moveLast();
-    showCurrentRow();
-    if (m_question)
-        m_question->setFocus();
-}
-
-void WrongAnswerScreen::previousQuestion()
-{
-    if (!m_view.hasCurrentRow())
-        return;
-    if (!m_view.movePrevious() && m_view.bof())
-        m_view.moveFirst();
+    // A snapshot has no edits to write, so a step cannot fail.
+    stepThrough(m_view, forward);
     showCurrentRow();
     if (m_question)
         m_question->setFocus();
@@ -242,10 +203,9 @@ void WrongAnswerScreen::scoreReport()
 {
     AppContext& context = m_context;
     hide();
-    // Demo: the next view of the wrong answers starts afresh, on the first question.
-    if (!context.profile.isPro())
+    if (!context.profile.WrongAnswersKeepPlace)
         context.screens.release(handle());
-    context.screens.show(QStringLiteral("Form3"));
+    context.screens.show(Handles::scoreSheet);
 }
 
 void WrongAnswerScreen::closeBox()
@@ -256,6 +216,6 @@ void WrongAnswerScreen::closeBox()
 void registerWrongAnswerScreens(AppContext& context)
 {
     for (int n = 1; n <= context.profile.ExamsOffered; ++n)
-        context.screens.add(QStringLiteral("Form4%1").arg(n),
+        context.screens.add(Handles::wrongAnswers(n),
                             [n](AppContext& c) { return std::make_unique<WrongAnswerScreen>(c, n); });
 }

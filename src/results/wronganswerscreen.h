@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/appstate.h"
 #include "shell/fieldbinding.h"
 #include "shell/screen.h"
 #include "store/boundview.h"
@@ -7,8 +8,6 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPointer>
-
-class QCheckBox;
 
 // Form41, Form42, Form43: the questions of exam N answered wrongly, each with the key's
 // choices beside the candidate's own and the explanation. Read-only: nothing done here
@@ -22,11 +21,11 @@ public:
     int exam() const { return m_exam; }
 
     // The buttons' handlers.
-    void nextQuestion();     // cmdNextQ
-    void previousQuestion(); // cmdPrevQ
-    void openExhibit();      // Picture1
-    void printQuestion();    // cmdPrintQ
-    void scoreReport();      // cmdScoreRep
+    void nextQuestion() { step(true); }      // cmdNextQ
+    void previousQuestion() { step(false); } // cmdPrevQ
+    void openExhibit();                      // Picture1
+    void printQuestion();                    // cmdPrintQ
+    void scoreReport();                      // cmdScoreRep
     void closeBox() override;
 
 protected:
@@ -36,10 +35,8 @@ protected:
 
 private:
     QWidget* buildChoices();
-    QWidget* buildExhibitButton();
     void showCurrentRow();
-    // Flags on this screen only show the store: a click or key that toggles one is undone.
-    void showOnly(QCheckBox* box);
+    void step(bool forward);
 
     int m_exam;
     BoundView m_view;
@@ -47,7 +44,7 @@ private:
     QPointer<QWidget> m_exhibit;
     QPointer<QPlainTextEdit> m_question;
     // Per choice: the key's flag, the choice's text and the candidate's flag.
-    QPointer<QCheckBox> m_key[4];
-    QPointer<QPlainTextEdit> m_answer[4];
-    QPointer<QCheckBox> m_yours[4];
+    QPointer<QCheckBox> m_key[ChoiceCount];
+    QPointer<QPlainTextEdit> m_answer[ChoiceCount];
+    QPointer<QCheckBox> m_yours[ChoiceCount];
 };

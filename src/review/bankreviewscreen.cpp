@@ -2,9 +2,8 @@
 
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
+#include "shell/handles.h"
 #include "shell/screens.h"
-#include "shell/webhost.h"
-#include "shell/widgets.h"
 #include "store/queries.h"
 #include "store/storeerror.h"
 
@@ -28,28 +27,18 @@ const char* const bankFields[] = {"ID",          "question",       "answer1",   
                                   "explanation", "question_type",  "diagram1"};
 
 // The four answer boxes are text2(1), text2(2), text2(4) and text2(5): index 3 was never used.
-const int answerBoxIndex[4] = {1, 2, 4, 5};
+const int answerBoxIndex[ChoiceCount] = {1, 2, 4, 5};
 
 QString flagField(int k)
 {
     return QStringLiteral("correctanswer%1").arg(k);
 }
 
-QWidget* boxed(QLayout* layout)
-{
-    auto* widget = new QWidget;
-    layout->setContentsMargins(0, 0, 0, 0);
-    widget->setLayout(layout);
-    return widget;
-}
-
 } // namespace
 
 BankReviewScreen::BankReviewScreen(AppContext& context, int exam)
-    : Screen(context, QStringLiteral("Form1%1").arg(exam)), m_exam(exam)
+    : ClockedViewScreen(context, Handles::bankReview(exam)), m_exam(exam)
 {
-    m_timer.setInterval(1000);
-    connect(&m_timer, &QTimer::timeout, this, &BankReviewScreen::tick);
 }
 
 QWidget* BankReviewScreen::build()
@@ -58,29 +47,7 @@ QWidget* BankReviewScreen::build()
     window->setWindowTitle(m_context.profile.reviewScreenCaption(m_exam));
     auto* layout = new QVBoxLayout(window);
     m_binding = FieldBinding();
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(makeLabel(QStringLiteral("lblID"), QStringLiteral("ID")));
-    auto* id = new QLineEdit;
-    id->setObjectName(QStringLiteral("Text1"));
-    id->setEnabled(false);
-    id->setMaximumWidth(id->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
-    describe(id, QStringLiteral("Question ID"));
-    m_binding.bind(id, QStringLiteral("ID"));
-    top->addWidget(id);
-    top->addSpacing(24);
-    top->addWidget(makeLabel(QStringLiteral("Label2"), QStringLiteral("Question No.")));
-    m_counterLabel = makeLabel(QStringLiteral("LblRec_Count%1").arg(11 * m_exam), QString());
-    nameWithValue(m_counterLabel, QStringLiteral("Question number"));
-    top->addWidget(m_counterLabel);
-    top->addStretch(1);
-    m_clock = makeLabel(QStringLiteral("lblClock"), QStringLiteral("ClockDisplay"));
-    m_clock->setFrameShape(QFrame::Box);
-    m_clock->setMargin(3);
-    nameWithValue(m_clock, QStringLiteral("Time spent"));
-    m_clock->setAccessibleDescription(QStringLiteral("Hours, minutes and seconds spent in this review"));
-    top->addWidget(m_clock);
-    layout->addLayout(top);
+    layout->addLayout(buildTopRow());
 
     QPlainTextEdit* question = makeTextBox(QStringLiteral("text2_0"), true, true);
     describe(question, QStringLiteral("Question"));
@@ -103,48 +70,65 @@ QWidget* BankReviewScreen::build()
     m_binding.bind(m_questionType, QStringLiteral("question_type"));
     layout->addWidget(m_questionType);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(buildExhibitButton());
-    buttons->addStretch(1);
-    const struct {
-        const char* name;
-        const char* caption;
-        void (BankReviewScreen::*handler)();
-    } commands[] = {
-        {"cmdPrevQ", "&Previous Question", &BankReviewScreen::previousQuestion},
-        {"CmdNextQ", "&Next Question", &BankReviewScreen::nextQuestion},
-        {"cmdEnd", "&End", &BankReviewScreen::end},
-    };
-    for (const auto& command : commands) {
-        QPushButton* button = makeButton(QString::fromLatin1(command.name), QString::fromLatin1(command.caption));
-        connect(button, &QPushButton::clicked, this, command.handler);
-        buttons->addWidget(button);
-    }
-    layout->addLayout(buttons);
+    m_exhibit = makeExhibitButton(m_context.profile.ExhibitButton == ExhibitButtonStyle::Picture, this,
+                                  [this] { openExhibit(); });
+    layout->addLayout(commandRow(
+        m_exhibit, this,
+        {
+            {QStringLiteral("cmdPrevQ"), QStringLiteral("&Previous Question"), [this] { previousQuestion(); }},
+            {QStringLiteral("CmdNextQ"), QStringLiteral("&Next Question"), [this] { nextQuestion(); }},
+            {QStringLiteral("cmdEnd"), QStringLiteral("&End"), [this] { end(); }},
+        }));
     return window;
+}
+
+QLayout* BankReviewScreen::buildTopRow()
+{
+    auto* top = new QHBoxLayout;
+    top->addWidget(makeLabel(QStringLiteral("lblID"), QStringLiteral("ID")));
+    auto* id = new QLineEdit;
+    id->setObjectName(QStringLiteral("Text1"));
+    id->setEnabled(false);
+    id->setMaximumWidth(id->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
+    describe(id, QStringLiteral("Question ID"));
+    m_binding.bind(id, QStringLiteral("ID"));
+    top->addWidget(id);
+    top->addSpacing(24);
+    top->addWidget(makeLabel(QStringLiteral("Label2"), QStringLiteral("Question No.")));
+    m_counterLabel = makeLabel(QStringLiteral("LblRec_Count%1").arg(AppState::bankCodeOf(m_exam)), QString());
+    nameWithValue(m_counterLabel, QStringLiteral("Question number"));
+    top->addWidget(m_counterLabel);
+    top->addStretch(1);
+    m_clock = makeLabel(QStringLiteral("lblClock"), QStringLiteral("ClockDisplay"));
+    m_clock->setFrameShape(QFrame::Box);
+    m_clock->setMargin(3);
+    nameWithValue(m_clock, QStringLiteral("Time spent"));
+    m_clock->setAccessibleDescription(QStringLiteral("Hours, minutes and seconds spent in this review"));
+    top->addWidget(m_clock);
+    return top;
 }
 
 QWidget* BankReviewScreen::buildChoices()
 {
     auto* grid = new QGridLayout;
-    m_options = new QButtonGroup(this);
-    for (int k = 1; k <= 4; ++k) {
+    m_marks.group = new QButtonGroup(this);
+    for (int k = 1; k <= ChoiceCount; ++k) {
         // A check box and an option button share the place beside each answer; the
         // question's type decides which of the two is shown.
-        m_check[k - 1] = makeCheckBox(QStringLiteral("Check%1").arg(k));
-        m_option[k - 1] = makeOption(QStringLiteral("Option%1").arg(k));
+        m_marks.check[k - 1] = makeCheckBox(QStringLiteral("Check%1").arg(k));
+        m_marks.option[k - 1] = makeOption(QStringLiteral("Option%1").arg(k));
         // The key is for reading only, so what the boxes show is always the stored key.
-        makeDisplayOnly(m_check[k - 1]);
-        makeDisplayOnly(m_option[k - 1]);
-        describe(m_check[k - 1], QStringLiteral("Correct choice %1").arg(k));
-        describe(m_option[k - 1], QStringLiteral("Correct choice %1").arg(k));
-        m_option[k - 1]->setVisible(false);
-        m_options->addButton(m_option[k - 1], k);
-        m_binding.bind(m_check[k - 1], flagField(k));
+        makeDisplayOnly(m_marks.check[k - 1]);
+        makeDisplayOnly(m_marks.option[k - 1]);
+        describe(m_marks.check[k - 1], QStringLiteral("Correct choice %1").arg(k));
+        describe(m_marks.option[k - 1], QStringLiteral("Correct choice %1").arg(k));
+        m_marks.option[k - 1]->setVisible(false);
+        m_marks.group->addButton(m_marks.option[k - 1], k);
+        m_binding.bind(m_marks.check[k - 1], flagField(k));
 
         auto* marks = new QVBoxLayout;
-        marks->addWidget(m_check[k - 1]);
-        marks->addWidget(m_option[k - 1]);
+        marks->addWidget(m_marks.check[k - 1]);
+        marks->addWidget(m_marks.option[k - 1]);
         marks->addStretch(1);
         grid->addLayout(marks, k - 1, 0);
 
@@ -155,36 +139,24 @@ QWidget* BankReviewScreen::buildChoices()
         grid->addWidget(answer, k - 1, 1);
         grid->setRowStretch(k - 1, 1);
     }
-    m_options->setExclusive(true);
+    m_marks.group->setExclusive(true);
     grid->setColumnStretch(1, 1);
     return boxed(grid);
-}
-
-QWidget* BankReviewScreen::buildExhibitButton()
-{
-    m_exhibit = makeExhibitButton(m_context.profile.ExhibitButton == ExhibitButtonStyle::Picture, this,
-                                  [this] { openExhibit(); });
-    return m_exhibit;
 }
 
 QString BankReviewScreen::openBank()
 {
     const QString file = m_context.profile.StoreFile;
-    m_zdq.close();
-    m_zdq.setStoreFile(file);
-    m_zdq.setConnect(QStringLiteral(";pwd=") + storePassword());
-    m_zdq.setKind(ViewKind::Snapshot);
-    m_zdq.setSource(bankTable(m_exam));
-    if (!m_zdq.open()) {
-        const QString problem = m_zdq.error();
+    if (!openView(m_view, bankTable(m_exam), ViewKind::Snapshot)) {
+        const QString problem = m_view.error();
         return problem.isEmpty()
                    ? storeErrorMessage(file, SQLITE_ERROR, QStringLiteral("cannot read ") + bankTable(m_exam),
                                        StoreAction::Read)
                    : problem;
     }
     for (const char* field : bankFields) {
-        if (!m_zdq.hasField(QString::fromLatin1(field))) {
-            m_zdq.close();
+        if (!m_view.hasField(QString::fromLatin1(field))) {
+            m_view.close();
             return storeErrorMessage(
                 file, SQLITE_ERROR,
                 QStringLiteral("no such column: %1.%2").arg(bankTable(m_exam), QString::fromLatin1(field)),
@@ -220,22 +192,9 @@ void BankReviewScreen::abandon(const QString& problem)
     context.screens.release(self);
 }
 
-void BankReviewScreen::unloading()
-{
-    m_timer.stop();
-    m_zdq.close();
-}
-
-void BankReviewScreen::tick()
-{
-    const QString text = m_elapsed.tick();
-    if (m_clock)
-        m_clock->setText(text);
-}
-
 void BankReviewScreen::showRow()
 {
-    m_binding.fill(m_zdq);
+    m_binding.fill(m_view);
     presentQuestion();
     applyExhibitRule();
     describeChoices();
@@ -245,11 +204,11 @@ void BankReviewScreen::describeChoices()
 {
     // Whichever of option or check box is in view tells the key.
     const bool single = m_questionType && m_questionType->text() == singleAnswer;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < ChoiceCount; ++k) {
         if (!m_answer[k])
             continue;
-        const QAbstractButton* flag = single ? static_cast<QAbstractButton*>(m_option[k]) : m_check[k];
-        if (m_zdq.hasCurrentRow())
+        const QAbstractButton* flag = single ? static_cast<QAbstractButton*>(m_marks.option[k]) : m_marks.check[k];
+        if (m_view.hasCurrentRow())
             describeChoice(m_answer[k], flag->isChecked());
         else
             m_answer[k]->setAccessibleDescription(QString());
@@ -260,38 +219,24 @@ void BankReviewScreen::presentQuestion()
 {
     if (!m_questionType)
         return;
-    if (m_questionType->text() == singleAnswer) {
+    const bool single = m_questionType->text() == singleAnswer;
+    if (single) {
         // Turning the options on one after another in a group leaves the last one turned
         // on: of several flags the highest-numbered wins, and with none no option is on.
-        // An exclusive group refuses to have its last option turned off, so it is opened
-        // up for the moment it takes to set them.
         int chosen = 0;
-        for (int k = 1; k <= 4; ++k) {
-            if (m_zdq.hasCurrentRow() && m_zdq.field(flagField(k)).toInt() != 0)
+        for (int k = 1; k <= ChoiceCount; ++k) {
+            if (m_view.hasCurrentRow() && m_view.field(flagField(k)).toInt() != 0)
                 chosen = k;
         }
-        m_options->setExclusive(false);
-        for (int k = 1; k <= 4; ++k) {
-            const QSignalBlocker block(m_option[k - 1]);
-            m_option[k - 1]->setChecked(k == chosen);
-        }
-        m_options->setExclusive(true);
-        for (int k = 0; k < 4; ++k) {
-            m_check[k]->setVisible(false);
-            m_option[k]->setVisible(true);
-        }
-    } else {
-        for (int k = 0; k < 4; ++k) {
-            m_option[k]->setVisible(false);
-            m_check[k]->setVisible(true);
-        }
+        m_marks.setOptionsQuietly([chosen](int k) { return k == chosen; });
     }
+    m_marks.showFor(single);
 }
 
 void BankReviewScreen::applyExhibitRule()
 {
     AppState& state = m_context.state;
-    state.ExhibitPath = m_zdq.hasCurrentRow() ? m_zdq.field(QStringLiteral("diagram1")).toString() : QString();
+    state.ExhibitPath = m_view.hasCurrentRow() ? m_view.field(QStringLiteral("diagram1")).toString() : QString();
     if (m_exhibit)
         m_exhibit->setVisible(state.hasExhibit());
 }
@@ -300,38 +245,18 @@ void BankReviewScreen::showCounter()
 {
     if (m_counterLabel)
         m_counterLabel->setText(QString::number(m_reviewCounter));
-    if (m_question && m_zdq.isOpen())
+    if (m_question && m_view.isOpen())
         m_question->setAccessibleName(
-            QStringLiteral("Question %1 of %2").arg(m_reviewCounter).arg(m_zdq.recordCount()));
+            QStringLiteral("Question %1 of %2").arg(m_reviewCounter).arg(m_view.recordCount()));
 }
 
-void BankReviewScreen::nextQuestion()
+void BankReviewScreen::step(bool forward)
 {
-    if (!m_zdq.isOpen())
+    if (!m_view.isOpen())
         return;
-    m_zdq.moveNext();
-    if (m_zdq.eof()) {
-        // Past the last question: back onto it, and the counter keeps its number.
-        m_zdq.moveLast();
-    } else {
-        ++m_reviewCounter;
-    }
-    showCounter();
-    showRow();
-    if (m_question)
-        m_question->setFocus();
-}
-
-void BankReviewScreen::previousQuestion()
-{
-    if (!m_zdq.isOpen())
-        return;
-    m_zdq.movePrevious();
-    if (m_zdq.bof()) {
-        m_zdq.moveFirst();
-    } else {
-        --m_reviewCounter;
-    }
+    // Past either end the cursor goes back onto the end row, and the counter keeps its number.
+    if (stepThrough(m_view, forward) == RowStep::Moved)
+        m_reviewCounter += forward ? 1 : -1;
     showCounter();
     showRow();
     if (m_question)
@@ -340,13 +265,13 @@ void BankReviewScreen::previousQuestion()
 
 void BankReviewScreen::end()
 {
-    if (m_zdq.isOpen())
-        m_zdq.moveFirst();
+    if (m_view.isOpen())
+        m_view.moveFirst();
     m_reviewCounter = 1;
     showCounter();
     showRow();
     // The clock goes on counting: the screen is only hidden.
-    m_context.screens.show(QStringLiteral("Form1"));
+    m_context.screens.show(Handles::mainWindow);
     hide();
 }
 
@@ -357,14 +282,14 @@ void BankReviewScreen::closeBox()
 
 void BankReviewScreen::openExhibit()
 {
-    if (!m_zdq.hasCurrentRow())
+    if (!m_view.hasCurrentRow())
         return;
-    openExhibitOf(m_zdq.field(QStringLiteral("diagram1")));
+    openExhibitOf(m_view.field(QStringLiteral("diagram1")));
 }
 
 void registerBankReviewScreens(AppContext& context)
 {
     for (int n = 1; n <= context.profile.ExamsOffered; ++n)
-        context.screens.add(QStringLiteral("Form1%1").arg(n),
+        context.screens.add(Handles::bankReview(n),
                             [n](AppContext& c) { return std::make_unique<BankReviewScreen>(c, n); });
 }

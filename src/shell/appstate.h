@@ -2,6 +2,11 @@
 
 #include <QString>
 
+// The practice exams the program knows of; an edition may offer fewer.
+constexpr int ExamCount = 3;
+// Every question has this many choices, each with its answer text and its flag.
+constexpr int ChoiceCount = 4;
+
 // The one record the screens leave for each other. Screens hand over by showing and
 // hiding windows only, so whatever the next screen must know travels through here.
 // Field names are the program's own; it is read and written directly.
@@ -17,4 +22,12 @@ struct AppState {
     QString ExhibitPath;
 
     bool hasExhibit() const { return !ExhibitPath.isEmpty(); }
+
+    // The code of exam N's question bank: 11, 22 or 33 (also in its counter's name).
+    static constexpr int bankCodeOf(int exam) { return 11 * exam; }
+    // The exam whose bank a code names; 0 for a code that names no bank (0, 1..3, 12, 44...).
+    static constexpr int examOfBankCode(int code)
+    {
+        return code > 0 && code % 11 == 0 && code / 11 <= ExamCount ? code / 11 : 0;
+    }
 };

@@ -13,3 +13,21 @@ QString EditionProfile::pick(const QStringList& list, int exam)
         return list.at(exam - 1);
     return list.first();
 }
+
+EditionProfile sharedProfile(Edition edition)
+{
+    EditionProfile p;
+    p.edition = edition;
+    p.ApplicationTitle = QStringLiteral("Brevantis");
+    p.Version = {ZENQ_VERSION_MAJOR, ZENQ_VERSION_MINOR, ZENQ_VERSION_PATCH};
+    p.PassMark = 700;
+    return p;
+}
+
+QStringList captionPerExam(const QString& pattern, int examsOffered)
+{
+    QStringList captions;
+    for (int exam = 1; exam <= examsOffered; ++exam)
+        captions.append(pattern.arg(exam));
+    return captions;
+}

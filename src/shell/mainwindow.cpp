@@ -1,6 +1,7 @@
 #include "shell/mainwindow.h"
 
 #include "shell/appcontext.h"
+#include "shell/handles.h"
 #include "shell/windowservices.h"
 
 #include <QMainWindow>
@@ -20,7 +21,7 @@ QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, bool
 
 } // namespace
 
-MainWindow::MainWindow(AppContext& context) : Screen(context, QStringLiteral("Form1")) {}
+MainWindow::MainWindow(AppContext& context) : Screen(context, Handles::mainWindow) {}
 
 QWidget* MainWindow::build()
 {
@@ -39,7 +40,7 @@ QWidget* MainWindow::build()
     QMenuBar* bar = window->menuBar();
     QMenu* exam = bar->addMenu(QStringLiteral("&Exam"));
     exam->setObjectName(QStringLiteral("mnuExam"));
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 1; n <= ExamCount; ++n) {
         QAction* entry = addEntry(exam, QStringLiteral("mnuExamsub%1").arg(n), profile.ExamMenuCaptions.value(n - 1),
                                   profile.offersExam(n));
         connect(entry, &QAction::triggered, this, [this, n] { examEntry(n); });
@@ -49,7 +50,7 @@ QWidget* MainWindow::build()
 
     QMenu* review = bar->addMenu(QStringLiteral("&Review"));
     review->setObjectName(QStringLiteral("mnuFile"));
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 1; n <= ExamCount; ++n) {
         QAction* entry = addEntry(review, QStringLiteral("menuFileSubExam%1").arg(n),
                                   profile.ReviewMenuCaptions.value(n - 1), profile.offersExam(n));
         connect(entry, &QAction::triggered, this, [this, n] { reviewEntry(n); });
@@ -81,15 +82,15 @@ void MainWindow::examEntry(int exam)
     m_context.state.CurrentExam = exam;
     m_context.state.CandidateName = m_context.services.inputBox(QStringLiteral("Please Type your Name"),
                                                                 QStringLiteral("Type_Name"), QStringLiteral("Name1"));
-    m_context.screens.show(QStringLiteral("frmSplash"));
+    m_context.screens.show(Handles::splash);
 }
 
 void MainWindow::reviewEntry(int exam)
 {
     if (!m_context.profile.offersExam(exam))
         return;
-    m_context.state.CurrentExam = 11 * exam;
-    const QString review = QStringLiteral("Form1%1").arg(exam);
+    m_context.state.CurrentExam = AppState::bankCodeOf(exam);
+    const QString review = Handles::bankReview(exam);
     m_context.screens.show(review);
     // A review that could not open its store has already put itself away; then the main
     // window stays, so a window is always in view.

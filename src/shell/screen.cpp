@@ -2,7 +2,9 @@
 
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
+#include "shell/handles.h"
 #include "shell/windowservices.h"
+#include "store/boundview.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -54,11 +56,11 @@ bool Screen::isVisible() const
 QWidget* Screen::window()
 {
     if (!m_window)
-        load_();
+        buildAndLoad();
     return m_window.data();
 }
 
-void Screen::load_()
+void Screen::buildAndLoad()
 {
     if (m_loading || m_window)
         return;
@@ -122,7 +124,7 @@ void Screen::runInitialize()
 void Screen::closeBox()
 {
     hide();
-    m_context.screens.show(QStringLiteral("Form1"));
+    m_context.screens.show(Handles::mainWindow);
 }
 
 void Screen::giveUp(const QString& message)
@@ -136,7 +138,31 @@ void Screen::openExhibitOf(const QVariant& diagram)
     state.ExhibitPath = diagram.toString();
     if (!state.hasExhibit())
         return;
-    m_context.screens.show(QStringLiteral("Form2C"));
+    m_context.screens.show(Handles::exhibit);
     if (!m_context.profile.ExhibitKeepsCaller)
         hide();
+}
+
+bool Screen::openView(BoundView& view, const QString& source, ViewKind kind)
+{
+    view.close();
+    view.setStoreFile(m_context.profile.StoreFile);
+    view.setKind(kind);
+    view.setSource(source);
+    return view.open();
+}
+
+RowStep stepThrough(BoundView& view, bool forward)
+{
+    const bool moved = forward ? view.moveNext() : view.movePrevious();
+    const bool pastTheEnd = forward ? view.eof() : view.bof();
+    if (!moved && !pastTheEnd)
+        return RowStep::Failed;
+    if (!pastTheEnd)
+        return RowStep::Moved;
+    if (forward)
+        view.moveLast();
+    else
+        view.moveFirst();
+    return RowStep::AtEnd;
 }

@@ -6,7 +6,15 @@
 #include <QVariant>
 #include <QWidget>
 
+class BoundView;
 struct AppContext;
+enum class ViewKind;
+
+// Where a step through a bound view ended.
+enum class RowStep { Moved, AtEnd, Failed };
+// One row on (or back). At either end the cursor stays on the last (first) row; a move
+// whose write of the pending edits failed leaves it where it was, with the view's error() set.
+RowStep stepThrough(BoundView& view, bool forward);
 
 // One screen of the program: a single instance reached by its handle. The Screen object
 // holds the screen's own fields (counters, tick counts) and outlives its window: loading
@@ -58,11 +66,15 @@ protected:
     // is one, show the exhibit screen over this one (hiding this one unless the edition
     // keeps it in view beneath).
     void openExhibitOf(const QVariant& diagram);
+    // Every bound view of a screen reads the edition's store: closes the view, points it at
+    // `source` of that store and opens it. False with the view's error() set when it cannot.
+    bool openView(BoundView& view, const QString& source, ViewKind kind);
 
     AppContext& m_context;
 
 private:
-    void load_();
+    // The first touch of the window: build it, then run the screen's Load step.
+    void buildAndLoad();
 
     QString m_handle;
     Kind m_kind;

@@ -1,15 +1,9 @@
 #include "shell/screenregistry.h"
 
 #include "shell/appcontext.h"
+#include "shell/handles.h"
 #include "shell/screen.h"
 #include "shell/windowservices.h"
-
-namespace
-{
-
-const QString mainWindow = QStringLiteral("Form1");
-
-} // namespace
 
 ScreenRegistry::ScreenRegistry(AppContext& context) : m_context(context) {}
 
@@ -96,6 +90,23 @@ QStringList ScreenRegistry::visibleHandles() const
     return visible;
 }
 
+bool ScreenRegistry::showIfLoaded(const QString& handle)
+{
+    Screen* screen = existing(handle);
+    if (!screen || !screen->isLoaded())
+        return false;
+    screen->show();
+    return true;
+}
+
+void ScreenRegistry::keepAWindowInView()
+{
+    if (!visibleHandles().isEmpty())
+        return;
+    if (!showIfLoaded(Handles::scoreSheet))
+        show(Handles::mainWindow);
+}
+
 void ScreenRegistry::setExamScreens(const QStringList& handles, const QString& examScreen)
 {
     m_examScreens = handles;
@@ -124,9 +135,9 @@ void ScreenRegistry::fail(const QString& handle, const QString& message)
     const Screen* back = existing(opener);
     // The main window offers a new exam, so nothing of an exam may stay alive behind it; and
     // an exam whose own screen failed cannot go on.
-    if (handle == m_examScreen || opener == mainWindow || !back || !back->isLoaded()) {
+    if (handle == m_examScreen || opener == Handles::mainWindow || !back || !back->isLoaded()) {
         endExam();
-        show(mainWindow);
+        show(Handles::mainWindow);
         return;
     }
     m_context.state = before;

@@ -46,6 +46,13 @@ public:
 
     // Visible screens, for the rule that the program never runs on without a window.
     QStringList visibleHandles() const;
+    // Shows a screen only while it is loaded: an exam screen that End Exam has closed must not
+    // be loaded again (that would start a new draw). Returns whether it was shown.
+    bool showIfLoaded(const QString& handle);
+    // After a screen closes itself: if the exam ended behind it and nothing is left in view,
+    // bring up the score sheet it left behind, or else the main window, so the program never
+    // runs on without a visible window.
+    void keepAWindowInView();
 
     // The screens of an exam: whatever ends the exam releases them all.
     void setExamScreens(const QStringList& handles, const QString& examScreen);

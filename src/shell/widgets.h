@@ -1,40 +1,25 @@
 #pragma once
 
-#include <QAccessible>
+#include "shell/appstate.h"
+#include "shell/clickablelabel.h"
+
 #include <QCheckBox>
 #include <QColor>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
+
+class QBoxLayout;
+class QButtonGroup;
+class QLayout;
 
 // Small builders shared by the screens, so every question screen looks and behaves the same.
-
-// A label that acts as a button (pause label, picture buttons, links). It takes the focus
-// from Tab like a button, shows that it has it, answers Space and Enter, and tells a screen
-// reader that it is something to press.
-class ClickableLabel : public QLabel
-{
-    Q_OBJECT
-public:
-    explicit ClickableLabel(QWidget* parent = nullptr);
-    void click() { emit clicked(); }
-    // Sets the caption and the name a screen reader speaks for it, so the two never part.
-    void setCaption(const QString& caption);
-    // What a screen reader calls it: a button, or a link for a label that opens a page.
-    virtual QAccessible::Role accessibleRole() const { return QAccessible::Button; }
-
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-};
 
 // The name and, where it helps, the description a screen reader speaks for a control.
 void describe(QWidget* control, const QString& name, const QString& description = QString());
@@ -66,6 +51,36 @@ QWidget* makeExhibitButton(bool picture, QObject* receiver, const std::function<
 
 // Shows a value in a text box, label or check box as the controls bound to a field do.
 void showValue(QWidget* control, const QVariant& value);
+
+// A layout's controls in a widget of their own, flush with the screen's other rows.
+QWidget* boxed(QLayout* layout);
+
+// One button of a screen's command row.
+struct Command {
+    QString name;
+    QString caption;
+    std::function<void()> handler;
+    QString description = {};
+};
+// Adds the buttons to the row in order, each connected to its handler for `receiver`'s life.
+void addCommands(QBoxLayout* row, QObject* receiver, std::initializer_list<Command> commands);
+// A row with `leading` at the left (the review screens' exhibit button) and the commands at the right.
+QBoxLayout* commandRow(QWidget* leading, QObject* receiver, std::initializer_list<Command> commands);
+
+// The marks beside the four choices of a question: an option button and a check box each,
+// sharing one place. A single-answer question shows the options, any other the check boxes.
+struct ChoiceMarks {
+    QPointer<QButtonGroup> group;
+    QRadioButton* option[ChoiceCount] = {};
+    QCheckBox* check[ChoiceCount] = {};
+
+    // Per choice, puts the mark of the other kind away before showing this one.
+    void showFor(bool singleAnswer);
+    // Turns each option on or off as `on(k)` says for choice k (1-based), without a signal.
+    // An exclusive group refuses to have its last option turned off, so it is opened up for
+    // the moment it takes.
+    void setOptionsQuietly(const std::function<bool(int)>& on);
+};
 
 namespace Colours
 {

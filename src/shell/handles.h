@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The handles by which the screens reach each other, as the program names its windows.
+namespace Handles
+{
+inline const QString mainWindow = QStringLiteral("Form1");
+inline const QString splash = QStringLiteral("frmSplash");
+inline const QString notice = QStringLiteral("Dialog");
+inline const QString exam = QStringLiteral("Form211");
+inline const QString showAnswer = QStringLiteral("Form5");
+inline const QString exhibit = QStringLiteral("Form2C");
+inline const QString scoreSheet = QStringLiteral("Form3");
+inline const QString about = QStringLiteral("frmAbout");
+
+// Form11..Form13: the question bank of exam N.
+inline QString bankReview(int exam)
+{
+    return QStringLiteral("Form1%1").arg(exam);
+}
+// Form41..Form43: the wrong answers of exam N.
+inline QString wrongAnswers(int exam)
+{
+    return QStringLiteral("Form4%1").arg(exam);
+}
+} // namespace Handles
