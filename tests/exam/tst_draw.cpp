@@ -1,5 +1,5 @@
 #include "exam/draw.h"
-#include "fixturestore.h"
+#include "fixture.h"
 #include "store/statement.h"
 #include "store/store.h"
 
@@ -20,10 +20,10 @@ struct DrawnRow {
 QString makeStore(const QTemporaryDir& dir, const QList<int>& storedIds)
 {
     const QString file = dir.filePath(QStringLiteral("zenq09.mdb"));
-    FixtureStore fixture(file, 1);
+    fixture::RowStore store(file, 1);
     for (int id : storedIds)
-        fixture.question(1, id);
-    return fixture.ok() ? file : QString();
+        store.question(1, id);
+    return store.ok() ? file : QString();
 }
 
 QList<DrawnRow> drawTable(const QString& file)

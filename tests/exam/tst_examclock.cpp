@@ -1,5 +1,5 @@
 #include "exam/examscreen.h"
-#include "examfixture.h"
+#include "fixture.h"
 #include "shell/widgets.h"
 #include "testapp.h"
 
@@ -19,7 +19,7 @@ private:
     ExamScreen* openExam(const EditionProfile& edition)
     {
         app = std::make_unique<TestApp>(edition);
-        if (!examfixture::place(edition))
+        if (!fixture::placeStore(edition))
             return nullptr;
         app->state().CurrentExam = 1;
         app->context.screens.show(QStringLiteral("Form211"));
@@ -122,8 +122,8 @@ private slots:
         QFETCH(QString, opener);
         QFETCH(QString, front);
         app = std::make_unique<TestApp>(*edition);
-        QVERIFY(examfixture::place(*edition));
-        QVERIFY(examfixture::run(*edition, {QStringLiteral("UPDATE exam1 SET diagram1 = 'q.png'")}));
+        QVERIFY(fixture::placeStore(*edition));
+        QVERIFY(fixture::runStatements(*edition, {QStringLiteral("UPDATE exam1 SET diagram1 = 'q.png'")}));
         app->state().CurrentExam = 1;
         app->context.screens.show(QStringLiteral("Form211"));
         auto* exam = app->context.screens.get<ExamScreen>(QStringLiteral("Form211"));

@@ -1,7 +1,8 @@
 #include "exam/examscreen.h"
-#include "examfixture.h"
+#include "fixture.h"
 #include "shell/widgets.h"
 #include "store/statement.h"
+#include "store/store.h"
 #include "testapp.h"
 
 #include <QCheckBox>
@@ -39,7 +40,7 @@ private:
     bool start(const EditionProfile& edition, const QStringList& sql = {})
     {
         app = std::make_unique<TestApp>(edition);
-        return examfixture::place(edition) && examfixture::run(edition, sql);
+        return fixture::placeStore(edition) && fixture::runStatements(edition, sql);
     }
     // Opens the exam screen; false (with the message boxes' texts in the log) if it did not open.
     bool openExam(int exam = 1)
@@ -72,7 +73,7 @@ private slots:
     {
         QVERIFY(start(demoProfile()));
         QVERIFY(openExam());
-        const QList<int> order = examfixture::drawnOrder(profile());
+        const QList<int> order = fixture::drawnOrder(profile());
         QCOMPARE(order.size(), profile().QuestionsPerExam);
         for (int position = 1; position <= order.size(); ++position) {
             QCOMPARE(shownId(), order.at(position - 1));
@@ -143,7 +144,7 @@ private slots:
         QVERIFY(control<QRadioButton>(QStringLiteral("Option2"))->isChecked());
         QVERIFY(!control<QRadioButton>(QStringLiteral("Option4"))->isChecked());
         click(QStringLiteral("CmdNextQ"));
-        QCOMPARE(examfixture::marksOf(profile(), 1, first), QList<int>{2});
+        QCOMPARE(fixture::marksOf(profile(), 1, first), QList<int>{2});
     }
 
     void aChoiceIsWrittenWhenTheCursorLeavesTheRow_data()
@@ -166,9 +167,9 @@ private slots:
         QTest::mouseClick(control<QRadioButton>(QStringLiteral("Option3")), Qt::LeftButton);
         QVERIFY(control<QRadioButton>(QStringLiteral("Option3"))->isChecked());
         QVERIFY(!control<QRadioButton>(QStringLiteral("Option1"))->isChecked());
-        QCOMPARE(examfixture::marksOf(profile(), 1, id), QList<int>{1}); // still pending
+        QCOMPARE(fixture::marksOf(profile(), 1, id), QList<int>{1}); // still pending
         click(leave);
-        QCOMPARE(examfixture::marksOf(profile(), 1, id), QList<int>{3});
+        QCOMPARE(fixture::marksOf(profile(), 1, id), QList<int>{3});
     }
 
     void checkBoxesSetAndClearTheirOwnFlag()
@@ -179,7 +180,7 @@ private slots:
         for (const char* name : {"Check2", "Check4", "Check1", "Check2"})
             QTest::mouseClick(control<QCheckBox>(QString::fromLatin1(name)), Qt::LeftButton);
         click(QStringLiteral("CmdNextQ"));
-        QCOMPARE(examfixture::marksOf(profile(), 1, id), (QList<int>{1, 4}));
+        QCOMPARE(fixture::marksOf(profile(), 1, id), (QList<int>{1, 4}));
         click(QStringLiteral("cmdPrevQ"));
         QVERIFY(control<QCheckBox>(QStringLiteral("Check4"))->isChecked());
         QVERIFY(!control<QCheckBox>(QStringLiteral("Check2"))->isChecked());
@@ -192,7 +193,7 @@ private slots:
         const int id = shownId();
         QTest::mouseClick(control<QRadioButton>(QStringLiteral("Option1")), Qt::LeftButton);
         click(QStringLiteral("cmdEndExam"));
-        QCOMPARE(examfixture::marksOf(profile(), 1, id), QList<int>{1});
+        QCOMPARE(fixture::marksOf(profile(), 1, id), QList<int>{1});
         QVERIFY(app->isVisible(QStringLiteral("Form3")));
         QVERIFY(!app->context.screens.existing(QStringLiteral("Form211"))->isLoaded());
         // One right answer of 15.
@@ -244,8 +245,8 @@ private slots:
         QVERIFY(!app->isVisible(QStringLiteral("Form211")));
         QVERIFY(!app->isVisible(QStringLiteral("Dialog")));
         QCOMPARE(app->state().QuestionNumber, 0);
-        QCOMPARE(examfixture::marksOf(profile(), 1, 3), QList<int>{2});
-        QCOMPARE(examfixture::markedRows(profile(), 1), 1);
+        QCOMPARE(fixture::marksOf(profile(), 1, 3), QList<int>{2});
+        QCOMPARE(fixture::markedRows(profile(), 1), 1);
     }
 
     void showAnswerRecordsTheQuestionAndHandsOver_data()

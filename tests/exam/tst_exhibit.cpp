@@ -10,17 +10,8 @@
 namespace
 {
 
-// Stands in for the screens that open the exhibit, so a test sees only which one the
-// exhibit's Return brings back.
-class StandIn : public Screen
-{
-public:
-    StandIn(AppContext& context, const QString& handle) : Screen(context, handle) {}
-
-protected:
-    QWidget* build() override { return new QWidget(nullptr, Qt::Window); }
-};
-
+// The screens that open the exhibit; stand-ins take their place, so a test sees only which
+// one the exhibit's Return brings back.
 const QStringList openers = {"Form211", "Form11", "Form12", "Form13", "Form41", "Form42", "Form43"};
 
 } // namespace
@@ -34,11 +25,10 @@ private:
 
     void start(const QString& edition)
     {
-        app = std::make_unique<TestApp>(edition == QLatin1String("demo") ? demoProfile() : proProfile());
+        app = std::make_unique<TestApp>(editionNamed(edition));
         for (const QString& handle : openers) {
             if (app->context.screens.has(handle))
-                app->context.screens.add(handle,
-                                         [handle](AppContext& c) { return std::make_unique<StandIn>(c, handle); });
+                app->standIn({handle});
         }
     }
     // What every opener does: the path first, then the exhibit; Pro hides the opener.

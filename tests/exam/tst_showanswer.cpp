@@ -1,5 +1,5 @@
 #include "exam/showanswerscreen.h"
-#include "fixturestore.h"
+#include "fixture.h"
 #include "store/boundview.h"
 #include "store/queries.h"
 #include "store/store.h"
@@ -13,17 +13,6 @@
 
 namespace
 {
-
-// Stands in for a screen owned elsewhere (the exam screen, the score sheet), so these
-// tests see only where the show-answer screen hands over.
-class StandIn : public Screen
-{
-public:
-    StandIn(AppContext& context, const QString& handle) : Screen(context, handle) {}
-
-protected:
-    QWidget* build() override { return new QWidget(nullptr, Qt::Window); }
-};
 
 struct Question {
     int exam;
@@ -42,16 +31,12 @@ class TestShowAnswer : public QObject
 private:
     std::unique_ptr<TestApp> app;
 
-    const EditionProfile& profileOf(const QString& edition)
-    {
-        return edition == QLatin1String("demo") ? demoProfile() : proProfile();
-    }
     void start(const QString& edition, const QList<Question>& questions)
     {
-        app = std::make_unique<TestApp>(profileOf(edition));
-        for (const QString& handle : {QStringLiteral("Form211"), QStringLiteral("Form3")})
-            app->context.screens.add(handle, [handle](AppContext& c) { return std::make_unique<StandIn>(c, handle); });
-        FixtureStore store(app->context.profile.StoreFile, app->context.profile.ExamsOffered);
+        app = std::make_unique<TestApp>(editionNamed(edition));
+        // The exam screen and the score sheet are owned elsewhere.
+        app->standIn({QStringLiteral("Form211"), QStringLiteral("Form3")});
+        fixture::RowStore store(app->context.profile.StoreFile, app->context.profile.ExamsOffered);
         for (const Question& q : questions)
             store.question(q.exam, q.id, q.type, q.key);
         QVERIFY2(store.ok(), qPrintable(store.error()));
@@ -123,11 +108,11 @@ private slots:
             app->state().CurrentExam = exam;
             QVERIFY(revealAnswer(id));
             QVERIFY(app->isVisible(QStringLiteral("Form5")));
-            QCOMPARE(text("text2_0"), FixtureStore::questionText(id));
+            QCOMPARE(text("text2_0"), fixture::RowStore::questionText(id));
             QCOMPARE(text("text2_1"), QString::number(id));
             for (int k = 1; k <= 4; ++k)
-                QCOMPARE(text(QStringLiteral("text2_%1").arg(k + 1)), FixtureStore::answerText(k, id));
-            QCOMPARE(text("Text3"), FixtureStore::explanationText(id));
+                QCOMPARE(text(QStringLiteral("text2_%1").arg(k + 1)), fixture::RowStore::answerText(k, id));
+            QCOMPARE(text("Text3"), fixture::RowStore::explanationText(id));
             QCOMPARE(ticked(), key);
             clickReturn();
         }

@@ -5,11 +5,12 @@
 // nothing answered (so the wrong-answer screens have rows). For the tests that look at
 // every screen alike.
 
-#include "../exam/examfixture.h"
+#include "fixture.h"
 #include "scriptedservices.h"
 #include "testapp.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QTest>
 
 #include <memory>
@@ -26,6 +27,13 @@ inline QStringList handles(const EditionProfile& profile)
     AppContext context(profile, services);
     registerScreens(context);
     return context.screens.handles();
+}
+
+// The object name of the control that has the keyboard focus.
+inline QString focusName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("<nothing>");
 }
 
 // The first two columns of a table of screens; a test adds its own after these.
@@ -59,7 +67,7 @@ template <class Extra> void addRows(const Extra& extra)
 // The store: every question of every exam of the type given and with an exhibit.
 inline bool prepareStore(const EditionProfile& profile, const QString& questionType)
 {
-    if (!examfixture::place(profile) || !FixtureStore::writePicture(exhibitFile, {40, 30}))
+    if (!fixture::placeStore(profile) || !fixture::writePicture(exhibitFile, {40, 30}))
         return false;
     QStringList statements;
     for (int exam = 1; exam <= profile.ExamsOffered; ++exam) {
@@ -68,7 +76,7 @@ inline bool prepareStore(const EditionProfile& profile, const QString& questionT
                               .arg(table)
                               .arg(exhibitFile, questionType);
     }
-    return examfixture::run(profile, statements);
+    return fixture::runStatements(profile, statements);
 }
 
 // Opens the screen as its own road does and returns its window, or nullptr if it did not

@@ -1,4 +1,4 @@
-#include "../exam/examfixture.h"
+#include "fixture.h"
 #include "testapp.h"
 
 #include <QLabel>
@@ -48,7 +48,7 @@ private slots:
         QFETCH(QString, score);
         QFETCH(QString, verdict);
         app = std::make_unique<TestApp>(*edition);
-        QVERIFY(examfixture::place(*edition));
+        QVERIFY(fixture::placeStore(*edition));
         app->context.screens.show(QStringLiteral("Form1"));
 
         app->services.inputAnswers.enqueue(QStringLiteral("Ann"));
@@ -76,11 +76,11 @@ private slots:
                  QStringLiteral("Ann"));
         QCOMPARE(app->control<QLabel>(QStringLiteral("Form3"), QStringLiteral("lblScoreObtained"))->text(), score);
         QCOMPARE(app->control<QLabel>(QStringLiteral("Form3"), QStringLiteral("Label1"))->text(), verdict);
-        QCOMPARE(examfixture::markedRows(*edition, exam), questions - unanswered);
+        QCOMPARE(fixture::markedRows(*edition, exam), questions - unanswered);
 
         click(QStringLiteral("Form3"), QStringLiteral("CmdExit"));
         QCOMPARE(app->context.screens.visibleHandles(), QStringList{QStringLiteral("Form1")});
-        QCOMPARE(examfixture::markedRows(*edition, exam), 0);
+        QCOMPARE(fixture::markedRows(*edition, exam), 0);
         QCOMPARE(app->state().CurrentExam, 0);
         QCOMPARE(app->state().WrongAnswersExam, 0);
         QCOMPARE(app->state().QuestionNumber, 0);

@@ -26,12 +26,6 @@ QWidget* keyTarget()
     return QApplication::activeWindow();
 }
 
-QString focusName()
-{
-    QWidget* focus = QApplication::focusWidget();
-    return focus ? focus->objectName() : QStringLiteral("<nothing>");
-}
-
 // The controls Tab visits in a window, in the order it visits them.
 QList<QWidget*> tabChain(QWidget* window)
 {
@@ -77,7 +71,7 @@ private:
     [[nodiscard]] bool tabTo(const QString& name)
     {
         for (int presses = 0; presses < 40; ++presses) {
-            if (focusName() == name)
+            if (screenopener::focusName() == name)
                 return true;
             if (!press(Qt::Key_Tab))
                 return false;
@@ -142,7 +136,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
         const QList<QWidget*> chain = tabChain(window);
         if (!chain.isEmpty())
-            QVERIFY2(chain.contains(QApplication::focusWidget()), qPrintable(focusName()));
+            QVERIFY2(chain.contains(QApplication::focusWidget()), qPrintable(screenopener::focusName()));
         for (int i = 1; i < chain.size(); ++i) {
             const QRect before = placeIn(window, chain.at(i - 1));
             const QRect after = placeIn(window, chain.at(i));
@@ -172,9 +166,9 @@ private slots:
         // One question with two answers, one with an exhibit; the exhibit's is left unanswered.
         const int twoAnswers = 2;
         const int withExhibit = 3;
-        QVERIFY(examfixture::place(*edition));
-        QVERIFY(FixtureStore::writePicture(exhibitFile, {20, 20}));
-        QVERIFY(examfixture::run(
+        QVERIFY(fixture::placeStore(*edition));
+        QVERIFY(fixture::writePicture(exhibitFile, {20, 20}));
+        QVERIFY(fixture::runStatements(
             *edition,
             {QStringLiteral("UPDATE exam%1 SET question_type = 'multiple_answer' WHERE ID = %2")
                  .arg(exam)
@@ -205,7 +199,7 @@ private slots:
         QVERIFY(comesUp(exam211));
         QCOMPARE(app->context.screens.visibleHandles(), QStringList{exam211});
         // The exam opens on the question, for a screen reader to read out.
-        QCOMPARE(focusName(), QStringLiteral("text2_0"));
+        QCOMPARE(screenopener::focusName(), QStringLiteral("text2_0"));
 
         // The pause label works from the keyboard too.
         auto* pause = control<QLabel>(exam211, QStringLiteral("LblPause"));
@@ -234,7 +228,7 @@ private slots:
                 QVERIFY(tabTo(QStringLiteral("Command1")));
                 QVERIFY(press(Qt::Key_Return));
                 QVERIFY(comesUp(QStringLiteral("Form5")));
-                QCOMPARE(focusName(), QStringLiteral("text2_0"));
+                QCOMPARE(screenopener::focusName(), QStringLiteral("text2_0"));
                 QVERIFY(alt(Qt::Key_R));
                 QVERIFY(comesUp(exam211));
             }
@@ -252,8 +246,8 @@ private slots:
         const QString review = QStringLiteral("Form4%1").arg(exam);
         QVERIFY(alt(Qt::Key_V));
         QVERIFY(comesUp(review));
-        QCOMPARE(app->text(review, QStringLiteral("Text1")), FixtureStore::questionText(withExhibit));
-        QCOMPARE(focusName(), QStringLiteral("Text1"));
+        QCOMPARE(app->text(review, QStringLiteral("Text1")), fixture::RowStore::questionText(withExhibit));
+        QCOMPARE(screenopener::focusName(), QStringLiteral("Text1"));
         QVERIFY(tabTo(QStringLiteral("Picture1")));
         QVERIFY(press(Qt::Key_Space));
         QVERIFY(comesUp(QStringLiteral("Form2C")));
@@ -264,11 +258,11 @@ private slots:
         // Previous Question and Print Question share the access key P: it moves the focus
         // between them, and Space presses the one it is on.
         QVERIFY(alt(Qt::Key_P));
-        const QString first = focusName();
+        const QString first = screenopener::focusName();
         QVERIFY(alt(Qt::Key_P));
-        QCOMPARE(QSet<QString>({first, focusName()}),
+        QCOMPARE(QSet<QString>({first, screenopener::focusName()}),
                  QSet<QString>({QStringLiteral("cmdPrevQ"), QStringLiteral("cmdPrintQ")}));
-        if (focusName() != QLatin1String("cmdPrintQ"))
+        if (screenopener::focusName() != QLatin1String("cmdPrintQ"))
             QVERIFY(alt(Qt::Key_P));
         QVERIFY(press(Qt::Key_Space));
         QCOMPARE(app->services.printed.size(), 1);
@@ -278,7 +272,7 @@ private slots:
         QVERIFY(alt(Qt::Key_E));
         QVERIFY(comesUp(QStringLiteral("Form1")));
         QCOMPARE(app->context.screens.visibleHandles(), QStringList{QStringLiteral("Form1")});
-        QCOMPARE(examfixture::markedRows(*edition, exam), 0);
+        QCOMPARE(fixture::markedRows(*edition, exam), 0);
         QVERIFY(app->services.messages.isEmpty());
     }
 };

@@ -1,5 +1,5 @@
-#include "../exam/examfixture.h"
 #include "exam/examscreen.h"
+#include "fixture.h"
 #include "testapp.h"
 
 #include <QLabel>
@@ -38,9 +38,9 @@ private:
     {
         app = std::make_unique<TestApp>(edition);
         const QString set = QStringLiteral("UPDATE exam%1 SET diagram1 = '%2' WHERE ID = %3");
-        return examfixture::place(edition) && FixtureStore::writePicture(exhibitFile, exhibitSize) &&
-               examfixture::run(edition, {set.arg(exam).arg(exhibitFile).arg(exhibitId),
-                                          set.arg(exam * 11).arg(exhibitFile).arg(exhibitId)});
+        return fixture::placeStore(edition) && fixture::writePicture(exhibitFile, exhibitSize) &&
+               fixture::runStatements(edition, {set.arg(exam).arg(exhibitFile).arg(exhibitId),
+                                                set.arg(exam * 11).arg(exhibitFile).arg(exhibitId)});
     }
     QStringList inView() const { return app->context.screens.visibleHandles(); }
     [[nodiscard]] bool click(const QString& handle, const QString& name) { return app->click(handle, name); }
@@ -97,7 +97,7 @@ private slots:
 
         QVERIFY(click(exam211, QStringLiteral("Command1")));
         QVERIFY(app->isVisible(QStringLiteral("Form5")));
-        QCOMPARE(text(QStringLiteral("Form5"), QStringLiteral("text2_0")), FixtureStore::questionText(exhibitId));
+        QCOMPARE(text(QStringLiteral("Form5"), QStringLiteral("text2_0")), fixture::RowStore::questionText(exhibitId));
         QVERIFY(click(QStringLiteral("Form5"), QStringLiteral("cmdEnd")));
         QCOMPARE(inView(), QStringList{exam211});
 
@@ -129,10 +129,10 @@ private slots:
         QVERIFY(click(QStringLiteral("Form3"), QStringLiteral("CmdAnswers")));
         QCOMPARE(inView(), QStringList{wrongAnswers});
         for (int step = 0; step < edition->QuestionsPerExam &&
-                           text(wrongAnswers, QStringLiteral("Text1")) != FixtureStore::questionText(exhibitId);
+                           text(wrongAnswers, QStringLiteral("Text1")) != fixture::RowStore::questionText(exhibitId);
              ++step)
             QVERIFY(click(wrongAnswers, QStringLiteral("cmdNextQ")));
-        QCOMPARE(text(wrongAnswers, QStringLiteral("Text1")), FixtureStore::questionText(exhibitId));
+        QCOMPARE(text(wrongAnswers, QStringLiteral("Text1")), fixture::RowStore::questionText(exhibitId));
         QVERIFY(lookAtTheExhibit(wrongAnswers));
         QVERIFY(click(wrongAnswers, QStringLiteral("cmdScoreRep")));
         QCOMPARE(inView(), QStringList{QStringLiteral("Form3")});
@@ -141,12 +141,12 @@ private slots:
         QVERIFY2(app->services.messages.isEmpty(), qPrintable(app->services.messageTexts().join(QLatin1Char('|'))));
 
         // The store after the road: the answer sheet cleared, the draw and the last reveal kept.
-        QCOMPARE(examfixture::markedRows(*edition, exam), 0);
-        const QList<int> drawn = examfixture::drawnOrder(*edition);
+        QCOMPARE(fixture::markedRows(*edition, exam), 0);
+        const QList<int> drawn = fixture::drawnOrder(*edition);
         QCOMPARE(drawn.size(), edition->QuestionsPerExam);
         QCOMPARE(drawn.mid(0, seen.size()), seen);
         QCOMPARE(QSet<int>(drawn.begin(), drawn.end()).size(), drawn.size());
-        QCOMPARE(examfixture::revealedIds(*edition), QList<int>{revealed});
+        QCOMPARE(fixture::revealedIds(*edition), QList<int>{revealed});
     }
 
     void aBankReviewAndBackAgain_data() { editions(); }
@@ -155,7 +155,7 @@ private slots:
         QFETCH(const EditionProfile*, edition);
         QFETCH(int, exam);
         QVERIFY(start(*edition, exam, 3));
-        const QByteArray before = fileBytes(edition->StoreFile);
+        const QByteArray before = fixture::readFile(edition->StoreFile);
         app->context.screens.show(QStringLiteral("Form1"));
         const QString entry = QStringLiteral("menuFileSubExam%1").arg(exam);
         const QString review = QStringLiteral("Form1%1").arg(exam);
@@ -163,13 +163,13 @@ private slots:
 
         QVERIFY(app->trigger(entry));
         QCOMPARE(inView(), QStringList{review});
-        QCOMPARE(text(review, QStringLiteral("text2_0")), FixtureStore::questionText(1));
+        QCOMPARE(text(review, QStringLiteral("text2_0")), fixture::RowStore::questionText(1));
         QVERIFY(click(review, QStringLiteral("CmdNextQ")));
         QVERIFY(click(review, QStringLiteral("CmdNextQ")));
-        QCOMPARE(text(review, QStringLiteral("text2_0")), FixtureStore::questionText(3));
+        QCOMPARE(text(review, QStringLiteral("text2_0")), fixture::RowStore::questionText(3));
         QCOMPARE(text(review, counter), QStringLiteral("3"));
         QVERIFY(lookAtTheExhibit(review));
-        QCOMPARE(text(review, QStringLiteral("text2_0")), FixtureStore::questionText(3));
+        QCOMPARE(text(review, QStringLiteral("text2_0")), fixture::RowStore::questionText(3));
 
         Screen* screen = app->context.screens.existing(review);
         QVERIFY(click(review, QStringLiteral("cmdEnd")));
@@ -177,10 +177,10 @@ private slots:
         QVERIFY(app->trigger(entry));
         QCOMPARE(inView(), QStringList{review});
         QCOMPARE(app->context.screens.existing(review), screen);
-        QCOMPARE(text(review, QStringLiteral("text2_0")), FixtureStore::questionText(1));
+        QCOMPARE(text(review, QStringLiteral("text2_0")), fixture::RowStore::questionText(1));
         QCOMPARE(text(review, counter), QStringLiteral("1"));
 
-        QCOMPARE(fileBytes(edition->StoreFile), before);
+        QCOMPARE(fixture::readFile(edition->StoreFile), before);
         QVERIFY(app->services.messages.isEmpty());
     }
 

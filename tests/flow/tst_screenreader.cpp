@@ -49,12 +49,6 @@ bool doAction(QObject* object, const QString& action)
     return true;
 }
 
-QString focusName()
-{
-    QWidget* focus = QApplication::focusWidget();
-    return focus ? focus->objectName() : QStringLiteral("<nothing>");
-}
-
 QStringList announcementsOf(const ScriptedServices& services)
 {
     QStringList said;
@@ -214,7 +208,7 @@ private slots:
         next->click();
         TestApp::settle();
         QCOMPARE(spoken(box), second);
-        QCOMPARE(focusName(), questionBox);
+        QCOMPARE(screenopener::focusName(), questionBox);
     }
 
     void eachMarkIsNamedWithItsChoice_data()
@@ -236,7 +230,7 @@ private slots:
             for (int k = 1; k <= 4; ++k) {
                 auto* box = control<QAbstractButton>(QStringLiteral("Form211"), mark + QString::number(k));
                 QVERIFY(box->isVisible());
-                QCOMPARE(spoken(box), QStringLiteral("Choice %1: %2").arg(k).arg(FixtureStore::answerText(k, id)));
+                QCOMPARE(spoken(box), QStringLiteral("Choice %1: %2").arg(k).arg(fixture::RowStore::answerText(k, id)));
             }
             move(QStringLiteral("CmdNextQ"));
         }
@@ -276,12 +270,12 @@ private slots:
         QTRY_VERIFY(box->isChecked());
 
         move(QStringLiteral("CmdNextQ"));
-        QCOMPARE(examfixture::marksOf(demoProfile(), 1, id), QList<int>{3});
+        QCOMPARE(fixture::marksOf(demoProfile(), 1, id), QList<int>{3});
         QVERIFY(!box->isChecked());
         move(QStringLiteral("cmdPrevQ"));
         QCOMPARE(shownId(), id);
         QVERIFY(box->isChecked());
-        QCOMPARE(examfixture::marksOf(demoProfile(), 1, id), QList<int>{3});
+        QCOMPARE(fixture::marksOf(demoProfile(), 1, id), QList<int>{3});
     }
 
     void leafingThroughMarksNothing_data()
@@ -297,7 +291,8 @@ private slots:
         const EditionProfile& edition = demoProfile();
         app = std::make_unique<TestApp>(edition);
         QVERIFY(screenopener::prepareStore(edition, questionType));
-        QVERIFY(examfixture::run(edition, {QStringLiteral("UPDATE exam1 SET correctanswer2 = 1 WHERE ID % 2 = 0")}));
+        QVERIFY(
+            fixture::runStatements(edition, {QStringLiteral("UPDATE exam1 SET correctanswer2 = 1 WHERE ID % 2 = 0")}));
         app->state().CurrentExam = 1;
         app->context.screens.show(QStringLiteral("Form211"));
         TestApp::settle();
@@ -307,9 +302,9 @@ private slots:
             move(QStringLiteral("cmdPrevQ"));
         examScreen()->endExam();
         TestApp::settle();
-        QCOMPARE(examfixture::markedRows(edition, 1), edition.QuestionsPerExam / 2);
+        QCOMPARE(fixture::markedRows(edition, 1), edition.QuestionsPerExam / 2);
         for (int id = 1; id <= edition.QuestionsPerExam; ++id)
-            QCOMPARE(examfixture::marksOf(edition, 1, id), id % 2 == 0 ? QList<int>{2} : QList<int>{});
+            QCOMPARE(fixture::marksOf(edition, 1, id), id % 2 == 0 ? QList<int>{2} : QList<int>{});
     }
 
     void readOnlyBoxesRefuseEveryRoad_data()
@@ -418,7 +413,7 @@ private slots:
         QFETCH(int, ticks);
         QFETCH(QStringList, said);
         app = std::make_unique<TestApp>(*edition);
-        QVERIFY(examfixture::place(*edition));
+        QVERIFY(fixture::placeStore(*edition));
         app->state().CurrentExam = 1;
         app->context.screens.show(QStringLiteral("Form211"));
         TestApp::settle();
@@ -473,12 +468,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
         auto* first = control<QLineEdit>(QStringLiteral("frmSplash"), QStringLiteral("Text1"));
         first->setFocus();
-        QCOMPARE(focusName(), QStringLiteral("Text1"));
+        QCOMPARE(screenopener::focusName(), QStringLiteral("Text1"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         TestApp::settle();
         if (after == QLatin1String("moves")) {
             QVERIFY(app->isVisible(QStringLiteral("frmSplash")));
-            QVERIFY(focusName() != QLatin1String("Text1"));
+            QVERIFY(screenopener::focusName() != QLatin1String("Text1"));
             QVERIFY(window->isAncestorOf(QApplication::focusWidget()));
         } else if (after == QLatin1String("closes")) {
             QVERIFY(!app->isVisible(QStringLiteral("frmSplash")));
@@ -519,7 +514,7 @@ private slots:
         const EditionProfile& edition = demo ? demoProfile() : proProfile();
         app = std::make_unique<TestApp>(edition);
         QVERIFY(screenopener::prepareStore(edition, QStringLiteral("single_answer")));
-        QVERIFY(examfixture::run(edition, statements));
+        QVERIFY(fixture::runStatements(edition, statements));
         QVERIFY(screenopener::open(*app, QStringLiteral("Form2C")));
         QCOMPARE(
             spoken(control<QLabel>(QStringLiteral("Form2C"), QStringLiteral("Picture1")), QAccessible::Description),
@@ -546,7 +541,7 @@ private slots:
         QFETCH(QString, score);
         QFETCH(QString, verdict);
         app = std::make_unique<TestApp>(*edition);
-        QVERIFY(examfixture::place(*edition));
+        QVERIFY(fixture::placeStore(*edition));
         app->services.inputAnswers.enqueue(QStringLiteral("Kim"));
         app->context.screens.show(QStringLiteral("Form1"));
         QWidget* main = app->screen(QStringLiteral("Form1"))->window();
@@ -580,13 +575,13 @@ private slots:
             QCOMPARE(focus->objectName(), QStringLiteral("text2_0"));
             QCOMPARE(spoken(focus), QStringLiteral("Question %1 of %2").arg(position).arg(questions));
             const int id = shownId();
-            QCOMPARE(spoken(focus, QAccessible::Value), FixtureStore::questionText(id));
+            QCOMPARE(spoken(focus, QAccessible::Value), fixture::RowStore::questionText(id));
             const int choice = position <= wrong ? 4 : 1;
             if (choice != 1)
                 wrongIds << id;
             QAbstractButton* mark = nullptr;
             for (QAbstractButton* option : examWindow->findChildren<QRadioButton*>())
-                if (option->isVisible() && spoken(option).endsWith(FixtureStore::answerText(choice, id)))
+                if (option->isVisible() && spoken(option).endsWith(fixture::RowStore::answerText(choice, id)))
                     mark = option;
             QVERIFY(mark);
             QVERIFY(doAction(mark, QAccessibleActionInterface::toggleAction()));
@@ -594,14 +589,14 @@ private slots:
             if (position < questions) {
                 QTest::keyClick(focus, Qt::Key_N, Qt::AltModifier);
                 QTRY_COMPARE(app->state().QuestionNumber, position + 1);
-                QTRY_COMPARE(focusName(), QStringLiteral("text2_0"));
+                QTRY_COMPARE(screenopener::focusName(), QStringLiteral("text2_0"));
             }
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
         QTRY_VERIFY(app->isVisible(QStringLiteral("Form3")));
         for (int id : wrongIds)
-            QCOMPARE(examfixture::marksOf(*edition, 1, id), QList<int>{4});
-        QCOMPARE(examfixture::markedRows(*edition, 1), questions);
+            QCOMPARE(fixture::marksOf(*edition, 1, id), QList<int>{4});
+        QCOMPARE(fixture::markedRows(*edition, 1), questions);
 
         QWidget* sheet = app->screen(QStringLiteral("Form3"))->window();
         QCOMPARE(face(sheet)->role(), QAccessible::Window);
@@ -636,7 +631,7 @@ private slots:
         QVERIFY(doAction(control<QWidget>(QStringLiteral("Form3"), QStringLiteral("CmdExit")),
                          QAccessibleActionInterface::pressAction()));
         QTRY_VERIFY(app->isVisible(QStringLiteral("Form1")));
-        QCOMPARE(examfixture::markedRows(*edition, 1), 0);
+        QCOMPARE(fixture::markedRows(*edition, 1), 0);
         QVERIFY(app->services.messages.isEmpty());
         QVERIFY(app->services.announcements.isEmpty());
     }

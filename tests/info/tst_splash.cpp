@@ -1,4 +1,4 @@
-#include "../exam/examfixture.h"
+#include "fixture.h"
 #include "testapp.h"
 
 #include <QFileInfo>
@@ -22,7 +22,7 @@ private:
     {
         app = std::make_unique<TestApp>(edition);
         app->context.screens.show(QStringLiteral("Form1"));
-        return !withStore || examfixture::place(edition);
+        return !withStore || fixture::placeStore(edition);
     }
     template <class T> T* splash(const QString& name) { return app->control<T>(QStringLiteral("frmSplash"), name); }
     bool splashLoaded() const

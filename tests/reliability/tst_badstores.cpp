@@ -4,8 +4,8 @@
 // candidate takes, each gives its own clear message, the main window stays, the program runs
 // on, and the file and its folder are left exactly as they were.
 
-#include "../exam/examfixture.h"
 #include "faultvfs.h"
+#include "fixture.h"
 #include "plainsqlite.h"
 #include "testapp.h"
 
@@ -43,18 +43,6 @@ std::unique_ptr<PlainSqlite> otherProgram;
 // The question that carries the candidate's earlier marks in the write-protected store.
 constexpr int markedQuestion = 3;
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 QByteArray randomBytes(qsizetype size)
 {
     QByteArray bytes(size, '\0');
@@ -77,13 +65,6 @@ int rootPage(const QString& path, const QString& table)
     return db.value(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table}).toInt();
 }
 
-bool otherProgramsDatabase(const QString& path)
-{
-    PlainSqlite db(path, true);
-    return db.ok() && db.exec(QStringLiteral("CREATE TABLE bookmarks (url TEXT, title TEXT)")) &&
-           db.exec(QStringLiteral("INSERT INTO bookmarks VALUES ('https://example.org', 'Example')"));
-}
-
 // Puts the broken store in the working directory. `table` is the question table the road
 // reads first: its root page is the one overwritten.
 bool makeBadStore(BadStore kind, const QString& table)
@@ -94,42 +75,44 @@ bool makeBadStore(BadStore kind, const QString& table)
     case BadStore::Missing:
         return true;
     case BadStore::ZeroLength:
-        return writeAll(file, {});
+        return fixture::writeFile(file, {});
     case BadStore::RandomBytes:
-        return writeAll(file, randomBytes(16384));
+        return fixture::writeFile(file, randomBytes(16384));
     case BadStore::WebPage:
-        return writeAll(file, "<!DOCTYPE html>\n<html><head><title>404 Not Found</title></head>\n"
-                              "<body><h1>Not Found</h1><p>The requested URL was not found.</p></body></html>\n");
+        return fixture::writeFile(file,
+                                  "<!DOCTYPE html>\n<html><head><title>404 Not Found</title></head>\n"
+                                  "<body><h1>Not Found</h1><p>The requested URL was not found.</p></body></html>\n");
     case BadStore::OtherProgram:
-        return otherProgramsDatabase(file);
+        return fixture::otherProgramsDatabase(file);
     default:
         break;
     }
-    if (!examfixture::place(profile))
+    if (!fixture::placeStore(profile))
         return false;
-    QByteArray bytes = readAll(file);
+    QByteArray bytes = fixture::readFile(file);
     const int page = pageSize(bytes);
     switch (kind) {
     case BadStore::TruncatedMidPage:
-        return writeAll(file, bytes.left((bytes.size() / page / 2) * page + page / 2));
+        return fixture::writeFile(file, bytes.left((bytes.size() / page / 2) * page + page / 2));
     case BadStore::CataloguePageOverwritten:
         // The header survives; the list of tables after it is garbage.
         bytes.replace(100, page - 100, randomBytes(page - 100));
-        return writeAll(file, bytes);
+        return fixture::writeFile(file, bytes);
     case BadStore::TablePageOverwritten: {
         const int root = rootPage(file, table);
         if (root < 2)
             return false;
         bytes.replace((root - 1) * page, page, randomBytes(page));
-        return writeAll(file, bytes);
+        return fixture::writeFile(file, bytes);
     }
     case BadStore::MissingTable:
-        return examfixture::run(profile, {QStringLiteral("DROP TABLE exam1"), QStringLiteral("DROP TABLE exam11")});
+        return fixture::runStatements(profile,
+                                      {QStringLiteral("DROP TABLE exam1"), QStringLiteral("DROP TABLE exam11")});
     case BadStore::MissingField:
-        return examfixture::run(profile, {QStringLiteral("ALTER TABLE exam1 DROP COLUMN question"),
-                                          QStringLiteral("ALTER TABLE exam11 DROP COLUMN question")});
+        return fixture::runStatements(profile, {QStringLiteral("ALTER TABLE exam1 DROP COLUMN question"),
+                                                QStringLiteral("ALTER TABLE exam11 DROP COLUMN question")});
     case BadStore::ReadOnly:
-        return examfixture::run(
+        return fixture::runStatements(
                    profile,
                    {QStringLiteral("UPDATE exam1 SET correctanswer2 = Yes WHERE ID = %1").arg(markedQuestion)}) &&
                QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
@@ -156,7 +139,7 @@ QMap<QString, QByteArray> folder(const QString& path)
     QMap<QString, QByteArray> entries;
     const QDir dir(path);
     for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        entries.insert(name, readAll(dir.filePath(name)));
+        entries.insert(name, fixture::readFile(dir.filePath(name)));
     return entries;
 }
 
@@ -276,7 +259,7 @@ private slots:
         }
         verifyRefused(examMessage, QStringLiteral("Form211"));
         if (kind == BadStore::ReadOnly)
-            QCOMPARE(examfixture::marksOf(proProfile(), 1, markedQuestion), QList<int>{2});
+            QCOMPARE(fixture::marksOf(proProfile(), 1, markedQuestion), QList<int>{2});
     }
 
     void theBankReviewRefusesABadStore_data() { addRows(); }
@@ -291,7 +274,7 @@ private slots:
             TestApp::settle();
             QVERIFY(app->isVisible(QStringLiteral("Form11")));
             QCOMPARE(app->control<QPlainTextEdit>(QStringLiteral("Form11"), QStringLiteral("text2_0"))->toPlainText(),
-                     FixtureStore::questionText(1));
+                     fixture::RowStore::questionText(1));
             click(QStringLiteral("Form11"), QStringLiteral("CmdNextQ"));
             click(QStringLiteral("Form11"), QStringLiteral("cmdEnd"));
             QVERIFY(app->isVisible(QStringLiteral("Form1")));

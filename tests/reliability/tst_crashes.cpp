@@ -3,7 +3,7 @@
 // every mark whose write had returned. Many runs, each short, on the same store, so every
 // run also starts from whatever the kill before it left behind.
 
-#include "fixturestore.h"
+#include "fixture.h"
 #include "store/statement.h"
 #include "store/store.h"
 
@@ -171,9 +171,9 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(storeName);
-        FixtureStore fixture(path, 1);
-        fixture.questions(1, questions).testInformation(QStringLiteral("Crash Test"), questions);
-        QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+        fixture::RowStore store(path, 1);
+        store.questions(1, questions).testInformation(QStringLiteral("Crash Test"), questions);
+        QVERIFY2(store.ok(), qPrintable(store.error()));
         QHash<int, QString> stored;
         QString problem;
         QVERIFY2(inspect(path, stored, &problem), qPrintable(problem));

@@ -3,9 +3,9 @@
 // just before one step of a whole exam road and walks the rest of the road as a candidate
 // would, clicking whatever is in view.
 
-#include "../exam/examfixture.h"
 #include "exam/draw.h"
 #include "exam/examscreen.h"
+#include "fixture.h"
 #include "plainsqlite.h"
 #include "results/scoring.h"
 #include "testapp.h"
@@ -160,7 +160,7 @@ private slots:
         QFETCH(bool, cleared);
 
         app = std::make_unique<TestApp>(*edition);
-        QVERIFY(examfixture::place(*edition));
+        QVERIFY(fixture::placeStore(*edition));
         app->context.screens.show(QStringLiteral("Form1"));
         QString scoreShown;
         QByteArray bytesAtBreak;
@@ -168,8 +168,8 @@ private slots:
         for (int i = 0; i < int(std::size(road)); ++i) {
             const QString when = QStringLiteral("step %1 (%2.%3)").arg(i).arg(road[i].handle, road[i].control);
             if (i == breakAt) {
-                QVERIFY(examfixture::run(*edition, breakage));
-                bytesAtBreak = fileBytes(edition->StoreFile);
+                QVERIFY(fixture::runStatements(*edition, breakage));
+                bytesAtBreak = fixture::readFile(edition->StoreFile);
             }
             const qsizetype messagesBefore = app->services.messages.size();
             const AppState stateBefore = app->state();
@@ -190,9 +190,9 @@ private slots:
                 if (shownAfter == QLatin1String("Form3") && i == ViewAnswers)
                     QCOMPARE(app->state().WrongAnswersExam, 0);
                 if (i == ChooseExam)
-                    QCOMPARE(fileBytes(edition->StoreFile), bytesAtBreak); // refused before any write
+                    QCOMPARE(fixture::readFile(edition->StoreFile), bytesAtBreak); // refused before any write
                 if (!mending.isEmpty())
-                    QVERIFY(examfixture::run(*edition, mending));
+                    QVERIFY(fixture::runStatements(*edition, mending));
             }
             if (app->isVisible(QStringLiteral("Form3")) && scoreShown.isNull()) {
                 scoreShown = app->text(QStringLiteral("Form3"), QStringLiteral("lblScoreObtained"));
@@ -207,7 +207,7 @@ private slots:
         QVERIFY(stepsTaken > breakAt);
         QCOMPARE(app->context.screens.visibleHandles(), QStringList{QStringLiteral("Form1")});
         // Exit clears the answer sheet only after a score was given; before the draw there was nothing to mark.
-        const int marked = examfixture::markedRows(*edition, 1);
+        const int marked = fixture::markedRows(*edition, 1);
         QCOMPARE(marked, breakAt <= Ok || cleared ? 0 : 2);
         if (!scored && breakAt > Ok)
             QVERIFY(!app->services.messageTexts().filter(told).isEmpty());

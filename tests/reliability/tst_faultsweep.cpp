@@ -6,9 +6,9 @@
 // The normal build takes every STRIDE-th fault point (ZENQ_SWEEP_STRIDE, default 7); with
 // ZENQ_SWEEP_FULL=1 (the sanitizer build) every point is taken.
 
-#include "../exam/examfixture.h"
 #include "exam/examscreen.h"
 #include "faultvfs.h"
+#include "fixture.h"
 #include "plainsqlite.h"
 #include "results/scoring.h"
 #include "store/store.h"
@@ -100,7 +100,7 @@ private:
     int storedMark(int id)
     {
         const faultvfs::Pause pause;
-        const QList<int> marks = examfixture::marksOf(app->context.profile, 1, id);
+        const QList<int> marks = fixture::marksOf(app->context.profile, 1, id);
         if (marks == QList<int>{-1})
             return -1;
         return marks.size() == 1 ? marks.first() : (marks.isEmpty() ? 0 : -2);
@@ -269,7 +269,7 @@ private:
                 // Exit clears the marks only after a score was given.
                 if (scoreGiven && messages() == before && inView(QStringLiteral("Form1"))) {
                     const faultvfs::Pause pause;
-                    if (examfixture::markedRows(app->context.profile, 1) != 0)
+                    if (fixture::markedRows(app->context.profile, 1) != 0)
                         fault(QStringLiteral("Exit cleared the marks without a word, but the store still holds them"));
                 }
             });
@@ -303,8 +303,8 @@ private:
         {
             const faultvfs::Pause pause;
             const QString set = QStringLiteral("UPDATE exam%1 SET diagram1 = '%2'");
-            if (!examfixture::place(edition) || !FixtureStore::writePicture(exhibitFile, QSize(24, 16)) ||
-                !examfixture::run(edition, {set.arg(1).arg(exhibitFile), set.arg(11).arg(exhibitFile)})) {
+            if (!fixture::placeStore(edition) || !fixture::writePicture(exhibitFile, QSize(24, 16)) ||
+                !fixture::runStatements(edition, {set.arg(1).arg(exhibitFile), set.arg(11).arg(exhibitFile)})) {
                 run.faults << QStringLiteral("the fixture could not be made");
                 return run;
             }

@@ -3,11 +3,12 @@
 // the publisher's https pages are opened; the system information viewer is started as a
 // program, never through a shell.
 
-#include "../exam/examfixture.h"
+#include "fixture.h"
 #include "info/sysinfo.h"
 #include "platform/registry.h"
 #include "shell/qtwindowservices.h"
 #include "shell/webhost.h"
+#include "store/store.h"
 #include "testapp.h"
 
 #include <QAbstractButton>
@@ -188,7 +189,7 @@ private slots:
     void markupInStoreTextsIsShownAsWritten()
     {
         TestApp app(proProfile());
-        QVERIFY(examfixture::place(proProfile()));
+        QVERIFY(fixture::placeStore(proProfile()));
         const QString secret = app.dir.filePath(QStringLiteral("secret.png"));
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(Qt::red);

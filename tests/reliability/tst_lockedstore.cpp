@@ -2,7 +2,7 @@
 // the busy timeout, then fails with a message, keeps the candidate where they were with their
 // marks on screen, and succeeds on the next try once the lock is gone.
 
-#include "../exam/examfixture.h"
+#include "fixture.h"
 #include "plainsqlite.h"
 #include "testapp.h"
 
@@ -94,7 +94,7 @@ private slots:
         QFETCH(QString, control);
         const EditionProfile& edition = proProfile();
         app = std::make_unique<TestApp>(edition);
-        QVERIFY(examfixture::place(edition));
+        QVERIFY(fixture::placeStore(edition));
         app->context.screens.show(QStringLiteral("Form1"));
 
         int id = 0;
@@ -108,7 +108,7 @@ private slots:
             if (write == Write::ResetOnExit) {
                 QVERIFY(click(exam, QStringLiteral("cmdEndExam")));
                 QVERIFY(app->isVisible(QStringLiteral("Form3")));
-                QCOMPARE(examfixture::marksOf(edition, 1, id), QList<int>{2});
+                QCOMPARE(fixture::marksOf(edition, 1, id), QList<int>{2});
             }
         }
         const QStringList inViewBefore = app->context.screens.visibleHandles();
@@ -140,7 +140,7 @@ private slots:
         // The lock is gone: the store holds what it held, and the same move goes through.
         other.release();
         if (write != Write::Draw)
-            QCOMPARE(examfixture::marksOf(edition, 1, id), write == Write::ResetOnExit ? QList<int>{2} : QList<int>{});
+            QCOMPARE(fixture::marksOf(edition, 1, id), write == Write::ResetOnExit ? QList<int>{2} : QList<int>{});
         if (write == Write::Draw)
             QVERIFY(startExam());
         else
@@ -149,19 +149,19 @@ private slots:
         switch (write) {
         case Write::MarkAndNext:
             QCOMPARE(app->state().QuestionNumber, questionNumber + 1);
-            QCOMPARE(examfixture::marksOf(edition, 1, id), QList<int>{2});
+            QCOMPARE(fixture::marksOf(edition, 1, id), QList<int>{2});
             break;
         case Write::MarkAndEndExam:
             QVERIFY(app->isVisible(QStringLiteral("Form3")));
-            QCOMPARE(examfixture::marksOf(edition, 1, id), QList<int>{2});
+            QCOMPARE(fixture::marksOf(edition, 1, id), QList<int>{2});
             break;
         case Write::RevealRow:
             QVERIFY(app->isVisible(QStringLiteral("Form5")));
-            QCOMPARE(examfixture::revealedIds(edition), QList<int>{id});
+            QCOMPARE(fixture::revealedIds(edition), QList<int>{id});
             break;
         case Write::ResetOnExit:
             QCOMPARE(app->context.screens.visibleHandles(), QStringList{QStringLiteral("Form1")});
-            QCOMPARE(examfixture::markedRows(edition, 1), 0);
+            QCOMPARE(fixture::markedRows(edition, 1), 0);
             break;
         case Write::Draw:
             QCOMPARE(app->state().QuestionNumber, 1);

@@ -2,7 +2,7 @@
 // The candidate is told, a window stays in view whatever is clicked next, and the marks that
 // were written before stay in the file.
 
-#include "../exam/examfixture.h"
+#include "fixture.h"
 #include "testapp.h"
 
 #include <QAbstractButton>
@@ -65,7 +65,7 @@ private slots:
         QFETCH(QString, told);
         app = std::make_unique<TestApp>(proProfile());
         const QString store = proProfile().StoreFile;
-        QVERIFY(examfixture::place(proProfile()));
+        QVERIFY(fixture::placeStore(proProfile()));
         app->context.screens.show(QStringLiteral("Form1"));
         QVERIFY(app->trigger(QStringLiteral("mnuExamsub1")));
         click(QStringLiteral("frmSplash"), QStringLiteral("Command1"));
@@ -126,7 +126,7 @@ private slots:
         if (fault != Fault::ReadOnly)
             QVERIFY(QFile::rename(kept, store));
         for (auto it = written.cbegin(); it != written.cend(); ++it)
-            QCOMPARE(examfixture::marksOf(proProfile(), 1, it.key()), it.value());
+            QCOMPARE(fixture::marksOf(proProfile(), 1, it.key()), it.value());
     }
 };
 

@@ -1,4 +1,4 @@
-#include "../exam/examfixture.h"
+#include "fixture.h"
 #include "results/scoresheet.h"
 #include "testapp.h"
 
@@ -22,8 +22,8 @@ private:
     bool openSheet(const EditionProfile& edition, int exam, int right, const QStringList& more = {})
     {
         app = std::make_unique<TestApp>(edition);
-        if (!examfixture::place(edition) ||
-            !examfixture::run(
+        if (!fixture::placeStore(edition) ||
+            !fixture::runStatements(
                 edition,
                 QStringList{
                     QStringLiteral("UPDATE exam%1 SET correctanswer1 = 1 WHERE ID <= %2").arg(exam).arg(right)} +
@@ -114,7 +114,7 @@ private slots:
         QVERIFY(openSheet(proProfile(), 2, 41));
         const QString score = label(QStringLiteral("lblScoreObtained"));
         const QString time = label(QStringLiteral("lblExamTime"));
-        QVERIFY(examfixture::run(proProfile(), {QStringLiteral("UPDATE exam2 SET correctanswer1 = 0")}));
+        QVERIFY(fixture::runStatements(proProfile(), {QStringLiteral("UPDATE exam2 SET correctanswer1 = 0")}));
         click(QStringLiteral("CmdAnswers"));
         QVERIFY(!app->isVisible(QStringLiteral("Form3")));
         QVERIFY(app->isVisible(QStringLiteral("Form42")));
@@ -146,8 +146,8 @@ private slots:
         else
             click(QStringLiteral("CmdExit"));
 
-        QCOMPARE(examfixture::markedRows(proProfile(), 2), 0);
-        QCOMPARE(examfixture::marksOf(proProfile(), 1, 7), QList<int>{2});
+        QCOMPARE(fixture::markedRows(proProfile(), 2), 0);
+        QCOMPARE(fixture::marksOf(proProfile(), 1, 7), QList<int>{2});
         QCOMPARE(state.CurrentExam, 0);
         QCOMPARE(state.WrongAnswersExam, 0);
         QCOMPARE(state.QuestionNumber, 0);

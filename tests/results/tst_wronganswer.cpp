@@ -1,4 +1,4 @@
-#include "fixturestore.h"
+#include "fixture.h"
 #include "results/wronganswerscreen.h"
 #include "shell/widgets.h"
 #include "store/statement.h"
@@ -11,22 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace
-{
-
-// Stands in for the score sheet, so these tests see only where the review hands over.
-class StandIn : public Screen
-{
-public:
-    StandIn(AppContext& context, const QString& handle) : Screen(context, handle) {}
-
-protected:
-    QWidget* build() override { return new QWidget(nullptr, Qt::Window); }
-};
-
-} // namespace
-
-class TestWrongAnswers : public QObject
+class TestWrongAnswer : public QObject
 {
     Q_OBJECT
 
@@ -34,14 +19,14 @@ private:
     std::unique_ptr<TestApp> app;
     QString screenName = QStringLiteral("Form41");
 
-    FixtureStore start(const QString& edition, int exam = 1)
+    fixture::RowStore start(const QString& edition, int exam = 1)
     {
-        app = std::make_unique<TestApp>(edition == QLatin1String("demo") ? demoProfile() : proProfile());
-        app->context.screens.add(QStringLiteral("Form3"),
-                                 [](AppContext& c) { return std::make_unique<StandIn>(c, QStringLiteral("Form3")); });
+        app = std::make_unique<TestApp>(editionNamed(edition));
+        // The score sheet is owned elsewhere.
+        app->standIn({QStringLiteral("Form3")});
         screenName = QStringLiteral("Form4%1").arg(exam);
         app->state().CurrentExam = exam;
-        return FixtureStore(app->context.profile.StoreFile, app->context.profile.ExamsOffered);
+        return fixture::RowStore(app->context.profile.StoreFile, app->context.profile.ExamsOffered);
     }
     // What the score sheet's View Answers does.
     void viewAnswers()
@@ -120,7 +105,7 @@ private slots:
         QFETCH(QString, yourHeading);
         QFETCH(QString, explanationLabel);
         // Another exam has a wrong answer too: a review that read the wrong tables would show it.
-        FixtureStore store = start(QStringLiteral("pro"), exam);
+        fixture::RowStore store = start(QStringLiteral("pro"), exam);
         store.question(exam == 1 ? 2 : 1, 1, "multiple_answer", {1, 3}).question(exam, 7, "multiple_answer", {1, 3});
         store.question(exam, 8).marks(exam, 8, {1}).marks(exam, 7, {2, 4});
         QVERIFY2(store.ok(), qPrintable(store.error()));
@@ -128,11 +113,12 @@ private slots:
         viewAnswers();
         QCOMPARE(app->state().WrongAnswersExam, exam);
         QCOMPARE(app->screen(screenName)->window()->windowTitle(), QStringLiteral("Exam #%1 wrong answers").arg(exam));
-        QCOMPARE(questionShown(), FixtureStore::questionText(7));
+        QCOMPARE(questionShown(), fixture::RowStore::questionText(7));
         for (int k = 1; k <= 4; ++k)
             QCOMPARE(control<QPlainTextEdit>(QStringLiteral("Text%1").arg(k + 1))->toPlainText(),
-                     FixtureStore::answerText(k, 7));
-        QCOMPARE(control<QPlainTextEdit>(QStringLiteral("Text6"))->toPlainText(), FixtureStore::explanationText(7));
+                     fixture::RowStore::answerText(k, 7));
+        QCOMPARE(control<QPlainTextEdit>(QStringLiteral("Text6"))->toPlainText(),
+                 fixture::RowStore::explanationText(7));
         QCOMPARE(checked({"Chk1", "chk2", "ch3", "Ch4"}), (QList<int>{1, 3}));
         QCOMPARE(checked(yourChoices), (QList<int>{2, 4}));
         QCOMPARE(control<QLabel>(yourHeading)->text(),
@@ -141,9 +127,9 @@ private slots:
 
         // Only one question of this exam was answered wrongly: the buttons keep it.
         click(QStringLiteral("cmdNextQ"));
-        QCOMPARE(questionShown(), FixtureStore::questionText(7));
+        QCOMPARE(questionShown(), fixture::RowStore::questionText(7));
         click(QStringLiteral("cmdPrevQ"));
-        QCOMPARE(questionShown(), FixtureStore::questionText(7));
+        QCOMPARE(questionShown(), fixture::RowStore::questionText(7));
     }
 
     void noWrongAnswerGivesAQuietEmptyScreen_data()
@@ -155,7 +141,7 @@ private slots:
     void noWrongAnswerGivesAQuietEmptyScreen()
     {
         QFETCH(QString, edition);
-        FixtureStore store = start(edition);
+        fixture::RowStore store = start(edition);
         store.question(1, 1, "single_answer", {2}, "exhibit.png").marks(1, 1, {2});
         QVERIFY(store.ok());
         viewAnswers();
@@ -173,7 +159,7 @@ private slots:
 
     void nextAndPreviousStayOnTheEnds()
     {
-        FixtureStore store = start(QStringLiteral("pro"));
+        fixture::RowStore store = start(QStringLiteral("pro"));
         store.questions(1, 3);
         QVERIFY(store.ok());
         viewAnswers();
@@ -200,7 +186,7 @@ private slots:
     void theExhibitButtonFollowsTheQuestion()
     {
         QFETCH(QString, edition);
-        FixtureStore store = start(edition);
+        fixture::RowStore store = start(edition);
         // With, with an empty path, without any value.
         store.question(1, 1, "single_answer", {1}, "exhibit.png").question(1, 2, "single_answer", {1}, "");
         store.question(1, 3, "single_answer", {1}, QString());
@@ -208,7 +194,7 @@ private slots:
         viewAnswers();
         QSet<QString> seen;
         for (int step = 0; step < 3; ++step) {
-            const bool withExhibit = questionShown() == FixtureStore::questionText(1);
+            const bool withExhibit = questionShown() == fixture::RowStore::questionText(1);
             QCOMPARE(exhibitButtonShown(), withExhibit);
             QCOMPARE(app->state().ExhibitPath, withExhibit ? QStringLiteral("exhibit.png") : QString());
             seen << questionShown();
@@ -230,7 +216,7 @@ private slots:
     void theExhibitReturnsToTheSameQuestion()
     {
         QFETCH(QString, edition);
-        FixtureStore store = start(edition);
+        fixture::RowStore store = start(edition);
         store.question(1, 1).question(1, 2, "single_answer", {1}, "exhibit.png").question(1, 3);
         QVERIFY(store.ok());
         QImage(4, 4, QImage::Format_RGB32).save(app->dir.filePath(QStringLiteral("exhibit.png")));
@@ -268,7 +254,7 @@ private slots:
         QFETCH(QString, edition);
         QFETCH(bool, closeBox);
         QFETCH(bool, backOnTheQuestionLeft);
-        FixtureStore store = start(edition);
+        fixture::RowStore store = start(edition);
         store.questions(1, 3);
         QVERIFY(store.ok());
         app->context.screens.show(QStringLiteral("Form3"));
@@ -292,7 +278,7 @@ private slots:
 
     void checkBoxesChangeNothing()
     {
-        FixtureStore store = start(QStringLiteral("pro"));
+        fixture::RowStore store = start(QStringLiteral("pro"));
         store.question(1, 1, "multiple_answer", {1, 2}).marks(1, 1, {3});
         QVERIFY(store.ok());
         viewAnswers();
@@ -320,7 +306,7 @@ private slots:
     void printingFailsQuietly()
     {
         QFETCH(bool, printerWorks);
-        FixtureStore store = start(QStringLiteral("pro"));
+        fixture::RowStore store = start(QStringLiteral("pro"));
         store.questions(1, 2);
         QVERIFY(store.ok());
         app->services.printerWorks = printerWorks;
@@ -346,5 +332,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWrongAnswers)
+QTEST_MAIN(TestWrongAnswer)
 #include "tst_wronganswer.moc"

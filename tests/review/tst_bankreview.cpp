@@ -1,4 +1,4 @@
-#include "fixturestore.h"
+#include "fixture.h"
 #include "review/bankreviewscreen.h"
 #include "testapp.h"
 
@@ -77,7 +77,7 @@ private slots:
         QFETCH(bool, textButton);
 
         TestApp app(demo ? demoProfile() : proProfile());
-        FixtureStore store(app.context.profile.StoreFile, app.context.profile.ExamsOffered);
+        fixture::RowStore store(app.context.profile.StoreFile, app.context.profile.ExamsOffered);
         store.questions(exam, 2);
         QVERIFY2(store.ok(), qPrintable(store.error()));
 
@@ -120,7 +120,7 @@ private slots:
         QFETCH(int, counter);
 
         TestApp app(proProfile());
-        FixtureStore store(app.context.profile.StoreFile, 3);
+        fixture::RowStore store(app.context.profile.StoreFile, 3);
         store.question(exam, 3).question(exam, 1).question(exam, 2);
         QVERIFY2(store.ok(), qPrintable(store.error()));
         QVERIFY(app.trigger(reviewEntry(exam)));
@@ -128,9 +128,9 @@ private slots:
         for (QChar move : moves)
             click(app, exam, move == QLatin1Char('N') ? QStringLiteral("CmdNextQ") : QStringLiteral("cmdPrevQ"));
 
-        QCOMPARE(textOf(app, exam, QStringLiteral("text2_0")), FixtureStore::questionText(id));
-        QCOMPARE(textOf(app, exam, QStringLiteral("text2_5")), FixtureStore::answerText(4, id));
-        QCOMPARE(textOf(app, exam, QStringLiteral("Text3")), FixtureStore::explanationText(id));
+        QCOMPARE(textOf(app, exam, QStringLiteral("text2_0")), fixture::RowStore::questionText(id));
+        QCOMPARE(textOf(app, exam, QStringLiteral("text2_5")), fixture::RowStore::answerText(4, id));
+        QCOMPARE(textOf(app, exam, QStringLiteral("Text3")), fixture::RowStore::explanationText(id));
         QCOMPARE(textOf(app, exam, QStringLiteral("Text1")), QString::number(id));
         QCOMPARE(textOf(app, exam, QStringLiteral("LblRec_Count%1").arg(11 * exam)), QString::number(counter));
         QCOMPARE(review(app, exam)->reviewCounter(), counter);
@@ -161,7 +161,7 @@ private slots:
         QFETCH(QList<int>, marked);
 
         TestApp app(proProfile());
-        FixtureStore store(app.context.profile.StoreFile, 3);
+        fixture::RowStore store(app.context.profile.StoreFile, 3);
         // The question before has option 1 on, so the case under test must also turn it off.
         store.question(1, 1, QStringLiteral("single_answer"), {1}).question(1, 2, type, key);
         QVERIFY2(store.ok(), qPrintable(store.error()));
@@ -183,7 +183,7 @@ private slots:
     void endThenTheSameEntryStartsOverWithTheClockRunning()
     {
         TestApp app(proProfile());
-        FixtureStore store(app.context.profile.StoreFile, 3);
+        fixture::RowStore store(app.context.profile.StoreFile, 3);
         store.questions(2, 4).question(2, 5, QStringLiteral("single_answer"), {1}, QStringLiteral("e.png"));
         QVERIFY2(store.ok(), qPrintable(store.error()));
         QVERIFY(app.trigger(reviewEntry(2)));
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(review(app, 2), screen);
         QCOMPARE(screen->window(), window);
         QVERIFY(app.isVisible(reviewScreen(2)));
-        QCOMPARE(textOf(app, 2, QStringLiteral("text2_0")), FixtureStore::questionText(1));
+        QCOMPARE(textOf(app, 2, QStringLiteral("text2_0")), fixture::RowStore::questionText(1));
         QCOMPARE(textOf(app, 2, QStringLiteral("LblRec_Count22")), QStringLiteral("1"));
         QCOMPARE(textOf(app, 2, QStringLiteral("lblClock")), QStringLiteral("00:00:05"));
         QVERIFY(!app.control<QWidget>(reviewScreen(2), QStringLiteral("Picture1"))->isVisibleTo(window));
@@ -218,7 +218,7 @@ private slots:
     void clockHoldsAtItsLimit()
     {
         TestApp app(proProfile());
-        FixtureStore store(app.context.profile.StoreFile, 3);
+        fixture::RowStore store(app.context.profile.StoreFile, 3);
         store.questions(1, 1);
         QVERIFY(app.trigger(reviewEntry(1)));
         BankReviewScreen* screen = review(app, 1);
@@ -243,7 +243,7 @@ private slots:
         QFETCH(bool, reviewStaysShown);
 
         TestApp app(demo ? demoProfile() : proProfile());
-        FixtureStore store(app.context.profile.StoreFile, app.context.profile.ExamsOffered);
+        fixture::RowStore store(app.context.profile.StoreFile, app.context.profile.ExamsOffered);
         store.question(1, 1)
             .question(1, 2, QStringLiteral("single_answer"), {2}, QStringLiteral("exhibit.png"))
             .question(1, 3);
@@ -267,7 +267,7 @@ private slots:
         TestApp::settle();
         QVERIFY(!app.isVisible(QStringLiteral("Form2C")));
         QVERIFY(app.isVisible(reviewScreen(1)));
-        QCOMPARE(textOf(app, 1, QStringLiteral("text2_0")), FixtureStore::questionText(2));
+        QCOMPARE(textOf(app, 1, QStringLiteral("text2_0")), fixture::RowStore::questionText(2));
         QCOMPARE(textOf(app, 1, QStringLiteral("LblRec_Count11")), QStringLiteral("2"));
         QCOMPARE(textOf(app, 1, QStringLiteral("lblClock")), QStringLiteral("00:00:02"));
     }
@@ -275,7 +275,7 @@ private slots:
     void aQuestionWithoutExhibitOpensNothing()
     {
         TestApp app(proProfile());
-        FixtureStore store(app.context.profile.StoreFile, 3);
+        fixture::RowStore store(app.context.profile.StoreFile, 3);
         store.question(1, 1, QStringLiteral("single_answer"), {1}, QString());
         QVERIFY(app.trigger(reviewEntry(1)));
         review(app, 1)->openExhibit();
@@ -286,10 +286,10 @@ private slots:
     void clicksAndTypingNeverReachTheStore()
     {
         TestApp app(proProfile());
-        FixtureStore store(app.context.profile.StoreFile, 3);
+        fixture::RowStore store(app.context.profile.StoreFile, 3);
         store.question(1, 1, QStringLiteral("multiple"), {1}).question(1, 2, QStringLiteral("single_answer"), {2});
         QVERIFY2(store.ok(), qPrintable(store.error()));
-        const QByteArray before = fileBytes(app.context.profile.StoreFile);
+        const QByteArray before = fixture::readFile(app.context.profile.StoreFile);
         QVERIFY(!before.isEmpty());
         QVERIFY(app.trigger(reviewEntry(1)));
 
@@ -300,7 +300,7 @@ private slots:
         auto* explanation = app.control<QPlainTextEdit>(reviewScreen(1), QStringLiteral("Text3"));
         explanation->setFocus();
         QTest::keyClicks(explanation, QStringLiteral("typed"));
-        QCOMPARE(explanation->toPlainText(), FixtureStore::explanationText(1));
+        QCOMPARE(explanation->toPlainText(), fixture::RowStore::explanationText(1));
 
         click(app, 1, QStringLiteral("CmdNextQ"));
         click(app, 1, QStringLiteral("Option1"));
@@ -310,13 +310,13 @@ private slots:
         QVERIFY(!check2->isChecked());
         click(app, 1, QStringLiteral("cmdEnd"));
 
-        QCOMPARE(fileBytes(app.context.profile.StoreFile), before);
+        QCOMPARE(fixture::readFile(app.context.profile.StoreFile), before);
     }
 
     void anEmptyBankShowsAnEmptyScreen()
     {
         TestApp app(proProfile());
-        FixtureStore store(app.context.profile.StoreFile, 3);
+        fixture::RowStore store(app.context.profile.StoreFile, 3);
         QVERIFY2(store.ok(), qPrintable(store.error()));
         QVERIFY(app.trigger(reviewEntry(1)));
         QVERIFY(app.isVisible(reviewScreen(1)));
@@ -351,13 +351,13 @@ private slots:
         TestApp app(proProfile());
         const QString file = app.context.profile.StoreFile;
         if (fault != QLatin1String("nofile")) {
-            FixtureStore store(file, fault == QLatin1String("oneexam") ? 1 : 3);
+            fixture::RowStore store(file, fault == QLatin1String("oneexam") ? 1 : 3);
             store.questions(1, 2);
             if (fault == QLatin1String("nodiagram"))
                 store.sql(QStringLiteral("ALTER TABLE exam11 DROP COLUMN diagram1"));
             QVERIFY2(store.ok(), qPrintable(store.error()));
         }
-        const QByteArray before = fileBytes(file);
+        const QByteArray before = fixture::readFile(file);
 
         QVERIFY(app.trigger(reviewEntry(exam)));
         QTRY_COMPARE(app.services.messages.size(), 1);
@@ -367,7 +367,7 @@ private slots:
         QVERIFY2(message.contains(named), qPrintable(message));
         QVERIFY(!app.isVisible(reviewScreen(exam)));
         QVERIFY(app.isVisible(QStringLiteral("Form1")));
-        QCOMPARE(fileBytes(file), before);
+        QCOMPARE(fixture::readFile(file), before);
         QVERIFY(!QFile::exists(file) == (fault == QLatin1String("nofile")));
     }
 };

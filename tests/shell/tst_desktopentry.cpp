@@ -59,7 +59,7 @@ QMap<QString, QString> launchables()
 
 } // namespace
 
-class DesktopEntryTest : public QObject
+class TestDesktopEntry : public QObject
 {
     Q_OBJECT
 
@@ -70,7 +70,7 @@ private slots:
     void commandLine();
 };
 
-void DesktopEntryTest::entryAndWindowAgree_data()
+void TestDesktopEntry::entryAndWindowAgree_data()
 {
     QTest::addColumn<const EditionProfile*>("profile");
     QTest::addColumn<QString>("package");
@@ -78,7 +78,7 @@ void DesktopEntryTest::entryAndWindowAgree_data()
     QTest::newRow("demo") << &demoProfile() << "brevantis-demo";
 }
 
-void DesktopEntryTest::entryAndWindowAgree()
+void TestDesktopEntry::entryAndWindowAgree()
 {
     QFETCH(const EditionProfile*, profile);
     QFETCH(QString, package);
@@ -110,7 +110,7 @@ void DesktopEntryTest::entryAndWindowAgree()
     QVERIFY(qAlpha(picture.pixel(24, 24)) == 255);
 }
 
-void DesktopEntryTest::commandLine_data()
+void TestDesktopEntry::commandLine_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
@@ -126,7 +126,7 @@ void DesktopEntryTest::commandLine_data()
     QTest::newRow("demo version") << demo << QStringList{"--version"} << "brevantis-demo (Brevantis) ";
 }
 
-void DesktopEntryTest::commandLine()
+void TestDesktopEntry::commandLine()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
@@ -146,5 +146,5 @@ void DesktopEntryTest::commandLine()
     QCOMPARE(process.exitCode(), 0);
 }
 
-QTEST_MAIN(DesktopEntryTest)
+QTEST_MAIN(TestDesktopEntry)
 #include "tst_desktopentry.moc"

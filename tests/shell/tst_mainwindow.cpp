@@ -1,4 +1,4 @@
-#include "fixturestore.h"
+#include "fixture.h"
 #include "testapp.h"
 
 #include <QMainWindow>
@@ -136,7 +136,7 @@ private slots:
         QFETCH(int, exam);
         QFETCH(QString, typed);
         TestApp app(proProfile());
-        QVERIFY(FixtureStore(QStringLiteral("zenq09.mdb"), 3).testInformation(QStringLiteral("Fixture"), 58).ok());
+        QVERIFY(fixture::RowStore(QStringLiteral("zenq09.mdb"), 3).testInformation(QStringLiteral("Fixture"), 58).ok());
         app.context.screens.show(QStringLiteral("Form1"));
         int examAtPrompt = -1;
         app.services.onInput = [&](const ScriptedServices::Input&) { examAtPrompt = app.state().CurrentExam; };
@@ -166,7 +166,7 @@ private slots:
         QFETCH(bool, demo);
         QFETCH(int, exam);
         TestApp app(demo ? demoProfile() : proProfile());
-        FixtureStore store(app.context.profile.StoreFile, app.context.profile.ExamsOffered);
+        fixture::RowStore store(app.context.profile.StoreFile, app.context.profile.ExamsOffered);
         QVERIFY(store.questions(exam, 3).ok());
         app.context.screens.show(QStringLiteral("Form1"));
         QVERIFY(app.trigger(QStringLiteral("menuFileSubExam%1").arg(exam)));

@@ -2,7 +2,7 @@
 // brought up to date in a temporary home, with every notice shown in a message box.
 
 #include "editions/application.h"
-#include "fixturestore.h"
+#include "fixture.h"
 #include "scriptedservices.h"
 #include "shell/userstore.h"
 #include "store/store.h"
@@ -24,23 +24,17 @@ enum class Before { None, Empty, NotAStore, Version1, Version1WithMarks, Version
 
 bool makeStore(const QString& fileName, int version, bool marks)
 {
-    FixtureStore fixture(fileName, 1);
-    fixture.questions(1, 3);
+    fixture::RowStore store(fileName, 1);
+    store.questions(1, 3);
     if (marks)
-        fixture.marks(1, 2, {2});
-    return fixture.ok() && writeContentVersion(fileName, version, nullptr);
-}
-
-bool writeBytes(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        store.marks(1, 2, {2});
+    return store.ok() && writeContentVersion(fileName, version, nullptr);
 }
 
 } // namespace
 Q_DECLARE_METATYPE(Before)
 
-class UserStoreTest : public QObject
+class TestUserStore : public QObject
 {
     Q_OBJECT
 
@@ -62,7 +56,7 @@ private:
     QString m_previousDir;
 };
 
-void UserStoreTest::init()
+void TestUserStore::init()
 {
     m_previousDir = QDir::currentPath();
     m_dir = std::make_unique<QTemporaryDir>();
@@ -70,15 +64,15 @@ void UserStoreTest::init()
     QVERIFY(QDir().mkpath(path(QStringLiteral("home"))));
     QVERIFY(QDir().mkpath(path(QStringLiteral("blocked"))));
     QVERIFY(QDir().mkpath(path(QStringLiteral("installed/exhibits"))));
-    QVERIFY(FixtureStore::writePicture(path(QStringLiteral("installed/exhibits/e1.png")), QSize(4, 4)));
+    QVERIFY(fixture::writePicture(path(QStringLiteral("installed/exhibits/e1.png")), QSize(4, 4)));
 }
 
-void UserStoreTest::cleanup()
+void TestUserStore::cleanup()
 {
     QDir::setCurrent(m_previousDir);
 }
 
-UserStoreRequest UserStoreTest::request(const QProcessEnvironment& environment) const
+UserStoreRequest TestUserStore::request(const QProcessEnvironment& environment) const
 {
     UserStoreRequest r;
     r.installedFolder = path(QStringLiteral("installed"));
@@ -90,7 +84,7 @@ UserStoreRequest UserStoreTest::request(const QProcessEnvironment& environment) 
     return r;
 }
 
-void UserStoreTest::start_data()
+void TestUserStore::start_data()
 {
     QTest::addColumn<QString>("home");         // HOME; empty: not set
     QTest::addColumn<QString>("xdgDataHome");  // XDG_DATA_HOME; empty: not set
@@ -155,7 +149,7 @@ void UserStoreTest::start_data()
         << home << "" << 2 << Before::Version3 << true << standard << none << 3 << "";
 }
 
-void UserStoreTest::start()
+void TestUserStore::start()
 {
     QFETCH(QString, home);
     QFETCH(QString, xdgDataHome);
@@ -170,7 +164,7 @@ void UserStoreTest::start()
     if (installedVersion > 0)
         QVERIFY(makeStore(path(QStringLiteral("installed/") + storeFile), installedVersion, false));
     // A file where .local should be: no folder can be made below it, whoever runs the test.
-    QVERIFY(writeBytes(path(QStringLiteral("blocked/.local")), "not a folder"));
+    QVERIFY(fixture::writeFile(path(QStringLiteral("blocked/.local")), "not a folder"));
 
     const QString userStore = QDir(userFolder()).filePath(storeFile);
     if (before != Before::None)
@@ -179,10 +173,10 @@ void UserStoreTest::start()
     case Before::None:
         break;
     case Before::Empty:
-        QVERIFY(writeBytes(userStore, QByteArray()));
+        QVERIFY(fixture::writeFile(userStore, QByteArray()));
         break;
     case Before::NotAStore:
-        QVERIFY(writeBytes(userStore, "@test\ntest_name: a content file, not a store\n"));
+        QVERIFY(fixture::writeFile(userStore, "@test\ntest_name: a content file, not a store\n"));
         break;
     case Before::Version1:
     case Before::Version1WithMarks:
@@ -193,7 +187,7 @@ void UserStoreTest::start()
         QVERIFY(makeStore(userStore, before == Before::Version2 ? 2 : 3, false));
         break;
     }
-    const QByteArray bytesBefore = fileBytes(userStore);
+    const QByteArray bytesBefore = fixture::readFile(userStore);
 
     QProcessEnvironment environment;
     if (!home.isEmpty())
@@ -227,14 +221,14 @@ void UserStoreTest::start()
         QVERIFY(QFileInfo::exists(QDir(expand(folder)).filePath(QStringLiteral("exhibits/e1.png"))));
     }
     if (!keptAs.isEmpty())
-        QCOMPARE(fileBytes(QDir(userFolder()).filePath(keptAs)), bytesBefore);
+        QCOMPARE(fixture::readFile(QDir(userFolder()).filePath(keptAs)), bytesBefore);
     else if (before != Before::None)
-        QCOMPARE(fileBytes(userStore), bytesBefore);
+        QCOMPARE(fixture::readFile(userStore), bytesBefore);
     // Nothing half-made is left behind.
     QVERIFY(!QFileInfo::exists(store + QStringLiteral(".new")));
 }
 
-void UserStoreTest::updateWaitingForMarksIsSaidOnce()
+void TestUserStore::updateWaitingForMarksIsSaidOnce()
 {
     const QString installed = path(QStringLiteral("installed/") + storeFile);
     QVERIFY(makeStore(installed, 2, false));
@@ -274,7 +268,7 @@ void UserStoreTest::updateWaitingForMarksIsSaidOnce()
     QVERIFY(!readStoreFacts(QDir(userFolder()).filePath(QStringLiteral("zenq09.content-1.mdb"))).hasMarks);
 }
 
-void UserStoreTest::exhibitsFollowTheContent()
+void TestUserStore::exhibitsFollowTheContent()
 {
     const QString installed = path(QStringLiteral("installed/") + storeFile);
     QVERIFY(makeStore(installed, 1, false));
@@ -283,20 +277,20 @@ void UserStoreTest::exhibitsFollowTheContent()
     ScriptedServices services;
     QVERIFY(enterUserFolder(services, request(environment)));
     const QString userPicture = QDir(userFolder()).filePath(QStringLiteral("exhibits/e1.png"));
-    QCOMPARE(fileBytes(userPicture), fileBytes(path(QStringLiteral("installed/exhibits/e1.png"))));
+    QCOMPARE(fixture::readFile(userPicture), fixture::readFile(path(QStringLiteral("installed/exhibits/e1.png"))));
 
     // A new package changes a picture and adds one: the same content keeps the user's files,
     // a newer content version brings the package's.
-    QVERIFY(FixtureStore::writePicture(path(QStringLiteral("installed/exhibits/e1.png")), QSize(8, 8)));
-    QVERIFY(FixtureStore::writePicture(path(QStringLiteral("installed/exhibits/e2.png")), QSize(4, 4)));
+    QVERIFY(fixture::writePicture(path(QStringLiteral("installed/exhibits/e1.png")), QSize(8, 8)));
+    QVERIFY(fixture::writePicture(path(QStringLiteral("installed/exhibits/e2.png")), QSize(4, 4)));
     QVERIFY(enterUserFolder(services, request(environment)));
-    QVERIFY(fileBytes(userPicture) != fileBytes(path(QStringLiteral("installed/exhibits/e1.png"))));
+    QVERIFY(fixture::readFile(userPicture) != fixture::readFile(path(QStringLiteral("installed/exhibits/e1.png"))));
     QVERIFY(QFileInfo::exists(QDir(userFolder()).filePath(QStringLiteral("exhibits/e2.png"))));
 
     QVERIFY(writeContentVersion(installed, 2, nullptr));
     QVERIFY(enterUserFolder(services, request(environment)));
-    QCOMPARE(fileBytes(userPicture), fileBytes(path(QStringLiteral("installed/exhibits/e1.png"))));
+    QCOMPARE(fixture::readFile(userPicture), fixture::readFile(path(QStringLiteral("installed/exhibits/e1.png"))));
 }
 
-QTEST_MAIN(UserStoreTest)
+QTEST_MAIN(TestUserStore)
 #include "tst_userstore.moc"

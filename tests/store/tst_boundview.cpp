@@ -1,7 +1,7 @@
 // Bound views: the cursor, fields by name, and edits that wait on the row until the cursor
 // moves, the view is refreshed or closed, then land in their own tables.
 
-#include "storefixture.h"
+#include "fixture.h"
 
 #include "store/boundview.h"
 #include "store/queries.h"
@@ -31,7 +31,7 @@ bool moveToId(BoundView& view, int id)
 
 } // namespace
 
-class BoundViewTest : public QObject
+class TestBoundView : public QObject
 {
     Q_OBJECT
 
@@ -57,19 +57,19 @@ private:
     QString m_path;
 };
 
-void BoundViewTest::init()
+void TestBoundView::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_path = fixture::buildStore(m_dir->path());
     QVERIFY(fixture::runSql(m_path, drawnRows));
 }
 
-void BoundViewTest::cleanup()
+void TestBoundView::cleanup()
 {
     m_dir.reset();
 }
 
-void BoundViewTest::pendingEditWritten_data()
+void TestBoundView::pendingEditWritten_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<Trigger>("trigger");
@@ -90,7 +90,7 @@ void BoundViewTest::pendingEditWritten_data()
     }
 }
 
-void BoundViewTest::pendingEditWritten()
+void TestBoundView::pendingEditWritten()
 {
     QFETCH(QString, source);
     QFETCH(Trigger, trigger);
@@ -141,7 +141,7 @@ void BoundViewTest::pendingEditWritten()
     }
 }
 
-void BoundViewTest::joinWritesEachColumnToItsOwnTable()
+void TestBoundView::joinWritesEachColumnToItsOwnTable()
 {
     BoundView view;
     view.setStoreFile(m_path);
@@ -162,7 +162,7 @@ void BoundViewTest::joinWritesEachColumnToItsOwnTable()
              QStringLiteral("1"));
 }
 
-void BoundViewTest::fieldByName_data()
+void TestBoundView::fieldByName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QVariant>("expected");
@@ -177,7 +177,7 @@ void BoundViewTest::fieldByName_data()
     QTest::newRow("table not in the view") << "exam2.correctanswer1" << QVariant();
 }
 
-void BoundViewTest::fieldByName()
+void TestBoundView::fieldByName()
 {
     QFETCH(QString, name);
     QFETCH(QVariant, expected);
@@ -197,7 +197,7 @@ void BoundViewTest::fieldByName()
     QCOMPARE(view.hasField(name), name != QLatin1String("exam2.correctanswer1"));
 }
 
-void BoundViewTest::snapshotRefusesEdits()
+void TestBoundView::snapshotRefusesEdits()
 {
     const QByteArray before = fixture::readFile(m_path);
     BoundView view;
@@ -215,7 +215,7 @@ void BoundViewTest::snapshotRefusesEdits()
     QCOMPARE(fixture::readFile(m_path), before);
 }
 
-void BoundViewTest::cursorStopsAtBothEnds()
+void TestBoundView::cursorStopsAtBothEnds()
 {
     BoundView view;
     view.setStoreFile(m_path);
@@ -239,7 +239,7 @@ void BoundViewTest::cursorStopsAtBothEnds()
     QCOMPARE(view.field(QStringLiteral("ID")).toInt(), 1);
 }
 
-void BoundViewTest::emptyViewIsBeforeFirstAndAfterLast()
+void TestBoundView::emptyViewIsBeforeFirstAndAfterLast()
 {
     BoundView view;
     view.setStoreFile(m_path);
@@ -260,7 +260,7 @@ void BoundViewTest::emptyViewIsBeforeFirstAndAfterLast()
     QVERIFY(!view.hasCurrentRow());
 }
 
-void BoundViewTest::tableNameWithBlank_data()
+void TestBoundView::tableNameWithBlank_data()
 {
     QTest::addColumn<QString>("source");
     QTest::newRow("bare name") << "Test Information";
@@ -268,7 +268,7 @@ void BoundViewTest::tableNameWithBlank_data()
     QTest::newRow("name in another case") << "test information";
 }
 
-void BoundViewTest::tableNameWithBlank()
+void TestBoundView::tableNameWithBlank()
 {
     QFETCH(QString, source);
     BoundView view;
@@ -280,7 +280,7 @@ void BoundViewTest::tableNameWithBlank()
     QCOMPARE(view.field(QStringLiteral("number_of_questions")).toInt(), 3);
 }
 
-void BoundViewTest::addRowSetsFieldByPosition()
+void TestBoundView::addRowSetsFieldByPosition()
 {
     Store store;
     QVERIFY(store.open(m_path));
@@ -303,7 +303,7 @@ void BoundViewTest::addRowSetsFieldByPosition()
     QVERIFY(!reveal.addRow(2, 1));
 }
 
-void BoundViewTest::examJoinFollowsDrawOrder()
+void TestBoundView::examJoinFollowsDrawOrder()
 {
     BoundView view;
     view.setStoreFile(m_path);
@@ -315,7 +315,7 @@ void BoundViewTest::examJoinFollowsDrawOrder()
     QCOMPARE(ids, (QList<int>{2, 5, 1}));
 }
 
-void BoundViewTest::tableViewReadsRowOnEachMove()
+void TestBoundView::tableViewReadsRowOnEachMove()
 {
     BoundView view;
     view.setStoreFile(m_path);
@@ -327,5 +327,5 @@ void BoundViewTest::tableViewReadsRowOnEachMove()
     QCOMPARE(view.field(QStringLiteral("question")).toString(), QStringLiteral("changed"));
 }
 
-QTEST_GUILESS_MAIN(BoundViewTest)
+QTEST_GUILESS_MAIN(TestBoundView)
 #include "tst_boundview.moc"

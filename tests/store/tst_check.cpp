@@ -1,7 +1,7 @@
 // The store check: each fault a screen would stumble over is reported once, with its table
 // and question ID, and a store just built reports nothing.
 
-#include "storefixture.h"
+#include "fixture.h"
 
 #include "store/picturecheck.h"
 #include "store/schema.h"
@@ -34,7 +34,7 @@ QByteArray bmpHeader(quint32 infoSize)
 
 } // namespace
 
-class CheckTest : public QObject
+class TestCheck : public QObject
 {
     Q_OBJECT
 
@@ -45,7 +45,7 @@ private slots:
     void pictureSignature();
 };
 
-void CheckTest::problemsReported_data()
+void TestCheck::problemsReported_data()
 {
     QTest::addColumn<int>("exams");
     QTest::addColumn<QStringList>("changes");
@@ -127,7 +127,7 @@ void CheckTest::problemsReported_data()
         << QStringList{"table \"showans\": the second field must be \"id\""};
 }
 
-void CheckTest::problemsReported()
+void TestCheck::problemsReported()
 {
     QFETCH(int, exams);
     QFETCH(QStringList, changes);
@@ -151,7 +151,7 @@ void CheckTest::problemsReported()
     QCOMPARE(checkStore(store, exams, dir.path()), expected);
 }
 
-void CheckTest::pictureSignature_data()
+void TestCheck::pictureSignature_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
@@ -172,7 +172,7 @@ void CheckTest::pictureSignature_data()
     QTest::newRow("empty file") << QByteArray() << "is empty";
 }
 
-void CheckTest::pictureSignature()
+void TestCheck::pictureSignature()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
@@ -187,5 +187,5 @@ void CheckTest::pictureSignature()
     QCOMPARE(pictureProblem(path + QStringLiteral(".gone")), QStringLiteral("does not exist"));
 }
 
-QTEST_GUILESS_MAIN(CheckTest)
+QTEST_GUILESS_MAIN(TestCheck)
 #include "tst_check.moc"

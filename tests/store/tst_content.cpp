@@ -1,7 +1,7 @@
 // The content format: what authors write comes back unchanged from a built store, and every
 // kind of mistake is reported with its file and line.
 
-#include "storefixture.h"
+#include "fixture.h"
 
 #include "store/contentstore.h"
 #include "store/exhibittext.h"
@@ -89,7 +89,7 @@ QByteArray changed(const QByteArray& line, const QByteArray& replacement)
 
 } // namespace
 
-class ContentTest : public QObject
+class TestContent : public QObject
 {
     Q_OBJECT
 
@@ -107,7 +107,7 @@ private slots:
     void storeWithoutDescriptionsReadsAsBefore();
 };
 
-void ContentTest::buildThenDumpGivesTheSameText()
+void TestContent::buildThenDumpGivesTheSameText()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("zenq009.mdb"));
@@ -123,7 +123,7 @@ void ContentTest::buildThenDumpGivesTheSameText()
     QCOMPARE(files.value("exam1.zq").toUtf8(), canonicalExam);
 }
 
-void ContentTest::wrappedLinesJoin_data()
+void TestContent::wrappedLinesJoin_data()
 {
     QTest::addColumn<QString>("block");
     QTest::addColumn<QString>("value");
@@ -136,7 +136,7 @@ void ContentTest::wrappedLinesJoin_data()
         << "Rules:\n  -A INPUT -j DROP\n  -A INPUT -p tcp -j ACCEPT\nend";
 }
 
-void ContentTest::wrappedLinesJoin()
+void TestContent::wrappedLinesJoin()
 {
     QFETCH(QString, block);
     QFETCH(QString, value);
@@ -148,7 +148,7 @@ void ContentTest::wrappedLinesJoin()
     QCOMPARE(set.exams.value(1).value(0).question, value);
 }
 
-void ContentTest::brokenContent_data()
+void TestContent::brokenContent_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("expected");
@@ -216,7 +216,7 @@ void ContentTest::brokenContent_data()
         << fixture::testText().replace("author_name: Store Tests\n", "") << "1: @test has no \"author_name\" field";
 }
 
-void ContentTest::brokenContent()
+void TestContent::brokenContent()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, expected);
@@ -235,7 +235,7 @@ void ContentTest::brokenContent()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
-void ContentTest::incompleteContent_data()
+void TestContent::incompleteContent_data()
 {
     QTest::addColumn<QByteArray>("exam1");
     QTest::addColumn<QByteArray>("exam2");
@@ -251,7 +251,7 @@ void ContentTest::incompleteContent_data()
                                                      << "exam2.zq:3: exam 2 is given, but the store is to hold 1 exam";
 }
 
-void ContentTest::incompleteContent()
+void TestContent::incompleteContent()
 {
     QFETCH(QByteArray, exam1);
     QFETCH(QByteArray, exam2);
@@ -269,7 +269,7 @@ void ContentTest::incompleteContent()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
-void ContentTest::existingStoreIsKeptUnlessReplacing()
+void TestContent::existingStoreIsKeptUnlessReplacing()
 {
     QTemporaryDir dir;
     const QString path = fixture::buildStore(dir.path(), 1);
@@ -305,7 +305,7 @@ QByteArray exhibitQuestion(int id, const QByteArray& exhibit, const QByteArray& 
 
 } // namespace
 
-void ContentTest::pictureDescriptions_data()
+void TestContent::pictureDescriptions_data()
 {
     QTest::addColumn<QByteArray>("exam");
     QTest::addColumn<QString>("error");         // empty: the build succeeds
@@ -331,7 +331,7 @@ void ContentTest::pictureDescriptions_data()
         << QStringList() << false;
 }
 
-void ContentTest::pictureDescriptions()
+void TestContent::pictureDescriptions()
 {
     QFETCH(QByteArray, exam);
     QFETCH(QString, error);
@@ -364,7 +364,7 @@ void ContentTest::pictureDescriptions()
                 QCOMPARE(q.exhibitText, pair.section(QLatin1Char('='), 1));
 }
 
-void ContentTest::storeWithoutDescriptionsReadsAsBefore()
+void TestContent::storeWithoutDescriptionsReadsAsBefore()
 {
     // A store made before pictures had descriptions: its exam tables are all there is.
     QTemporaryDir dir;
@@ -386,5 +386,5 @@ void ContentTest::storeWithoutDescriptionsReadsAsBefore()
     QVERIFY(files.value("exam1.zq").contains(QStringLiteral("exhibit: exhibits/q3.png\n")));
 }
 
-QTEST_GUILESS_MAIN(ContentTest)
+QTEST_GUILESS_MAIN(TestContent)
 #include "tst_content.moc"

@@ -1,7 +1,7 @@
 // The screens' statement texts run as written: the dialect translation on its own, and every
 // statement text the screens use, run on a fixture store with its effect checked.
 
-#include "storefixture.h"
+#include "fixture.h"
 
 #include "store/boundview.h"
 #include "store/dialect.h"
@@ -62,7 +62,7 @@ QString viewRows(BoundView& view, const QStringList& fields)
 
 } // namespace
 
-class DialectTest : public QObject
+class TestDialect : public QObject
 {
     Q_OBJECT
 
@@ -75,7 +75,7 @@ private slots:
     void queryFunctionsGiveTheScreenTexts();
 };
 
-void DialectTest::translation_data()
+void TestDialect::translation_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
@@ -108,14 +108,14 @@ void DialectTest::translation_data()
                                                            << "SELECT 2 * 3 FROM t";
 }
 
-void DialectTest::translation()
+void TestDialect::translation()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(translateStatement(text), expected);
 }
 
-void DialectTest::screenStatementsRun_data()
+void TestDialect::screenStatementsRun_data()
 {
     QTest::addColumn<QStringList>("setup");
     QTest::addColumn<QString>("statement");
@@ -177,7 +177,7 @@ void DialectTest::screenStatementsRun_data()
     }
 }
 
-void DialectTest::screenStatementsRun()
+void TestDialect::screenStatementsRun()
 {
     QFETCH(QStringList, setup);
     QFETCH(QString, statement);
@@ -204,7 +204,7 @@ void DialectTest::screenStatementsRun()
     }
 }
 
-void DialectTest::queryFunctionsGiveTheScreenTexts_data()
+void TestDialect::queryFunctionsGiveTheScreenTexts_data()
 {
     QTest::addColumn<QString>("made");
     QTest::addColumn<QString>("expected");
@@ -218,12 +218,12 @@ void DialectTest::queryFunctionsGiveTheScreenTexts_data()
     QTest::newRow("no exam 0 bank") << bankTable(0) << QString();
 }
 
-void DialectTest::queryFunctionsGiveTheScreenTexts()
+void TestDialect::queryFunctionsGiveTheScreenTexts()
 {
     QFETCH(QString, made);
     QFETCH(QString, expected);
     QCOMPARE(made, expected);
 }
 
-QTEST_GUILESS_MAIN(DialectTest)
+QTEST_GUILESS_MAIN(TestDialect)
 #include "tst_dialect.moc"

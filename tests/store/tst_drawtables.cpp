@@ -1,7 +1,7 @@
 // The draw's statements: the stored range of an answer sheet, a bounded count, a seek by
 // key, the IDs of a range, and rows added to the draw table.
 
-#include "storefixture.h"
+#include "fixture.h"
 
 #include "store/drawtables.h"
 #include "store/store.h"
@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class DrawTablesTest : public QObject
+class TestDrawTables : public QObject
 {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ private:
     QString m_path;
 };
 
-void DrawTablesTest::init()
+void TestDrawTables::init()
 {
     m_dir = new QTemporaryDir;
     m_path = fixture::buildStore(m_dir->path());
@@ -40,13 +40,13 @@ void DrawTablesTest::init()
     QVERIFY2(m_store->open(m_path), qPrintable(m_store->error()));
 }
 
-void DrawTablesTest::cleanup()
+void TestDrawTables::cleanup()
 {
     delete m_store;
     delete m_dir;
 }
 
-void DrawTablesTest::rangeAndCountFollowStoredOrder()
+void TestDrawTables::rangeAndCountFollowStoredOrder()
 {
     // A row added last with a low ID stays last in stored order, as the draw expects.
     QVERIFY(fixture::runSql(m_path, QStringLiteral("INSERT INTO exam1 (ID, question) VALUES (0, 'late')")));
@@ -62,7 +62,7 @@ void DrawTablesTest::rangeAndCountFollowStoredOrder()
     QCOMPARE(tables.countUpTo(58).valueOr(-1), 4);
 }
 
-void DrawTablesTest::emptySheetHasNoRange()
+void TestDrawTables::emptySheetHasNoRange()
 {
     QVERIFY(fixture::runSql(m_path, QStringLiteral("DELETE FROM exam1")));
     DrawTables tables(*m_store, QStringLiteral("exam1"));
@@ -74,7 +74,7 @@ void DrawTablesTest::emptySheetHasNoRange()
     QVERIFY(tables.idsBetween(0, 100).valueOr({-1}).isEmpty());
 }
 
-void DrawTablesTest::missingTableIsNamed()
+void TestDrawTables::missingTableIsNamed()
 {
     DrawTables tables(*m_store, QStringLiteral("exam4"));
     const Result<> opened = tables.open();
@@ -83,7 +83,7 @@ void DrawTablesTest::missingTableIsNamed()
              QStringLiteral("The store \"%1\" is not a Brevantis store (table \"exam4\" is missing).").arg(m_path));
 }
 
-void DrawTablesTest::seekByKey_data()
+void TestDrawTables::seekByKey_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("found");
@@ -94,7 +94,7 @@ void DrawTablesTest::seekByKey_data()
     QTest::newRow("ID below the first") << 0 << false;
 }
 
-void DrawTablesTest::seekByKey()
+void TestDrawTables::seekByKey()
 {
     QFETCH(int, key);
     QFETCH(bool, found);
@@ -109,7 +109,7 @@ void DrawTablesTest::seekByKey()
     QCOMPARE(tables.idsBetween(0, 6).valueOr({}), (QList<qint64>{1, 2, 5}));
 }
 
-void DrawTablesTest::aKeyOnIdIsNeeded_data()
+void TestDrawTables::aKeyOnIdIsNeeded_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("accepted");
@@ -119,7 +119,7 @@ void DrawTablesTest::aKeyOnIdIsNeeded_data()
     QTest::newRow("no index at all") << "DROP INDEX primaryKey_exam1" << false;
 }
 
-void DrawTablesTest::aKeyOnIdIsNeeded()
+void TestDrawTables::aKeyOnIdIsNeeded()
 {
     QFETCH(QString, change);
     QFETCH(bool, accepted);
@@ -133,7 +133,7 @@ void DrawTablesTest::aKeyOnIdIsNeeded()
         QVERIFY2(opened.message().contains(QStringLiteral("has no unique index on ID")), qPrintable(opened.message()));
 }
 
-void DrawTablesTest::addedRowsAreSaved()
+void TestDrawTables::addedRowsAreSaved()
 {
     DrawTables tables(*m_store, QStringLiteral("exam1"));
     QVERIFY(tables.open());
@@ -147,7 +147,7 @@ void DrawTablesTest::addedRowsAreSaved()
     QCOMPARE(fixture::queryValue(m_path, QStringLiteral("SELECT count(*) FROM tblRandom")).toInt(), 0);
 }
 
-void DrawTablesTest::duplicateDrawIsRefused()
+void TestDrawTables::duplicateDrawIsRefused()
 {
     DrawTables tables(*m_store, QStringLiteral("exam1"));
     QVERIFY(tables.open());
@@ -159,5 +159,5 @@ void DrawTablesTest::duplicateDrawIsRefused()
     QCOMPARE(fixture::queryValue(m_path, QStringLiteral("SELECT count(*) FROM tblRandom")).toInt(), 1);
 }
 
-QTEST_GUILESS_MAIN(DrawTablesTest)
+QTEST_GUILESS_MAIN(TestDrawTables)
 #include "tst_drawtables.moc"

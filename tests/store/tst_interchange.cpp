@@ -2,7 +2,7 @@
 // (the questions that come in, the report of what did not), the round trips through each
 // format, and the store road of an import (one transaction, nothing half done).
 
-#include "storefixture.h"
+#include "fixture.h"
 
 #include "store/contentformat.h"
 #include "store/contentstore.h"
@@ -23,14 +23,6 @@ Q_DECLARE_METATYPE(InterchangeFormat)
 
 namespace
 {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // One line per question: id|type|question|answer1..4|correct|explanation|exhibit.
 QString summary(const QList<ContentQuestion>& questions)
@@ -77,7 +69,7 @@ const QByteArray noExplanation = "imported: question %1: no explanation; \"(no e
 
 } // namespace
 
-class InterchangeTest : public QObject
+class TestInterchange : public QObject
 {
     Q_OBJECT
 
@@ -111,7 +103,7 @@ private:
     QString m_previous;
 };
 
-void InterchangeTest::init()
+void TestInterchange::init()
 {
     // Relative names, so the report lines read as an author sees them.
     m_dir = std::make_unique<QTemporaryDir>();
@@ -119,17 +111,18 @@ void InterchangeTest::init()
     QDir::setCurrent(m_dir->path());
 }
 
-void InterchangeTest::cleanup()
+void TestInterchange::cleanup()
 {
     QDir::setCurrent(m_previous);
     m_dir.reset();
 }
 
-InterchangeOutcome InterchangeTest::importText(InterchangeFormat format, const QByteArray& text, bool pad,
+InterchangeOutcome TestInterchange::importText(InterchangeFormat format, const QByteArray& text, bool pad,
                                                const QString& folder)
 {
     const QString name = QStringLiteral("in.") + formatName(format);
-    writeFile(name, text);
+    if (!fixture::writeFile(name, text))
+        QTest::qFail("input not written", __FILE__, __LINE__);
     ImportOptions options;
     options.format = format;
     options.pad = pad;
@@ -137,7 +130,7 @@ InterchangeOutcome InterchangeTest::importText(InterchangeFormat format, const Q
     return importQuestions({name}, options);
 }
 
-void InterchangeTest::import_data()
+void TestInterchange::import_data()
 {
     QTest::addColumn<InterchangeFormat>("format");
     QTest::addColumn<QByteArray>("input");
@@ -289,7 +282,7 @@ void InterchangeTest::import_data()
                "in.moodle-xml:\"Essay\": skipped: a essay question; only multiple choice questions fit\n";
 }
 
-void InterchangeTest::import()
+void TestInterchange::import()
 {
     QFETCH(InterchangeFormat, format);
     QFETCH(QByteArray, input);
@@ -308,7 +301,7 @@ void InterchangeTest::import()
     QCOMPARE(outcome.questions, int(readExam(QStringLiteral("out/exam1.zq")).size()));
 }
 
-void InterchangeTest::unusableInput_data()
+void TestInterchange::unusableInput_data()
 {
     QTest::addColumn<InterchangeFormat>("format");
     QTest::addColumn<QByteArray>("input");
@@ -388,7 +381,7 @@ void InterchangeTest::unusableInput_data()
         << "in.moodle-xml:2: a document type declaration is not read";
 }
 
-void InterchangeTest::unusableInput()
+void TestInterchange::unusableInput()
 {
     QFETCH(InterchangeFormat, format);
     QFETCH(QByteArray, input);
@@ -401,7 +394,7 @@ void InterchangeTest::unusableInput()
     QVERIFY(!QFileInfo::exists(QStringLiteral("out")));
 }
 
-void InterchangeTest::moodlePictures()
+void TestInterchange::moodlePictures()
 {
     // The picture the text shows is the exhibit, its name made safe; another is reported.
     const QByteArray png = fixture::pngHeader();
@@ -423,11 +416,11 @@ void InterchangeTest::moodlePictures()
     QCOMPARE(QDir(QStringLiteral("out/exhibits")).entryList(QDir::Files), QStringList{"netmap.png"});
 }
 
-void InterchangeTest::nothingWrittenOnFailure()
+void TestInterchange::nothingWrittenOnFailure()
 {
     // A good file and a broken one: nothing of either is written.
-    writeFile(QStringLiteral("good.aiken"), "Q\nA. a\nB. b\nC. c\nD. d\nANSWER: A\n");
-    writeFile(QStringLiteral("bad.aiken"), "Q\nA. a\n");
+    QVERIFY(fixture::writeFile(QStringLiteral("good.aiken"), "Q\nA. a\nB. b\nC. c\nD. d\nANSWER: A\n"));
+    QVERIFY(fixture::writeFile(QStringLiteral("bad.aiken"), "Q\nA. a\n"));
     ImportOptions options;
     options.format = InterchangeFormat::Aiken;
     options.outputFolder = QStringLiteral("new/out");
@@ -436,14 +429,14 @@ void InterchangeTest::nothingWrittenOnFailure()
     QVERIFY(!QFileInfo::exists(QStringLiteral("new")));
 
     // An exam file already in the folder is left as it is.
-    writeFile(QStringLiteral("kept/exam1.zq"), "@exam 1\n");
+    QVERIFY(fixture::writeFile(QStringLiteral("kept/exam1.zq"), "@exam 1\n"));
     options.outputFolder = QStringLiteral("kept");
     outcome = importQuestions({"good.aiken"}, options);
     QCOMPARE(outcome.error, QStringLiteral("kept/exam1.zq already exists and was left as it is"));
     QCOMPARE(fixture::readFile(QStringLiteral("kept/exam1.zq")), QByteArray("@exam 1\n"));
 
     // A picture of the same name with other bytes stops the write before anything is written.
-    writeFile(QStringLiteral("clash/exhibits/q1.png"), "older picture");
+    QVERIFY(fixture::writeFile(QStringLiteral("clash/exhibits/q1.png"), "older picture"));
     const QByteArray xml = "<quiz><question type=\"multichoice\"><name><text>N</text></name><questiontext><text>T"
                            "</text><file name=\"q1.png\" encoding=\"base64\">" +
                            fixture::pngHeader().toBase64() +
@@ -467,7 +460,7 @@ void InterchangeTest::nothingWrittenOnFailure()
     QVERIFY(!QFileInfo::exists(QStringLiteral("big")));
 }
 
-void InterchangeTest::sampleRoundTrip_data()
+void TestInterchange::sampleRoundTrip_data()
 {
     QTest::addColumn<InterchangeFormat>("format");
     QTest::addColumn<QString>("edition");
@@ -480,7 +473,7 @@ void InterchangeTest::sampleRoundTrip_data()
     }
 }
 
-void InterchangeTest::sampleRoundTrip()
+void TestInterchange::sampleRoundTrip()
 {
     // The sample content out and back in: every text equal, the pictures too, and the store
     // built from it checks clean.
@@ -535,7 +528,7 @@ void InterchangeTest::sampleRoundTrip()
     QCOMPARE(checkStore(store, 1, QFileInfo(QStringLiteral("back")).absoluteFilePath()), QStringList());
 }
 
-void InterchangeTest::everyFieldRoundTrip_data()
+void TestInterchange::everyFieldRoundTrip_data()
 {
     QTest::addColumn<InterchangeFormat>("format");
     QTest::addColumn<QString>("expected");
@@ -554,19 +547,20 @@ void InterchangeTest::everyFieldRoundTrip_data()
         << InterchangeFormat::Aiken << "1|single_answer|Port of SSH?|21|22|23|443|2|(no explanation given)|";
 }
 
-void InterchangeTest::everyFieldRoundTrip()
+void TestInterchange::everyFieldRoundTrip()
 {
     QFETCH(InterchangeFormat, format);
     QFETCH(QString, expected);
 
-    writeFile(QStringLiteral("src/exam1.zq"),
-              "@exam 1\n\n@question 3\ntype: multiple_answer\nquestion:\n"
-              "  Which two commands {show} addresses: a=b ~c #d?\n\n    ip addr show\n    ifconfig -a\n"
-              "answer1: ip <addr>\nanswer2:\n  ifconfig (legacy)\n\n  see \"net-tools\"\nanswer3: ss -t & more\n"
-              "answer4:\n     leading blank\ncorrect: 1, 2\nexplanation:\n"
-              "  Both list interfaces; ss lists sockets. Größe\t– fine.\n\n"
-              "@question 17\ntype: single_answer\nquestion:\n  Port of SSH?\nanswer1: 21\nanswer2: 22\nanswer3: 23\n"
-              "answer4: 443\ncorrect: 2\nexplanation:\n  Because.\n");
+    QVERIFY(fixture::writeFile(
+        QStringLiteral("src/exam1.zq"),
+        "@exam 1\n\n@question 3\ntype: multiple_answer\nquestion:\n"
+        "  Which two commands {show} addresses: a=b ~c #d?\n\n    ip addr show\n    ifconfig -a\n"
+        "answer1: ip <addr>\nanswer2:\n  ifconfig (legacy)\n\n  see \"net-tools\"\nanswer3: ss -t & more\n"
+        "answer4:\n     leading blank\ncorrect: 1, 2\nexplanation:\n"
+        "  Both list interfaces; ss lists sockets. Größe\t– fine.\n\n"
+        "@question 17\ntype: single_answer\nquestion:\n  Port of SSH?\nanswer1: 21\nanswer2: 22\nanswer3: 23\n"
+        "answer4: 443\ncorrect: 2\nexplanation:\n  Because.\n"));
     ExportOptions out;
     out.format = format;
     out.output = QStringLiteral("bank.out");
@@ -580,7 +574,7 @@ void InterchangeTest::everyFieldRoundTrip()
     QCOMPARE(summary(readExam(QStringLiteral("back/exam1.zq"))), expected);
 }
 
-void InterchangeTest::writersAvoidWhatTheirReaderMisreads_data()
+void TestInterchange::writersAvoidWhatTheirReaderMisreads_data()
 {
     QTest::addColumn<InterchangeFormat>("format");
     QTest::addColumn<QString>("question");
@@ -601,7 +595,7 @@ void InterchangeTest::writersAvoidWhatTheirReaderMisreads_data()
            "Aiken\n";
 }
 
-void InterchangeTest::writersAvoidWhatTheirReaderMisreads()
+void TestInterchange::writersAvoidWhatTheirReaderMisreads()
 {
     // What a writer puts out, its own reader takes back as it was, or the writer says why not.
     QFETCH(InterchangeFormat, format);
@@ -616,7 +610,7 @@ void InterchangeTest::writersAvoidWhatTheirReaderMisreads()
     q.answers = {answer, QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
     q.correct = {true, false, false, false};
     q.explanation = QStringLiteral("e");
-    writeFile(QStringLiteral("src/exam1.zq"), formatExam(1, {q}).toUtf8());
+    QVERIFY(fixture::writeFile(QStringLiteral("src/exam1.zq"), formatExam(1, {q}).toUtf8()));
     ExportOptions out;
     out.format = format;
     out.output = QStringLiteral("bank.out");
@@ -636,7 +630,7 @@ void InterchangeTest::writersAvoidWhatTheirReaderMisreads()
     QCOMPARE(back.first().answers[0], answer);
 }
 
-void InterchangeTest::exportReportsWhatItDrops_data()
+void TestInterchange::exportReportsWhatItDrops_data()
 {
     QTest::addColumn<InterchangeFormat>("format");
     QTest::addColumn<int>("status");
@@ -656,7 +650,7 @@ void InterchangeTest::exportReportsWhatItDrops_data()
     QTest::newRow("moodle-xml carries everything") << InterchangeFormat::MoodleXml << 0 << "";
 }
 
-void InterchangeTest::exportReportsWhatItDrops()
+void TestInterchange::exportReportsWhatItDrops()
 {
     QFETCH(InterchangeFormat, format);
     QFETCH(int, status);
@@ -673,7 +667,7 @@ void InterchangeTest::exportReportsWhatItDrops()
     QVERIFY(QFileInfo::exists(QStringLiteral("bank.out")));
 }
 
-void InterchangeTest::intoStore()
+void TestInterchange::intoStore()
 {
     // New questions follow the store's highest ID, marks No on the answer sheet, the key in
     // the bank, the exhibit beside the store; the store still checks clean.
@@ -685,7 +679,7 @@ void InterchangeTest::intoStore()
                            "<single>false</single><answer fraction=\"50\"><text>a</text></answer><answer "
                            "fraction=\"0\"><text>b</text></answer><answer fraction=\"50\"><text>c</text></answer>"
                            "<answer fraction=\"0\"><text>d</text></answer></question></quiz>";
-    writeFile(QStringLiteral("in.xml"), xml);
+    QVERIFY(fixture::writeFile(QStringLiteral("in.xml"), xml));
     ImportOptions options;
     options.format = InterchangeFormat::MoodleXml;
     options.exam = 2;
@@ -704,7 +698,7 @@ void InterchangeTest::intoStore()
     QCOMPARE(checkStore(opened, 2, m_dir->path()), QStringList());
 }
 
-void InterchangeTest::intoStoreIsOneTransaction()
+void TestInterchange::intoStoreIsOneTransaction()
 {
     // The bank refuses the second question: the answer sheet keeps none of them either, and
     // the picture written for the first is taken away again.
@@ -715,8 +709,8 @@ void InterchangeTest::intoStoreIsOneTransaction()
         fixture::queryRows(store, "SELECT * FROM exam1") + "/" + fixture::queryRows(store, "SELECT * FROM exam11");
     QByteArray csv = "id,question,answer1,answer2,answer3,answer4,correct,explanation,exhibit\n"
                      "6,Q6,a,b,c,d,1,e,pics/six.png\n7,Q7,a,b,c,d,2,e,\n";
-    writeFile(QStringLiteral("in/bank.csv"), csv);
-    writeFile(QStringLiteral("in/pics/six.png"), fixture::pngHeader());
+    QVERIFY(fixture::writeFile(QStringLiteral("in/bank.csv"), csv));
+    QVERIFY(fixture::writeFile(QStringLiteral("in/pics/six.png"), fixture::pngHeader()));
     ImportOptions options;
     options.format = InterchangeFormat::Csv;
     options.intoStore = store;
@@ -729,7 +723,7 @@ void InterchangeTest::intoStoreIsOneTransaction()
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("pics"))));
 }
 
-void InterchangeTest::intoStoreRules_data()
+void TestInterchange::intoStoreRules_data()
 {
     QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<int>("exam");
@@ -754,7 +748,7 @@ void InterchangeTest::intoStoreRules_data()
         << "1,2,5";
 }
 
-void InterchangeTest::intoStoreRules()
+void TestInterchange::intoStoreRules()
 {
     QFETCH(QByteArray, csv);
     QFETCH(int, exam);
@@ -763,7 +757,7 @@ void InterchangeTest::intoStoreRules()
     QFETCH(QString, ids);
 
     fixture::buildStore(m_dir->path(), 1);
-    writeFile(QStringLiteral("in.csv"), csv);
+    QVERIFY(fixture::writeFile(QStringLiteral("in.csv"), csv));
     ImportOptions options;
     options.format = InterchangeFormat::Csv;
     options.exam = exam;
@@ -775,5 +769,5 @@ void InterchangeTest::intoStoreRules()
              ids);
 }
 
-QTEST_GUILESS_MAIN(InterchangeTest)
+QTEST_GUILESS_MAIN(TestInterchange)
 #include "tst_interchange.moc"

@@ -1,7 +1,7 @@
 // The tool's import and export commands as authors run them: options, messages, the report
 // (printed and as CSV) and the exit status (0 all came over, 1 some skipped, 2 unusable).
 
-#include "storefixture.h"
+#include "fixture.h"
 #include "toolrun.h"
 
 #include <QDir>
@@ -16,12 +16,11 @@ namespace
 {
 
 using toolrun::runTool;
-using toolrun::writeFile;
 using Result = toolrun::Run;
 
 } // namespace
 
-class InterchangeToolTest : public QObject
+class TestInterchangeTool : public QObject
 {
     Q_OBJECT
 
@@ -36,17 +35,17 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void InterchangeToolTest::init()
+void TestInterchangeTool::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     const QDir dir(m_dir->path());
-    writeFile(dir.filePath("one.aiken"), "Which port?\nA. 21\nB. 22\nC. 23\nD. 25\nANSWER: B\n");
-    writeFile(dir.filePath("mixed.gift"), "::1:: Q {=a ~b ~c ~d####e}\n\n::2:: Sky? {T}\n");
-    writeFile(dir.filePath("broken.gift"), "Q {=a ~b\n");
+    QVERIFY(fixture::writeFile(dir.filePath("one.aiken"), "Which port?\nA. 21\nB. 22\nC. 23\nD. 25\nANSWER: B\n"));
+    QVERIFY(fixture::writeFile(dir.filePath("mixed.gift"), "::1:: Q {=a ~b ~c ~d####e}\n\n::2:: Sky? {T}\n"));
+    QVERIFY(fixture::writeFile(dir.filePath("broken.gift"), "Q {=a ~b\n"));
     fixture::buildStore(dir.path(), 1, QStringLiteral("clean.mdb"));
 }
 
-void InterchangeToolTest::commands_data()
+void TestInterchangeTool::commands_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
@@ -104,7 +103,7 @@ void InterchangeToolTest::commands_data()
         << "zenq-store: clean.mdb has no questions in exam 2" << QStringList();
 }
 
-void InterchangeToolTest::commands()
+void TestInterchangeTool::commands()
 {
     QFETCH(QStringList, args);
     QFETCH(int, status);
@@ -120,7 +119,7 @@ void InterchangeToolTest::commands()
         QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("out"))));
 }
 
-void InterchangeToolTest::reportAsCsv()
+void TestInterchangeTool::reportAsCsv()
 {
     const Result result =
         runTool(m_dir->path(), {"import", "--from", "gift", "--dry-run", "--report", "report.csv", "mixed.gift"});
@@ -131,7 +130,7 @@ void InterchangeToolTest::reportAsCsv()
                         "fit\"\r\n"));
 }
 
-void InterchangeToolTest::exportImportBuildCheck()
+void TestInterchangeTool::exportImportBuildCheck()
 {
     // The way the README shows it: a store out to Moodle XML, back in as content, built and
     // checked, its exhibit carried inside the XML.
@@ -140,7 +139,7 @@ void InterchangeToolTest::exportImportBuildCheck()
     const Result imported = runTool(dir.path(), {"import", "--from", "moodle-xml", "-o", "back", "bank.xml"});
     QCOMPARE(imported.status, 0);
     QCOMPARE(fixture::readFile(dir.filePath("back/exhibits/q5.png")), fixture::pngHeader());
-    writeFile(dir.filePath("back/test.zq"), fixture::testText());
+    QVERIFY(fixture::writeFile(dir.filePath("back/test.zq"), fixture::testText()));
     QCOMPARE(fixture::readFile(dir.filePath("back/exam1.zq")), fixture::examText(1));
     const Result built = runTool(dir.path(), {"build", "-o", "back/zenq009.mdb", "back/test.zq", "back/exam1.zq"});
     QCOMPARE(built.status, 0);
@@ -148,5 +147,5 @@ void InterchangeToolTest::exportImportBuildCheck()
     QVERIFY2(checked.status == 0, qPrintable(checked.output));
 }
 
-QTEST_GUILESS_MAIN(InterchangeToolTest)
+QTEST_GUILESS_MAIN(TestInterchangeTool)
 #include "tst_interchangetool.moc"

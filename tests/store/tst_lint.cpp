@@ -1,7 +1,7 @@
 // The content review: each kind of finding on a small bank that shows it, the level it gets,
 // the figures per exam, and reading a store or a content folder.
 
-#include "storefixture.h"
+#include "fixture.h"
 
 #include "store/contentstore.h"
 #include "store/lint.h"
@@ -73,7 +73,7 @@ Q withQuestion(Q q, const QString& question)
 
 Q_DECLARE_METATYPE(Q)
 
-class LintTest : public QObject
+class TestLint : public QObject
 {
     Q_OBJECT
 
@@ -92,7 +92,7 @@ private slots:
     void unreadableInputIsReported();
 };
 
-void LintTest::findings_data()
+void TestLint::findings_data()
 {
     QTest::addColumn<Q>("question");
     QTest::addColumn<QString>("expected"); // a finding that must be there; empty: none at all
@@ -164,7 +164,7 @@ void LintTest::findings_data()
     QTest::newRow("long key paraphrased by its words") << q << QString();
 }
 
-void LintTest::findings()
+void TestLint::findings()
 {
     QFETCH(Q, question);
     QFETCH(QString, expected);
@@ -178,7 +178,7 @@ void LintTest::findings()
     QCOMPARE(report.errors() > 0, expected.contains(QLatin1String(" error: ")));
 }
 
-void LintTest::onePictureNeedsOneText()
+void TestLint::onePictureNeedsOneText()
 {
     Q described;
     described.question = QStringLiteral("Refer to the exhibit. Which port is listening?");
@@ -194,7 +194,7 @@ void LintTest::onePictureNeedsOneText()
     QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
-void LintTest::nearDuplicates_data()
+void TestLint::nearDuplicates_data()
 {
     QTest::addColumn<Q>("other");
     QTest::addColumn<int>("otherExam");
@@ -228,7 +228,7 @@ void LintTest::nearDuplicates_data()
     QTest::newRow("same subject, different question") << other << 2 << 0.6 << false;
 }
 
-void LintTest::nearDuplicates()
+void TestLint::nearDuplicates()
 {
     QFETCH(Q, other);
     QFETCH(int, otherExam);
@@ -255,7 +255,7 @@ void LintTest::nearDuplicates()
     QCOMPARE(report.errors(), 0);
 }
 
-void LintTest::longestKeyShareAndKeySpread()
+void TestLint::longestKeyShareAndKeySpread()
 {
     // Twelve single-answer questions, every key in position 1; the first four keys are
     // the longest choice, two of them by far.
@@ -293,7 +293,7 @@ void LintTest::longestKeyShareAndKeySpread()
     QCOMPARE(formatLintReport(report).last(), QStringLiteral("0 errors, 6 warnings."));
 }
 
-void LintTest::spellingVariants_data()
+void TestLint::spellingVariants_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
@@ -318,7 +318,7 @@ void LintTest::spellingVariants_data()
                                                       << "";
 }
 
-void LintTest::spellingVariants()
+void TestLint::spellingVariants()
 {
     QFETCH(QString, first);
     QFETCH(QString, second);
@@ -347,7 +347,7 @@ void LintTest::spellingVariants()
     }
 }
 
-void LintTest::readsAFolderAndAStoreAlike()
+void TestLint::readsAFolderAndAStoreAlike()
 {
     QTemporaryDir dir;
     const QString store = fixture::buildStore(dir.path(), 2);
@@ -368,7 +368,7 @@ void LintTest::readsAFolderAndAStoreAlike()
     QCOMPARE(formatLintReport(lintContent(fromStore)), formatLintReport(lintContent(fromFolder)));
 }
 
-void LintTest::emptyExplanationInAStoreIsAnError()
+void TestLint::emptyExplanationInAStoreIsAnError()
 {
     // The content format refuses an empty field, so only a store can hold one.
     QTemporaryDir dir;
@@ -382,7 +382,7 @@ void LintTest::emptyExplanationInAStoreIsAnError()
     QCOMPARE(report.errors(), 1);
 }
 
-void LintTest::unreadableInputIsReported_data()
+void TestLint::unreadableInputIsReported_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
@@ -395,7 +395,7 @@ void LintTest::unreadableInputIsReported_data()
                                                << "bad.zq:2: @question needs a whole number ID";
 }
 
-void LintTest::unreadableInputIsReported()
+void TestLint::unreadableInputIsReported()
 {
     QFETCH(QString, name);
     QFETCH(QString, expected);
@@ -414,5 +414,5 @@ void LintTest::unreadableInputIsReported()
     QVERIFY2(error.contains(expected), qPrintable(error));
 }
 
-QTEST_GUILESS_MAIN(LintTest)
+QTEST_GUILESS_MAIN(TestLint)
 #include "tst_lint.moc"

@@ -2,8 +2,8 @@
 // bound values land with the engine type the store expects, failures in any step are told,
 // and nothing stays open between calls or after the store closes.
 
+#include "fixture.h"
 #include "plainsqlite.h"
-#include "storefixture.h"
 
 #include "store/statement.h"
 #include "store/store.h"
@@ -17,7 +17,7 @@
 #include <limits>
 #include <memory>
 
-class StatementTest : public QObject
+class TestStatement : public QObject
 {
     Q_OBJECT
 
@@ -69,7 +69,7 @@ int openHandlesOn(const QString& path)
 
 } // namespace
 
-void StatementTest::init()
+void TestStatement::init()
 {
     m_dir = new QTemporaryDir;
     m_path = fixture::buildStore(m_dir->path(), 1);
@@ -78,14 +78,14 @@ void StatementTest::init()
     QVERIFY2(m_store->open(m_path), qPrintable(m_store->error()));
 }
 
-void StatementTest::cleanup()
+void TestStatement::cleanup()
 {
     delete m_store;
     m_store = nullptr;
     delete m_dir;
 }
 
-void StatementTest::readsValuesTyped_data()
+void TestStatement::readsValuesTyped_data()
 {
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QVariant>("expected");
@@ -107,7 +107,7 @@ void StatementTest::readsValuesTyped_data()
                                  << QVariant(qlonglong(0));
 }
 
-void StatementTest::readsValuesTyped()
+void TestStatement::readsValuesTyped()
 {
     QFETCH(QString, expression);
     QFETCH(QVariant, expected);
@@ -122,7 +122,7 @@ void StatementTest::readsValuesTyped()
     QVERIFY(!statement.failed());
 }
 
-void StatementTest::readsColumnsByName()
+void TestStatement::readsColumnsByName()
 {
     Statement statement(*m_store);
     QVERIFY(
@@ -133,7 +133,7 @@ void StatementTest::readsColumnsByName()
     QVERIFY(!statement.value(QStringLiteral("answer1")).isValid());
 }
 
-void StatementTest::bindsValuesByType_data()
+void TestStatement::bindsValuesByType_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("type");
@@ -160,7 +160,7 @@ void StatementTest::bindsValuesByType_data()
                               << "";
 }
 
-void StatementTest::bindsValuesByType()
+void TestStatement::bindsValuesByType()
 {
     QFETCH(QVariant, value);
     QFETCH(QString, type);
@@ -175,7 +175,7 @@ void StatementTest::bindsValuesByType()
         QCOMPARE(fixture::queryValue(m_path, QStringLiteral("SELECT CAST(v AS TEXT) FROM probe")).toString(), text);
 }
 
-void StatementTest::rerunsWithNewValues()
+void TestStatement::rerunsWithNewValues()
 {
     // The draw prepares its seek once and runs it hundreds of times.
     Statement seek(*m_store);
@@ -190,7 +190,7 @@ void StatementTest::rerunsWithNewValues()
     }
 }
 
-void StatementTest::failures_data()
+void TestStatement::failures_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantList>("values");
@@ -204,7 +204,7 @@ void StatementTest::failures_data()
         << "INSERT INTO probe (id, v) VALUES (1, 'again')" << QVariantList{} << true << "UNIQUE constraint failed";
 }
 
-void StatementTest::failures()
+void TestStatement::failures()
 {
     QFETCH(QString, sql);
     QFETCH(QVariantList, values);
@@ -227,7 +227,7 @@ void StatementTest::failures()
     QVERIFY(fixture::runSql(m_path, QStringLiteral("INSERT INTO probe (id, v) VALUES (2, 'second')")));
 }
 
-void StatementTest::failureAfterTheFirstRowIsTold()
+void TestStatement::failureAfterTheFirstRowIsTold()
 {
     // The second row overflows an integer: the engine fails in the middle of the rows.
     Statement statement(*m_store);
@@ -241,7 +241,7 @@ void StatementTest::failureAfterTheFirstRowIsTold()
     QVERIFY2(m_store->error().contains(QLatin1String("integer overflow")), qPrintable(m_store->error()));
 }
 
-void StatementTest::holdsNoLockBetweenCalls_data()
+void TestStatement::holdsNoLockBetweenCalls_data()
 {
     QTest::addColumn<int>("rowsRead");
     QTest::addColumn<bool>("finished");
@@ -250,7 +250,7 @@ void StatementTest::holdsNoLockBetweenCalls_data()
     QTest::newRow("run, no row read, finished") << 0 << true;
 }
 
-void StatementTest::holdsNoLockBetweenCalls()
+void TestStatement::holdsNoLockBetweenCalls()
 {
     QFETCH(int, rowsRead);
     QFETCH(bool, finished);
@@ -270,7 +270,7 @@ void StatementTest::holdsNoLockBetweenCalls()
     QVERIFY2(other.exec(QStringLiteral("DELETE FROM probe")), qPrintable(other.error()));
 }
 
-void StatementTest::closingTheStoreFinalisesItsStatements()
+void TestStatement::closingTheStoreFinalisesItsStatements()
 {
     Statement live(*m_store);
     QVERIFY(live.run(QStringLiteral("SELECT ID FROM exam1 ORDER BY ID"), {}, false));
@@ -295,7 +295,7 @@ void StatementTest::closingTheStoreFinalisesItsStatements()
     QCOMPARE(again.value(0).toInt(), 3);
 }
 
-void StatementTest::statementsFollowAMovedStore()
+void TestStatement::statementsFollowAMovedStore()
 {
     // The exam view takes over the connection its questions were drawn on.
     auto first = std::make_unique<Store>();
@@ -315,7 +315,7 @@ void StatementTest::statementsFollowAMovedStore()
 #endif
 }
 
-void StatementTest::viewColumnsKeepTheirTables()
+void TestStatement::viewColumnsKeepTheirTables()
 {
     // Editable views send each column back to the table it came from.
     Statement join(*m_store);
@@ -331,5 +331,5 @@ void StatementTest::viewColumnsKeepTheirTables()
     QCOMPARE(join.columnTable(2), QString());
 }
 
-QTEST_GUILESS_MAIN(StatementTest)
+QTEST_GUILESS_MAIN(TestStatement)
 #include "tst_statement.moc"

@@ -1,8 +1,8 @@
 // The content tool as authors and the build run it: its commands, messages and exit status
 // (0 done, 1 problems or failure, 2 wrong command line).
 
+#include "fixture.h"
 #include "shell/userstore.h"
-#include "storefixture.h"
 #include "toolrun.h"
 
 #include <QDir>
@@ -19,12 +19,11 @@ namespace
 const QByteArray handEdited = "@exam 1\n# edited by hand, not yet built\n";
 
 using toolrun::runTool;
-using toolrun::writeFile;
 using Result = toolrun::Run;
 
 } // namespace
 
-class ToolTest : public QObject
+class TestTool : public QObject
 {
     Q_OBJECT
 
@@ -39,26 +38,26 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void ToolTest::init()
+void TestTool::init()
 {
     // Content files, a clean Demo store and one with marks left on it.
     m_dir = std::make_unique<QTemporaryDir>();
     const QDir dir(m_dir->path());
-    writeFile(dir.filePath("test.zq"), fixture::testText());
-    writeFile(dir.filePath("exam1.zq"), fixture::examText(1));
-    writeFile(dir.filePath("bad.zq"), "@exam 1\n@question x\n");
+    QVERIFY(fixture::writeFile(dir.filePath("test.zq"), fixture::testText()));
+    QVERIFY(fixture::writeFile(dir.filePath("exam1.zq"), fixture::examText(1)));
+    QVERIFY(fixture::writeFile(dir.filePath("bad.zq"), "@exam 1\n@question x\n"));
     QVERIFY(dir.mkpath("faulty"));
-    writeFile(dir.filePath("faulty/exam1.zq"),
-              fixture::examText(1).replace("Exam 1 question 1", "Refer to the exhibit."));
+    QVERIFY(fixture::writeFile(dir.filePath("faulty/exam1.zq"),
+                               fixture::examText(1).replace("Exam 1 question 1", "Refer to the exhibit.")));
     // A folder of content an author has been editing.
     QVERIFY(dir.mkpath(QStringLiteral("edited")));
-    writeFile(dir.filePath("edited/exam1.zq"), handEdited);
+    QVERIFY(fixture::writeFile(dir.filePath("edited/exam1.zq"), handEdited));
     fixture::buildStore(dir.path(), 1, QStringLiteral("clean.mdb"));
     const QString marked = fixture::buildStore(dir.path(), 1, QStringLiteral("marked.mdb"));
     QVERIFY(fixture::runSql(marked, QStringLiteral("UPDATE exam1 SET correctanswer2 = 1 WHERE ID = 1")));
 }
 
-void ToolTest::commands_data()
+void TestTool::commands_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
@@ -127,7 +126,7 @@ void ToolTest::commands_data()
                                         << "dump needs exactly one store file";
 }
 
-void ToolTest::commands()
+void TestTool::commands()
 {
     QFETCH(QStringList, args);
     QFETCH(int, status);
@@ -144,7 +143,7 @@ void ToolTest::commands()
     QCOMPARE(QFile::exists(m_dir->filePath(QStringLiteral("edited/test.zq"))), replaced);
 }
 
-void ToolTest::buildThenDumpGivesTheInputBack()
+void TestTool::buildThenDumpGivesTheInputBack()
 {
     const Result built = runTool(m_dir->path(), {"build", "-o", "run/zenq009.mdb", "test.zq", "exam1.zq"});
     QCOMPARE(built.status, 0);
@@ -161,7 +160,7 @@ void ToolTest::buildThenDumpGivesTheInputBack()
     QCOMPARE(fixture::readFile(m_dir->filePath(QStringLiteral("text/exam1.zq"))), fixture::examText(1));
 }
 
-void ToolTest::buildWritesTheContentVersion()
+void TestTool::buildWritesTheContentVersion()
 {
     const Result built =
         runTool(m_dir->path(), {"build", "-o", "versioned.mdb", "--content-version", "7", "test.zq", "exam1.zq"});
@@ -173,5 +172,5 @@ void ToolTest::buildWritesTheContentVersion()
     QCOMPARE(runTool(m_dir->path(), {"check", "versioned.mdb"}).status, 0);
 }
 
-QTEST_GUILESS_MAIN(ToolTest)
+QTEST_GUILESS_MAIN(TestTool)
 #include "tst_tool.moc"

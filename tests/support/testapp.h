@@ -16,6 +16,23 @@
 
 #include <memory>
 
+// Stands in for a screen owned elsewhere: a bare window, so a test sees only where the screen
+// under test hands over, not what the next one does.
+class StandIn : public Screen
+{
+public:
+    StandIn(AppContext& context, const QString& handle) : Screen(context, handle) {}
+
+protected:
+    QWidget* build() override { return new QWidget(nullptr, Qt::Window); }
+};
+
+// The profile of an edition as a test table names it: "demo" or "pro".
+inline const EditionProfile& editionNamed(const QString& edition)
+{
+    return edition == QLatin1String("demo") ? demoProfile() : proProfile();
+}
+
 // One run of a program for a test: an edition's profile, scripted window services, every
 // screen registered, and a fresh working directory where a test may put a store.
 struct TestApp {
@@ -28,6 +45,12 @@ struct TestApp {
     ~TestApp() { QDir::setCurrent(previousDir); }
 
     Screen* screen(const QString& handle) { return context.screens.get(handle); }
+    // Puts a StandIn in place of each screen named.
+    void standIn(const QStringList& handles)
+    {
+        for (const QString& handle : handles)
+            context.screens.add(handle, [handle](AppContext& c) { return std::make_unique<StandIn>(c, handle); });
+    }
     template <class T> T* control(const QString& handle, const QString& name)
     {
         Screen* s = screen(handle);

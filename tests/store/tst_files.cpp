@@ -3,8 +3,8 @@
 // fault in its own words and with the engine's code.
 
 #include "faultvfs.h"
+#include "fixture.h"
 #include "plainsqlite.h"
-#include "storefixture.h"
 
 #include "store/boundview.h"
 #include "store/drawtables.h"
@@ -35,21 +35,6 @@ enum class BadFile {
 
 const QString storeName = QStringLiteral("zenq09.mdb");
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-void makeOtherProgramsDatabase(const QString& path)
-{
-    PlainSqlite db(path, true);
-    QVERIFY(db.ok());
-    QVERIFY(db.exec(QStringLiteral("CREATE TABLE contacts (name TEXT, phone TEXT)")));
-    QVERIFY(db.exec(QStringLiteral("INSERT INTO contacts VALUES ('Ann', '555 0100')")));
-}
-
 void prepare(BadFile kind, const QString& dir)
 {
     const QString path = QDir(dir).filePath(storeName);
@@ -57,7 +42,7 @@ void prepare(BadFile kind, const QString& dir)
     case BadFile::Missing:
         break;
     case BadFile::Empty:
-        writeFile(path, {});
+        QVERIFY(fixture::writeFile(path, {}));
         break;
     case BadFile::RandomBytes: {
         QByteArray bytes;
@@ -67,21 +52,21 @@ void prepare(BadFile kind, const QString& dir)
             bytes.append(char(state >> 24));
         }
         bytes[0] = '\x01';
-        writeFile(path, bytes);
+        QVERIFY(fixture::writeFile(path, bytes));
         break;
     }
     case BadFile::WebPage:
-        writeFile(path, "<!DOCTYPE html>\n<html><head><title>Download</title></head>"
-                        "<body><p>Your download will start shortly.</p></body></html>\n");
+        QVERIFY(fixture::writeFile(path, "<!DOCTYPE html>\n<html><head><title>Download</title></head>"
+                                         "<body><p>Your download will start shortly.</p></body></html>\n"));
         break;
     case BadFile::Truncated: {
         fixture::buildStore(dir);
         const QByteArray whole = fixture::readFile(path);
-        writeFile(path, whole.left(whole.size() / 2));
+        QVERIFY(fixture::writeFile(path, whole.left(whole.size() / 2)));
         break;
     }
     case BadFile::OtherProgram:
-        makeOtherProgramsDatabase(path);
+        QVERIFY(fixture::otherProgramsDatabase(path));
         break;
     case BadFile::MissingTable:
         fixture::buildStore(dir);
@@ -100,7 +85,7 @@ void prepare(BadFile kind, const QString& dir)
 
 } // namespace
 
-class StoreFilesTest : public QObject
+class TestFiles : public QObject
 {
     Q_OBJECT
 
@@ -131,7 +116,7 @@ enum class WriteFault {
     MissingField
 };
 
-void StoreFilesTest::aRefusedWriteSaysWhy_data()
+void TestFiles::aRefusedWriteSaysWhy_data()
 {
     QTest::addColumn<WriteFault>("fault");
     QTest::addColumn<int>("code");
@@ -160,7 +145,7 @@ void StoreFilesTest::aRefusedWriteSaysWhy_data()
         << QStringLiteral("The store \"zenq09.mdb\" is not a Brevantis store (field \"correctanswer1\" is missing).");
 }
 
-void StoreFilesTest::aRefusedWriteSaysWhy()
+void TestFiles::aRefusedWriteSaysWhy()
 {
     QFETCH(WriteFault, fault);
     QFETCH(int, code);
@@ -228,17 +213,17 @@ void StoreFilesTest::aRefusedWriteSaysWhy()
                  qPrintable(store.error()));
 }
 
-void StoreFilesTest::init()
+void TestFiles::init()
 {
     m_previousDir = QDir::currentPath();
 }
 
-void StoreFilesTest::cleanup()
+void TestFiles::cleanup()
 {
     QDir::setCurrent(m_previousDir);
 }
 
-void StoreFilesTest::badStoreFile_data()
+void TestFiles::badStoreFile_data()
 {
     QTest::addColumn<BadFile>("kind");
     QTest::addColumn<QString>("expected");
@@ -258,7 +243,7 @@ void StoreFilesTest::badStoreFile_data()
         << BadFile::ReadOnly << "The change could not be saved to the store \"zenq09.mdb\": the file is read-only.";
 }
 
-void StoreFilesTest::badStoreFile()
+void TestFiles::badStoreFile()
 {
     QFETCH(BadFile, kind);
     QFETCH(QString, expected);
@@ -298,7 +283,7 @@ void StoreFilesTest::badStoreFile()
 
 enum class Writer { ViewMove, Statement, DynasetRow };
 
-void StoreFilesTest::writeVisibleToOtherConnections_data()
+void TestFiles::writeVisibleToOtherConnections_data()
 {
     QTest::addColumn<Writer>("writer");
     QTest::addColumn<QString>("probe");
@@ -314,7 +299,7 @@ void StoreFilesTest::writeVisibleToOtherConnections_data()
                                            << "5";
 }
 
-void StoreFilesTest::writeVisibleToOtherConnections()
+void TestFiles::writeVisibleToOtherConnections()
 {
     QFETCH(Writer, writer);
     QFETCH(QString, probe);
@@ -356,7 +341,7 @@ void StoreFilesTest::writeVisibleToOtherConnections()
     QCOMPARE(reader.field(QStringLiteral("value")).toString(), expected);
 }
 
-void StoreFilesTest::openViewSeesWritesAfterRefresh()
+void TestFiles::openViewSeesWritesAfterRefresh()
 {
     QTemporaryDir dir;
     const QString path = fixture::buildStore(dir.path());
@@ -374,7 +359,7 @@ void StoreFilesTest::openViewSeesWritesAfterRefresh()
     QCOMPARE(view.recordCount(), 2);
 }
 
-void StoreFilesTest::writeToRemovedStoreIsReported()
+void TestFiles::writeToRemovedStoreIsReported()
 {
     QTemporaryDir dir;
     const QString path = fixture::buildStore(dir.path());
@@ -395,5 +380,5 @@ void StoreFilesTest::writeToRemovedStoreIsReported()
     QVERIFY(!QFile::exists(path));
 }
 
-QTEST_GUILESS_MAIN(StoreFilesTest)
-#include "tst_storefiles.moc"
+QTEST_GUILESS_MAIN(TestFiles)
+#include "tst_files.moc"
