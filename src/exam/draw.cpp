@@ -76,9 +76,8 @@ Result<> Draw::checkFields() const
     const QString table = m_store.resolveTable(m_table);
     if (table.isEmpty())
         return {};
-    const QStringList present = m_store.columnNames(table);
     for (const QString& field : questionFieldNames()) {
-        if (!present.contains(field, Qt::CaseInsensitive))
+        if (!m_store.hasColumn(table, field))
             return Failure{storeErrorMessage(m_storeFile, SQLITE_ERROR,
                                              QStringLiteral("no such column: %1.%2").arg(m_table, field),
                                              StoreAction::Read),
@@ -140,13 +139,16 @@ DrawResult Draw::run()
         return Failure{m_store.error().isEmpty() ? QStringLiteral("The store \"%1\" is not open.").arg(m_storeFile)
                                                  : m_store.error(),
                        m_store.errorCode()};
+    // The transaction begins before the catalogue is read: it writes nothing until the
+    // draw table is cleared, and every read in it shares one lock on the file instead of
+    // taking and dropping one each.
+    Transaction transaction(m_store);
+    if (!transaction.began())
+        return m_store.failure();
     if (auto fields = checkFields(); !fields)
         return fields.failure();
     if (auto opened = m_tables.open(); !opened)
         return opened.failure();
-    Transaction transaction(m_store);
-    if (!transaction.began())
-        return m_store.failure();
     if (auto cleared = m_tables.clearDrawn(); !cleared)
         return cleared.failure();
 

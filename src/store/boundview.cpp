@@ -111,6 +111,7 @@ void BoundView::clearRows()
 {
     m_readRow.reset();
     m_columnCache.clear();
+    m_recentNames.fill({});
     m_columns.clear();
     m_keys.clear();
     m_rows.clear();
@@ -211,11 +212,8 @@ bool BoundView::loadQuery(const QString& text)
     for (int i = 0; i < columns; ++i)
         m_columns.append({query.columnName(i), query.columnTable(i)});
     while (query.next()) {
-        QVariantList row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row.append(query.value(i));
-        m_rows.append(row);
+        QueryRow& row = m_rows.emplace_back();
+        query.copyRow(row.raw);
     }
     if (query.failed()) {
         m_error = m_store.error();
@@ -230,7 +228,13 @@ bool BoundView::fetchCurrent()
     if (!hasCurrentRow())
         return true;
     if (!m_tableSource) {
-        m_current = m_rows.at(m_pos);
+        QueryRow& row = m_rows[m_pos];
+        if (row.values.isEmpty()) {
+            row.values.reserve(row.raw.size());
+            for (int i = 0; i < row.raw.size(); ++i)
+                row.values.append(row.raw.value(i));
+        }
+        m_current = row.values;
         return true;
     }
     if (!m_readRow || !m_readRow->isPrepared()) {
@@ -347,6 +351,18 @@ bool BoundView::movePrevious()
 }
 
 int BoundView::columnIndex(const QString& name) const
+{
+    RecentName& recent = m_recentNames[(quintptr(name.constData()) >> 3) % m_recentNames.size()];
+    // The same text in the same place is almost always the same literal; comparing the texts
+    // as well keeps a string that merely reuses the place from being taken for it.
+    if (recent.index >= 0 && recent.name.constData() == name.constData() && recent.name == name)
+        return recent.index;
+    const int index = cachedColumnIndex(name);
+    recent = {name, index};
+    return index;
+}
+
+int BoundView::cachedColumnIndex(const QString& name) const
 {
     const auto cached = m_columnCache.constFind(name);
     if (cached != m_columnCache.cend())
@@ -500,7 +516,7 @@ bool BoundView::writePending()
         }
     }
     if (!m_tableSource)
-        m_rows[m_pos] = m_current;
+        m_rows[m_pos].values = m_current;
     m_pending.clear();
     return true;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <optional>
 
 enum class ViewKind { Dynaset, Snapshot }; // editable / read-only
@@ -91,6 +92,7 @@ private:
     bool moveTo(int target);
     bool writePending();
     int columnIndex(const QString& name) const;
+    int cachedColumnIndex(const QString& name) const;
     int findColumn(const QString& name) const;
     int keyColumn(const QString& table) const;
     bool tableHasField(const QString& table, const QString& field);
@@ -107,7 +109,13 @@ private:
     QString m_table;
     QList<Column> m_columns;
     QList<qint64> m_keys;
-    QList<QVariantList> m_rows;
+    // A query's rows as the engine gave them; a row becomes QVariants when it is first
+    // visited (a screen reads one row of many), and keeps its saved edits from then on.
+    struct QueryRow {
+        Statement::RawRow raw;
+        QVariantList values;
+    };
+    QList<QueryRow> m_rows;
     QVariantList m_current;
     int m_pos = -1;
     QMap<int, QVariant> m_pending;
@@ -116,5 +124,12 @@ private:
     std::optional<Statement> m_readRow;
     // Screens ask for the same few names on every move; each is looked up once.
     mutable QHash<QString, int> m_columnCache;
+    // In front of that, the names last asked for by where their text lies: a screen passes
+    // the same string literals every time, and a literal is found again without hashing it.
+    struct RecentName {
+        QString name;
+        int index = -1;
+    };
+    mutable std::array<RecentName, 32> m_recentNames;
     mutable QString m_error;
 };
