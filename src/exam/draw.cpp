@@ -246,7 +246,7 @@ DrawResult drawAndOpenExam(BoundView& view, const QString& storeFile, int exam, 
     view.setConnect(QStringLiteral(";pwd=") + storePassword());
     view.setSource(examJoinQuery(exam));
     view.setKind(ViewKind::Dynaset);
-    if (!view.open(std::move(connection)))
-        return Failure{view.error()};
+    if (auto opened = view.open(std::move(connection)); !opened)
+        return opened.failure();
     return DrawOutcome::Drawn;
 }

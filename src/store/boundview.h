@@ -40,21 +40,21 @@ public:
     void setKind(ViewKind kind);
     ViewKind kind() const;
 
-    bool open();
+    Result<> open();
     // Opens on a connection already made to the view's file, e.g. the one the exam's
     // questions were just drawn on: the file is not opened and its catalogue not read again.
-    bool open(Store&& connection);
-    bool refresh();
+    Result<> open(Store&& connection);
+    Result<> refresh();
     void close();
     bool isOpen() const;
 
-    // Each move first writes the pending edits of the row it leaves. A move returns true
-    // when a row is current afterwards; a failed write keeps the cursor where it was and
-    // returns false with error() set.
-    bool moveFirst();
-    bool moveLast();
-    bool moveNext();
-    bool movePrevious();
+    // Each move first writes the pending edits of the row it leaves. A move succeeds when a
+    // row is current afterwards; a failed write keeps the cursor where it was. Every failure
+    // is also kept in error() for the screens that show it later.
+    Result<> moveFirst();
+    Result<> moveLast();
+    Result<> moveNext();
+    Result<> movePrevious();
     bool bof() const;
     bool eof() const;
     int recordCount() const;
@@ -66,11 +66,11 @@ public:
     // name gives the first column of that name.
     QVariant field(const QString& name) const;
     bool hasField(const QString& name) const;
-    bool setField(const QString& name, const QVariant& value);
+    Result<> setField(const QString& name, const QVariant& value);
     // Edits of the current row not yet written.
     bool hasPendingEdits() const { return !m_pending.isEmpty(); }
     // Adds and saves a row of the source table with the field at `position` (0-based) set.
-    bool addRow(int position, const QVariant& value);
+    Result<> addRow(int position, const QVariant& value);
 
     QString error() const;
     // The engine's code behind the connection's last failure (0: none, or the program refused).
@@ -83,6 +83,10 @@ private:
         QString table;
     };
 
+    Result<> outcome(bool ok) const;
+    Result<> refuse(const QString& message) const;
+    bool stage(const QString& name, const QVariant& value);
+    bool insertRow(int position, const QVariant& value);
     int count() const;
     bool openOnStore();
     bool runSource();
