@@ -231,7 +231,7 @@ void ContentTest::brokenContent()
     const QString path = dir.filePath(QStringLiteral("zenq09.mdb"));
     const Result<QString> built = buildStore(path, {{"broken.zq", text}}, 1, false);
     QVERIFY(!built);
-    QCOMPARE(built.message(), error);
+    QCOMPARE(built.message(), parsed.message());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
