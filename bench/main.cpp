@@ -3,7 +3,7 @@
 //
 //   zenq_bench --bin DIR [--runs N] [--only ROWS] --store LABEL=PATH... [--sparse LABEL=PATH]
 //
-// ROWS names the table's rows to measure, e.g. "25" (default "12345"), so that one row can
+// ROWS names the table's rows to measure, e.g. "25" (default "123456"), so that one row can
 // be run under a profiler.
 //
 // DIR holds zenq_bench_pro and zenq_bench_minimal. Each store is a zenq09.mdb in a folder
@@ -25,6 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <sstream>
 
 namespace
 {
@@ -38,7 +40,7 @@ struct StoreCase {
 struct Options {
     std::string bin;
     int runs = 15;
-    std::string only = "12345"; // the rows to measure, e.g. "25" for a profile of two of them
+    std::string only = "123456"; // the rows to measure, e.g. "25" for a profile of two of them
     std::vector<StoreCase> stores;
     bool wants(int row) const { return only.find(char('0' + row)) != std::string::npos; }
 };
@@ -96,6 +98,12 @@ template <typename Run> void alternate(int runs, Run run)
     for (int i = 0; i <= runs; ++i)
         run(i, i % 2 == 0, i > 0);
 }
+
+// Rows 2 to 5 against the same statements on bare SQLite; the draw's CPU time on its own.
+constexpr double storeGoal = 1.15;
+constexpr double drawCpuGoal = 1.20;
+// Row 6 against the minimal widget program.
+constexpr double paintGoal = 1.20;
 
 // A start-up's wall time moves with everything else the machine does: twice the runs.
 constexpr int startupRunsFactor = 2;
@@ -158,9 +166,9 @@ void measureOpening(const Options& o, const StoreCase& s, Report& report)
         allLimit.push_back(double(b.drawNs + b.viewNs) / 1e6);
     });
     // The goal is on the whole opening; its two parts show where the time goes.
-    report.add(2, "Exam screen opening: draw, view, first question", s.label, Unit::Ms, allOurs, allLimit, 1.5);
+    report.add(2, "Exam screen opening: draw, view, first question", s.label, Unit::Ms, allOurs, allLimit, storeGoal);
     report.add(2, "- of which the draw of 58", s.label, Unit::Ms, drawOurs, drawLimit, 0);
-    report.add(2, "- the draw of 58, CPU time only", s.label, Unit::Ms, cpuOurs, cpuLimit, 0);
+    report.add(2, "- the draw of 58, CPU time only", s.label, Unit::Ms, cpuOurs, cpuLimit, drawCpuGoal);
     report.add(2, "- of which the view and the first question", s.label, Unit::Ms, viewOurs, viewLimit, 0);
 }
 
@@ -189,7 +197,7 @@ void measureNext(const Options& o, const StoreCase& s, Report& report)
     Store store;
     if (!store.open(QString::fromStdString(s.path)) || !store.execute(resetFlagsStatement(1)))
         stop(store.error().toStdString());
-    report.add(3, "Next, with a changed mark written", s.label, Unit::Ms, a, b, 1.5);
+    report.add(3, "Next, with a changed mark written", s.label, Unit::Ms, a, b, storeGoal);
 }
 
 void measureScore(const Options& o, const StoreCase& s, Report& report)
@@ -215,7 +223,7 @@ void measureScore(const Options& o, const StoreCase& s, Report& report)
         }
     });
     report.add(4, "Score sheet: wrong-answer query and its count", s.label + ", " + thousands(rows) + " counted",
-               Unit::Ms, a, b, 1.5);
+               Unit::Ms, a, b, storeGoal);
     report.noteScore(s.label, rows, median(a), median(b), report.last().ratio);
 }
 
@@ -243,9 +251,77 @@ void measureReview(const Options& o, const StoreCase& s, Report& report)
             growB.push_back(double(y.heapGrowth) / 1048576.0);
         }
     });
-    report.add(5, "Bank review: open, 1,000 steps: time", s.label, Unit::Ms, a, b, 1.5);
+    report.add(5, "Bank review: open, 1,000 steps: time", s.label, Unit::Ms, a, b, storeGoal);
     report.add(5, "Bank review: open, 1,000 steps: heap growth", s.label, Unit::MiB, growA, growB, 0);
     report.noteReview(s.label, rows, median(growA), median(growB));
+}
+
+// Row 6: each run starts the Pro program's screens (zenq_bench_paint_ours) and the minimal
+// widget program (zenq_bench_paint_minimal), each first on every other run; each goes
+// through the exam road `paintRepeats` times and reports its medians.
+constexpr int paintRepeats = 6;
+
+std::map<std::string, double> paintFigures(const std::string& output, std::vector<std::string>* windows)
+{
+    std::map<std::string, double> figures;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("window ", 0) == 0) {
+            if (windows)
+                windows->push_back(line);
+            continue;
+        }
+        const size_t blank = line.find(' ');
+        if (blank != std::string::npos)
+            figures[line.substr(0, blank)] = double(std::atoll(line.c_str() + blank + 1)) / 1e6;
+    }
+    return figures;
+}
+
+void measurePaint(const Options& o, const StoreCase& s, Report& report)
+{
+    const char* const operations[][2] = {
+        {"next", "Next Question, changed mark written, to its painted question"},
+        {"show-answer", "Show Answer Now ! to the painted answer"},
+        {"return", "Return to the painted exam screen"},
+        {"end-exam", "End Exam to the painted score sheet"},
+        {"view-answers", "View Answers to the painted review"},
+    };
+    std::map<std::string, std::vector<double>> ours, limit;
+    const std::string repeats = std::to_string(paintRepeats);
+    auto run = [&](bool isOurs, const std::vector<std::string>& windows, std::vector<std::string>* shapes) {
+        std::string output, error;
+        std::vector<std::string> args{repeats};
+        if (!isOurs)
+            args.insert(args.end(), windows.begin(), windows.end());
+        if (!runProgram(o.bin + (isOurs ? "/zenq_bench_paint_ours" : "/zenq_bench_paint_minimal"), args,
+                        folderOf(s.path), output, error))
+            stop(error);
+        return paintFigures(output, shapes);
+    };
+    // A first run of ours tells the shapes of its windows, which the minimal program copies.
+    std::vector<std::string> windows;
+    run(true, {}, &windows);
+    if (windows.empty())
+        stop("zenq_bench_paint_ours named no window");
+    alternate(o.runs, [&](int, bool oursFirst, bool keep) {
+        std::map<std::string, double> a, b;
+        if (oursFirst) {
+            a = run(true, windows, nullptr);
+            b = run(false, windows, nullptr);
+        } else {
+            b = run(false, windows, nullptr);
+            a = run(true, windows, nullptr);
+        }
+        if (!keep)
+            return;
+        for (const auto& op : operations) {
+            ours[op[0]].push_back(a[op[0]]);
+            limit[op[0]].push_back(b[op[0]]);
+        }
+    });
+    for (const auto& op : operations)
+        report.add(6, op[1], s.label, Unit::Ms, ours[op[0]], limit[op[0]], paintGoal);
 }
 
 } // namespace
@@ -272,6 +348,8 @@ int main(int argc, char** argv)
             measureNext(o, s, report);
         if (o.wants(5))
             measureReview(o, s, report);
+        if (o.wants(6))
+            measurePaint(o, s, report);
     }
     report.print();
     return report.allGoalsMet() ? 0 : 3;

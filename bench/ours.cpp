@@ -23,12 +23,34 @@ namespace
     std::exit(1);
 }
 
+// A screen names its fields with string literals, which cost nothing at run time: the
+// names are made into strings once here, not on every read.
+QStringList names(const char* const* fields, size_t count)
+{
+    QStringList list;
+    for (size_t i = 0; i < count; ++i)
+        list << QString::fromLatin1(fields[i]);
+    return list;
+}
+
+const QStringList& examNames()
+{
+    static const QStringList list = names(examFields, std::size(examFields));
+    return list;
+}
+
+const QStringList& reviewNames()
+{
+    static const QStringList list = names(reviewFields, std::size(reviewFields));
+    return list;
+}
+
 // What a bound control does with a field: it shows its text.
-QString show(const BoundView& view, const char* const* fields, size_t count)
+QString show(const BoundView& view, const QStringList& fields)
 {
     QString last;
-    for (size_t i = 0; i < count; ++i)
-        last = view.field(QLatin1String(fields[i])).toString();
+    for (const QString& name : fields)
+        last = view.field(name).toString();
     return last;
 }
 
@@ -71,7 +93,7 @@ public:
             fail(m_view.error());
         if (m_view.eof())
             m_view.moveFirst();
-        show(m_view, examFields, std::size(examFields));
+        show(m_view, examNames());
         return monotonicNs() - start;
     }
 
@@ -106,7 +128,7 @@ ExamOpening openExam(const std::string& store, std::uint64_t seed)
     view.setKind(ViewKind::Dynaset);
     if (!view.open(std::move(connection)))
         fail(view.error());
-    show(view, examFields, std::size(examFields));
+    show(view, examNames());
     const long long shown = monotonicNs();
     result.drawNs = drawn - start;
     result.viewNs = shown - drawn;
@@ -139,12 +161,12 @@ ReviewWalk bankReview(const std::string& store, int steps)
     const long long start = monotonicNs();
     BoundView view;
     openView(view, QString::fromStdString(store), bankTable(1), ViewKind::Snapshot);
-    QString last = show(view, reviewFields, std::size(reviewFields));
+    QString last = show(view, reviewNames());
     for (int i = 0; i < steps; ++i) {
         view.moveNext();
         if (view.eof())
             view.moveFirst();
-        last = show(view, reviewFields, std::size(reviewFields));
+        last = show(view, reviewNames());
     }
     result.ns = monotonicNs() - start;
     result.heapGrowth = heapInUse() - heapBefore;

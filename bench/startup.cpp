@@ -23,11 +23,11 @@ namespace
 // stall the whole run.
 constexpr int timeoutMs = 30000;
 
-std::string readAll(int fd, pid_t pid, bool& timedOut)
+std::string readAll(int fd, pid_t pid, bool& timedOut, int waitMs = timeoutMs)
 {
     std::string text;
     char buffer[256];
-    const long long deadline = monotonicNs() + timeoutMs * 1000000LL;
+    const long long deadline = monotonicNs() + waitMs * 1000000LL;
     timedOut = false;
     for (;;) {
         const long long left = (deadline - monotonicNs()) / 1000000LL;
@@ -101,5 +101,42 @@ bool runStartup(const std::string& program, const std::string& cwd, StartupRun& 
     run.peakMiB = double(usage.ru_maxrss) / 1024.0;
     run.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                 double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    return true;
+}
+
+bool runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                std::string& output, std::string& error)
+{
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        error = program + ": " + std::strerror(spawned);
+        return false;
+    }
+    bool timedOut = false;
+    output = readAll(out[0], pid, timedOut, 600000);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        error = program + (timedOut ? ": did not finish within ten minutes" : ": failed");
+        return false;
+    }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // One start of a program built with idlewatch.cpp, in folder `cwd`: the time from just
 // before the process was started to its main window shown and its event loop idle, and the
@@ -12,3 +13,7 @@ struct StartupRun {
 };
 
 bool runStartup(const std::string& program, const std::string& cwd, StartupRun& run, std::string& error);
+
+// Runs `program` with `args` in folder `cwd` to its end and hands back what it printed.
+bool runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                std::string& output, std::string& error);

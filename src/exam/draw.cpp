@@ -75,9 +75,8 @@ Result<> Draw::checkFields() const
     const QString table = m_store.resolveTable(m_table);
     if (table.isEmpty())
         return {};
-    const QStringList present = m_store.columnNames(table);
     for (const QString& field : questionFieldNames()) {
-        if (!present.contains(field, Qt::CaseInsensitive))
+        if (!m_store.hasColumn(table, field))
             return Failure{storeErrorMessage(m_storeFile, SQLITE_ERROR,
                                              QStringLiteral("no such column: %1.%2").arg(m_table, field),
                                              StoreAction::Read),
@@ -139,13 +138,16 @@ DrawResult Draw::run()
         return Failure{m_store.error().isEmpty() ? QStringLiteral("The store \"%1\" is not open.").arg(m_storeFile)
                                                  : m_store.error(),
                        m_store.errorCode()};
+    // The transaction begins before the catalogue is read: it writes nothing until the
+    // draw table is cleared, and every read in it shares one lock on the file instead of
+    // taking and dropping one each.
+    Transaction transaction(m_store);
+    if (!transaction.began())
+        return m_store.failure();
     if (auto fields = checkFields(); !fields)
         return fields.failure();
     if (auto opened = m_tables.open(); !opened)
         return opened.failure();
-    Transaction transaction(m_store);
-    if (!transaction.began())
-        return m_store.failure();
     if (auto cleared = m_tables.clearDrawn(); !cleared)
         return cleared.failure();
 
@@ -242,7 +244,7 @@ DrawResult drawAndOpenExam(BoundView& view, const QString& storeFile, int exam, 
         return draw;
     view.setSource(examJoinQuery(exam));
     view.setKind(ViewKind::Dynaset);
-    if (!view.open(std::move(connection)))
-        return Failure{view.error()};
+    if (auto opened = view.open(std::move(connection)); !opened)
+        return opened.failure();
     return DrawOutcome::Drawn;
 }

@@ -31,13 +31,6 @@ bool isQueryText(const QString& source)
            (word == QLatin1String("select") || word == QLatin1String("with") || word == QLatin1String("values"));
 }
 
-QVariant stored(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::Bool)
-        return QVariant(qlonglong(value.toBool() ? 1 : 0));
-    return value;
-}
-
 } // namespace
 
 BoundView::BoundView() = default;
@@ -97,6 +90,20 @@ int BoundView::errorCode() const
     return m_store.errorCode();
 }
 
+Result<> BoundView::outcome(bool ok) const
+{
+    if (ok)
+        return {};
+    // The engine's code goes with a message the store worded; the view's own refusals have none.
+    return Failure{m_error, m_error == m_store.error() ? m_store.errorCode() : 0};
+}
+
+Result<> BoundView::refuse(const QString& message) const
+{
+    m_error = message;
+    return Failure{message};
+}
+
 bool BoundView::isOpen() const
 {
     return m_open;
@@ -111,6 +118,7 @@ void BoundView::clearRows()
 {
     m_readRow.reset();
     m_columnCache.clear();
+    m_recentNames.fill({});
     m_columns.clear();
     m_keys.clear();
     m_rows.clear();
@@ -120,30 +128,30 @@ void BoundView::clearRows()
     m_pos = -1;
 }
 
-bool BoundView::open()
+Result<> BoundView::open()
 {
     close();
     m_error.clear();
-    if (!m_store.open(m_storeFile)) {
-        m_error = m_store.error();
-        return false;
+    if (auto opened = m_store.open(m_storeFile); !opened) {
+        m_error = opened.message();
+        return opened;
     }
-    return openOnStore();
+    return outcome(openOnStore());
 }
 
-bool BoundView::open(Store&& connection)
+Result<> BoundView::open(Store&& connection)
 {
     close();
     m_error.clear();
     if (!connection.isOpen()) {
-        m_error = connection.error().isEmpty()
-                      ? QStringLiteral("The store \"%1\" is not open.").arg(connection.fileName())
-                      : connection.error();
-        return false;
+        if (connection.error().isEmpty())
+            return refuse(QStringLiteral("The store \"%1\" is not open.").arg(connection.fileName()));
+        m_error = connection.error();
+        return connection.failure();
     }
     m_storeFile = connection.fileName();
     m_store = std::move(connection);
-    return openOnStore();
+    return outcome(openOnStore());
 }
 
 bool BoundView::openOnStore()
@@ -211,11 +219,8 @@ bool BoundView::loadQuery(const QString& text)
     for (int i = 0; i < columns; ++i)
         m_columns.append({query.columnName(i), query.columnTable(i)});
     while (query.next()) {
-        QVariantList row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row.append(query.value(i));
-        m_rows.append(row);
+        QueryRow& row = m_rows.emplace_back();
+        query.copyRow(row.raw);
     }
     if (query.failed()) {
         m_error = m_store.error();
@@ -230,7 +235,13 @@ bool BoundView::fetchCurrent()
     if (!hasCurrentRow())
         return true;
     if (!m_tableSource) {
-        m_current = m_rows.at(m_pos);
+        QueryRow& row = m_rows[m_pos];
+        if (row.values.isEmpty()) {
+            row.values.reserve(row.raw.size());
+            for (int i = 0; i < row.raw.size(); ++i)
+                row.values.append(row.raw.value(i));
+        }
+        m_current = row.values;
         return true;
     }
     if (!m_readRow || !m_readRow->isPrepared()) {
@@ -259,14 +270,12 @@ bool BoundView::fetchCurrent()
     return true;
 }
 
-bool BoundView::refresh()
+Result<> BoundView::refresh()
 {
     if (!m_open)
         return open();
     m_error.clear();
-    if (!writePending())
-        return false;
-    return runSource();
+    return outcome(writePending() && runSource());
 }
 
 void BoundView::close()
@@ -318,35 +327,47 @@ bool BoundView::moveTo(int target)
     return fetchCurrent() && hasCurrentRow();
 }
 
-bool BoundView::moveFirst()
+Result<> BoundView::moveFirst()
 {
-    return count() > 0 ? moveTo(0) : (m_error = QStringLiteral("The view has no rows."), false);
+    if (count() == 0)
+        return refuse(QStringLiteral("The view has no rows."));
+    return outcome(moveTo(0));
 }
 
-bool BoundView::moveLast()
+Result<> BoundView::moveLast()
 {
-    return count() > 0 ? moveTo(count() - 1) : (m_error = QStringLiteral("The view has no rows."), false);
+    if (count() == 0)
+        return refuse(QStringLiteral("The view has no rows."));
+    return outcome(moveTo(count() - 1));
 }
 
-bool BoundView::moveNext()
+Result<> BoundView::moveNext()
 {
-    if (eof()) {
-        m_error = QStringLiteral("The view is already after its last row.");
-        return false;
-    }
-    return moveTo(m_pos + 1);
+    if (eof())
+        return refuse(QStringLiteral("The view is already after its last row."));
+    return outcome(moveTo(m_pos + 1));
 }
 
-bool BoundView::movePrevious()
+Result<> BoundView::movePrevious()
 {
-    if (bof()) {
-        m_error = QStringLiteral("The view is already before its first row.");
-        return false;
-    }
-    return moveTo(m_pos - 1);
+    if (bof())
+        return refuse(QStringLiteral("The view is already before its first row."));
+    return outcome(moveTo(m_pos - 1));
 }
 
 int BoundView::columnIndex(const QString& name) const
+{
+    RecentName& recent = m_recentNames[(quintptr(name.constData()) >> 3) % m_recentNames.size()];
+    // The same text in the same place is almost always the same literal; comparing the texts
+    // as well keeps a string that merely reuses the place from being taken for it.
+    if (recent.index >= 0 && recent.name.constData() == name.constData() && recent.name == name)
+        return recent.index;
+    const int index = cachedColumnIndex(name);
+    recent = {name, index};
+    return index;
+}
+
+int BoundView::cachedColumnIndex(const QString& name) const
 {
     const auto cached = m_columnCache.constFind(name);
     if (cached != m_columnCache.cend())
@@ -393,161 +414,4 @@ QVariant BoundView::field(const QString& name) const
     }
     const auto pending = m_pending.constFind(i);
     return pending != m_pending.cend() ? pending.value() : m_current.value(i);
-}
-
-bool BoundView::tableHasField(const QString& table, const QString& field)
-{
-    auto it = m_tableFields.find(table.toLower());
-    if (it == m_tableFields.end()) {
-        // A read that failed is not remembered as a table without fields.
-        const QStringList names = m_store.columnNames(table);
-        if (names.isEmpty()) {
-            m_error = m_store.error();
-            return false;
-        }
-        it = m_tableFields.insert(table.toLower(), names);
-    }
-    for (const QString& name : std::as_const(*it))
-        if (name.compare(field, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-bool BoundView::setField(const QString& name, const QVariant& value)
-{
-    if (m_kind == ViewKind::Snapshot) {
-        m_error = QStringLiteral("The view is read-only: field \"%1\" cannot be changed.").arg(name);
-        return false;
-    }
-    const int i = columnIndex(name);
-    if (i < 0 || !hasCurrentRow()) {
-        field(name); // leaves the reason in m_error
-        return false;
-    }
-    const Column& column = m_columns.at(i);
-    if (column.table.isEmpty() || !tableHasField(column.table, column.name)) {
-        if (!column.table.isEmpty() && !m_tableFields.contains(column.table.toLower()))
-            return false; // the table's fields could not be read; error() says why
-        m_error = QStringLiteral("Field \"%1\" is calculated by the query and cannot be changed.").arg(name);
-        return false;
-    }
-    if (!m_tableSource && keyColumn(column.table) < 0) {
-        m_error = QStringLiteral("Field \"%1\" cannot be changed: the view does not show the ID of table \"%2\".")
-                      .arg(name, column.table);
-        return false;
-    }
-    m_pending.insert(i, stored(value));
-    return true;
-}
-
-bool BoundView::writePending()
-{
-    if (m_pending.isEmpty())
-        return true;
-    if (!hasCurrentRow()) {
-        m_pending.clear();
-        return true;
-    }
-    // Each column goes back to its own table, found by that table's key in the row.
-    QMap<QString, QList<int>> byTable;
-    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
-        byTable[m_columns.at(it.key()).table].append(it.key());
-
-    Transaction transaction(m_store);
-    if (!transaction.began()) {
-        m_error = m_store.error();
-        return false;
-    }
-    for (auto it = byTable.cbegin(); it != byTable.cend(); ++it) {
-        QStringList sets;
-        QVariantList values;
-        for (int i : it.value()) {
-            sets << quoteName(m_columns.at(i).name) + QStringLiteral(" = ?");
-            values << m_pending.value(i);
-        }
-        QString where;
-        if (m_tableSource) {
-            where = QStringLiteral("rowid = ?");
-            values << m_keys.at(m_pos);
-        } else {
-            where = quoteName(m_columns.at(keyColumn(it.key())).name) + QStringLiteral(" = ?");
-            values << m_current.value(keyColumn(it.key()));
-        }
-        Statement query(m_store);
-        const bool ran = query.run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                       .arg(quoteName(it.key()), sets.join(QStringLiteral(", ")), where),
-                                   values, true);
-        if (!ran || query.rowsAffected() == 0) {
-            m_error = ran ? QStringLiteral("The change could not be saved to the store \"%1\": the row is no longer "
-                                           "in table \"%2\".")
-                                .arg(m_storeFile, it.key())
-                          : m_store.error();
-            return false;
-        }
-    }
-    if (!transaction.commit()) {
-        m_error = m_store.error();
-        return false;
-    }
-    // The saved values become the row's own, also where the query shows a column twice.
-    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
-        const Column& edited = m_columns.at(it.key());
-        for (int i = 0; i < m_columns.size(); ++i) {
-            const Column& other = m_columns.at(i);
-            if (other.table.compare(edited.table, Qt::CaseInsensitive) == 0 &&
-                other.name.compare(edited.name, Qt::CaseInsensitive) == 0)
-                m_current[i] = it.value();
-        }
-    }
-    if (!m_tableSource)
-        m_rows[m_pos] = m_current;
-    m_pending.clear();
-    return true;
-}
-
-QString BoundView::addTarget() const
-{
-    if (m_tableSource)
-        return m_table;
-    QString table;
-    for (const Column& column : m_columns) {
-        if (column.table.isEmpty())
-            continue;
-        if (!table.isEmpty() && column.table.compare(table, Qt::CaseInsensitive) != 0)
-            return {};
-        table = column.table;
-    }
-    return table;
-}
-
-bool BoundView::addRow(int position, const QVariant& value)
-{
-    if (!m_open || m_kind == ViewKind::Snapshot) {
-        m_error = m_open ? QStringLiteral("The view is read-only: no row can be added.")
-                         : QStringLiteral("The view on the store \"%1\" is not open.").arg(m_storeFile);
-        return false;
-    }
-    const QString table = addTarget();
-    if (table.isEmpty()) {
-        m_error = QStringLiteral("A row can only be added to a view of one table.");
-        return false;
-    }
-    if (!writePending())
-        return false;
-    const QStringList fields = m_store.columnNames(table);
-    if (position < 0 || position >= fields.size()) {
-        m_error = QStringLiteral("Table \"%1\" has no field at position %2.").arg(table).arg(position);
-        return false;
-    }
-    Statement query(m_store);
-    if (!query.run(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(quoteName(table), quoteName(fields.at(position))),
-            {value}, true)) {
-        m_error = m_store.error();
-        return false;
-    }
-    // Like a dynaset, the new row joins the end of the view without moving the cursor.
-    if (m_tableSource)
-        m_keys.append(query.lastInsertId());
-    return true;
 }

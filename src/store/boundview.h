@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <optional>
 
 enum class ViewKind { Dynaset, Snapshot }; // editable / read-only
@@ -39,21 +40,21 @@ public:
     void setKind(ViewKind kind);
     ViewKind kind() const;
 
-    bool open();
+    Result<> open();
     // Opens on a connection already made to the view's file, e.g. the one the exam's
     // questions were just drawn on: the file is not opened and its catalogue not read again.
-    bool open(Store&& connection);
-    bool refresh();
+    Result<> open(Store&& connection);
+    Result<> refresh();
     void close();
     bool isOpen() const;
 
-    // Each move first writes the pending edits of the row it leaves. A move returns true
-    // when a row is current afterwards; a failed write keeps the cursor where it was and
-    // returns false with error() set.
-    bool moveFirst();
-    bool moveLast();
-    bool moveNext();
-    bool movePrevious();
+    // Each move first writes the pending edits of the row it leaves. A move succeeds when a
+    // row is current afterwards; a failed write keeps the cursor where it was. Every failure
+    // is also kept in error() for the screens that show it later.
+    Result<> moveFirst();
+    Result<> moveLast();
+    Result<> moveNext();
+    Result<> movePrevious();
     bool bof() const;
     bool eof() const;
     int recordCount() const;
@@ -65,11 +66,11 @@ public:
     // name gives the first column of that name.
     QVariant field(const QString& name) const;
     bool hasField(const QString& name) const;
-    bool setField(const QString& name, const QVariant& value);
+    Result<> setField(const QString& name, const QVariant& value);
     // Edits of the current row not yet written.
     bool hasPendingEdits() const { return !m_pending.isEmpty(); }
     // Adds and saves a row of the source table with the field at `position` (0-based) set.
-    bool addRow(int position, const QVariant& value);
+    Result<> addRow(int position, const QVariant& value);
 
     QString error() const;
     // The engine's code behind the connection's last failure (0: none, or the program refused).
@@ -82,6 +83,10 @@ private:
         QString table;
     };
 
+    Result<> outcome(bool ok) const;
+    Result<> refuse(const QString& message) const;
+    bool stage(const QString& name, const QVariant& value);
+    bool insertRow(int position, const QVariant& value);
     int count() const;
     bool openOnStore();
     bool runSource();
@@ -91,6 +96,7 @@ private:
     bool moveTo(int target);
     bool writePending();
     int columnIndex(const QString& name) const;
+    int cachedColumnIndex(const QString& name) const;
     int findColumn(const QString& name) const;
     int keyColumn(const QString& table) const;
     bool tableHasField(const QString& table, const QString& field);
@@ -107,7 +113,13 @@ private:
     QString m_table;
     QList<Column> m_columns;
     QList<qint64> m_keys;
-    QList<QVariantList> m_rows;
+    // A query's rows as the engine gave them; a row becomes QVariants when it is first
+    // visited (a screen reads one row of many), and keeps its saved edits from then on.
+    struct QueryRow {
+        Statement::RawRow raw;
+        QVariantList values;
+    };
+    QList<QueryRow> m_rows;
     QVariantList m_current;
     int m_pos = -1;
     QMap<int, QVariant> m_pending;
@@ -116,5 +128,12 @@ private:
     std::optional<Statement> m_readRow;
     // Screens ask for the same few names on every move; each is looked up once.
     mutable QHash<QString, int> m_columnCache;
+    // In front of that, the names last asked for by where their text lies: a screen passes
+    // the same string literals every time, and a literal is found again without hashing it.
+    struct RecentName {
+        QString name;
+        int index = -1;
+    };
+    mutable std::array<RecentName, 32> m_recentNames;
     mutable QString m_error;
 };

@@ -376,33 +376,24 @@ bool isKnownQuestionType(const QString& type)
     return type == QLatin1String("single_answer") || type == QLatin1String("multiple_answer");
 }
 
-bool parseContent(const QString& fileName, const QByteArray& text, ContentSet& into, QString* error)
+Result<> parseContent(const QString& fileName, const QByteArray& text, ContentSet& into)
 {
     QStringList lines;
     QString message;
-    if (!decodeTextLines(fileName, text, lines, &message)) {
-        if (error)
-            *error = message;
-        return false;
-    }
+    if (!decodeTextLines(fileName, text, lines, &message))
+        return Failure{message};
     Parser parser(fileName, into);
-    if (!parser.run(lines)) {
-        if (error)
-            *error = parser.error;
-        return false;
-    }
-    return true;
+    if (!parser.run(lines))
+        return Failure{parser.error};
+    return {};
 }
 
-bool parseContentFile(const QString& path, ContentSet& into, QString* error)
+Result<> parseContentFile(const QString& path, ContentSet& into)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString());
-        return false;
-    }
-    return parseContent(path, file.readAll(), into, error);
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure{QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString())};
+    return parseContent(path, file.readAll(), into);
 }
 
 QString formatTestInformation(const TestInformation& test)

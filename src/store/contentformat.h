@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -38,13 +40,13 @@ struct ContentSet {
     QMap<int, QList<ContentQuestion>> exams; // exam number -> questions in file order
 };
 
-// Reads one file's text into `into`, which may already hold other files. On malformed input
-// returns false and sets `error` to "file:line: what is wrong".
-bool parseContent(const QString& fileName, const QByteArray& text, ContentSet& into, QString* error);
+// Reads one file's text into `into`, which may already hold other files. Malformed input
+// fails with "file:line: what is wrong".
+Result<> parseContent(const QString& fileName, const QByteArray& text, ContentSet& into);
 // Splits UTF-8 text (a leading byte-order mark dropped, CRLF or LF) into lines, refusing a
 // line that is not UTF-8 or holds a control character other than a tab, with "file:line:".
 bool decodeTextLines(const QString& fileName, const QByteArray& text, QStringList& lines, QString* error);
-bool parseContentFile(const QString& path, ContentSet& into, QString* error);
+Result<> parseContentFile(const QString& path, ContentSet& into);
 
 // The canonical text of a test record and of one exam. Parsing it gives the same values,
 // and content already written this way comes back unchanged, byte for byte.

@@ -137,9 +137,8 @@ Result<QString> buildStore(const QString& outFile, const QList<ContentFile>& fil
         return Failure{QStringLiteral("%1 already exists and was left as it is").arg(outFile)};
     ContentSet content;
     for (const ContentFile& file : files) {
-        QString error;
-        if (!parseContent(file.name, file.text, content, &error))
-            return Failure{error};
+        if (auto parsed = parseContent(file.name, file.text, content); !parsed)
+            return parsed.failure();
     }
     if (exams == 0)
         exams = content.exams.isEmpty() ? 0 : content.exams.lastKey();

@@ -1,5 +1,7 @@
 #include "store/dialect.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QStringList>
 
 #include <vector>
@@ -219,9 +221,7 @@ void unqualifySetTargets(std::vector<Token>& tokens)
     }
 }
 
-} // namespace
-
-QString translateStatement(const QString& text)
+QString translateUncached(const QString& text)
 {
     std::vector<Token> tokens = tokenize(text);
     convertBrackets(tokens);
@@ -233,5 +233,29 @@ QString translateStatement(const QString& text)
     for (const Token& t : tokens)
         if (!t.dropped)
             out += t.text;
+    return out;
+}
+
+} // namespace
+
+QString translateStatement(const QString& text)
+{
+    // The screens run the same few statement texts again and again (the exam's join, the
+    // wrong-answer query, the resets); tokenizing one costs more than the engine's own parse
+    // of a short statement, so each text is translated once per run. Texts with values
+    // written into them are few, and the cache stops growing at a fixed size.
+    static QMutex mutex;
+    static QHash<QString, QString> translated;
+    constexpr qsizetype cacheLimit = 256;
+    {
+        const QMutexLocker lock(&mutex);
+        const auto known = translated.constFind(text);
+        if (known != translated.cend())
+            return known.value();
+    }
+    QString out = translateUncached(text);
+    const QMutexLocker lock(&mutex);
+    if (translated.size() < cacheLimit)
+        translated.insert(text, out);
     return out;
 }

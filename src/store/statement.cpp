@@ -87,7 +87,7 @@ bool Statement::run(const QString& sql, const QVariantList& values, bool writing
 
 bool Statement::bind(const QVariantList& values)
 {
-    sqlite3_clear_bindings(m_statement);
+    // Every parameter is bound below (the count must match), so none keeps an old value.
     if (values.size() != sqlite3_bind_parameter_count(m_statement)) {
         fail(SQLITE_RANGE, QStringLiteral("the statement expects %1 values, %2 were given")
                                .arg(sqlite3_bind_parameter_count(m_statement))
@@ -239,6 +239,59 @@ QVariant Statement::value(int column) const
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
         return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column)));
     }
+    }
+}
+
+void Statement::copyRow(RawRow& into) const
+{
+    into.bytes.clear();
+    into.cells.clear();
+    if (!m_onRow)
+        return;
+    const int columns = sqlite3_column_count(m_statement);
+    into.cells.resize(columns);
+    for (int i = 0; i < columns; ++i) {
+        RawRow::Cell& cell = into.cells[i];
+        cell.type = sqlite3_column_type(m_statement, i);
+        switch (cell.type) {
+        case SQLITE_INTEGER:
+            cell.integer = sqlite3_column_int64(m_statement, i);
+            break;
+        case SQLITE_FLOAT:
+            cell.real = sqlite3_column_double(m_statement, i);
+            break;
+        case SQLITE_NULL:
+            break;
+        default: {
+            // Text is asked for as text, so that the engine hands over the same UTF-8 as value().
+            const char* data = cell.type == SQLITE_BLOB
+                                   ? static_cast<const char*>(sqlite3_column_blob(m_statement, i))
+                                   : reinterpret_cast<const char*>(sqlite3_column_text(m_statement, i));
+            cell.offset = into.bytes.size();
+            cell.size = sqlite3_column_bytes(m_statement, i);
+            into.bytes.append(data, cell.size);
+            break;
+        }
+        }
+    }
+}
+
+QVariant Statement::RawRow::value(int column) const
+{
+    if (column < 0 || column >= cells.size())
+        return {};
+    const Cell& cell = cells.at(column);
+    switch (cell.type) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(cell.integer));
+    case SQLITE_FLOAT:
+        return QVariant(cell.real);
+    case SQLITE_BLOB:
+        return QVariant(bytes.mid(cell.offset, cell.size));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        return QVariant(QString::fromUtf8(bytes.constData() + cell.offset, cell.size));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -38,6 +40,11 @@ public:
     bool next();
     bool failed() const;
     QVariant value(int column) const;
+    // The current row as the engine holds it, copied without turning each value into a
+    // QVariant; RawRow::value() does that later, the same way value() does, for the values
+    // that are read at all.
+    struct RawRow;
+    void copyRow(RawRow& into) const;
     // The column of that name (any case), or an invalid QVariant when there is none.
     QVariant value(const QString& columnName) const;
     int columnCount() const;
@@ -68,4 +75,20 @@ private:
     bool m_running = false;
     qint64 m_rowsAffected = 0;
     qint64 m_lastInsertId = 0;
+};
+
+// One row kept as the engine gave it: its texts and blobs one after another in one buffer.
+struct Statement::RawRow {
+    struct Cell {
+        int type = 0; // the engine's fundamental type
+        qint64 integer = 0;
+        double real = 0;
+        qsizetype offset = 0;
+        qsizetype size = 0;
+    };
+    QByteArray bytes;
+    QList<Cell> cells;
+
+    int size() const { return int(cells.size()); }
+    QVariant value(int column) const;
 };

@@ -5,11 +5,14 @@
 #include "store/storeerror.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace
@@ -37,9 +40,50 @@ bool startsWithSelect(const QString& sql)
 
 // The owner's write bit is honoured even for an administrator, so a store (or its folder)
 // marked read-only stays exactly as it is.
-bool ownerMayWrite(const QFileInfo& info)
+//
+// One stat and one access() per path: QFileInfo's permissions() asks the system for every
+// kind of access in turn, and a draw looks at the file and its folder before its first write
+// and again before its commit.
+bool ownerMayWrite(const QByteArray& path)
 {
-    return info.isWritable() && info.permissions().testFlag(QFileDevice::WriteOwner);
+    struct stat status {
+    };
+    return ::stat(path.constData(), &status) == 0 && (status.st_mode & S_IWUSR) != 0 &&
+           ::access(path.constData(), W_OK) == 0;
+}
+
+bool ownerMayWrite(const QString& path)
+{
+    return ownerMayWrite(QFile::encodeName(path));
+}
+
+bool exists(const QByteArray& path)
+{
+    struct stat status {
+    };
+    return ::stat(path.constData(), &status) == 0;
+}
+
+// The URI the engine opens for an absolute path: every byte but letters, digits, "/" and
+// "-._~" percent-encoded, as the engine decodes them. Made by hand: a QUrl for it costs more
+// than the rest of opening a small store.
+QByteArray fileUri(const QString& absolutePath)
+{
+    const QByteArray path = QFile::encodeName(absolutePath);
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray uri("file:");
+    uri.reserve(path.size() + 16);
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += hex[byte >> 4];
+            uri += hex[byte & 0xf];
+        }
+    }
+    return uri;
 }
 
 } // namespace
@@ -80,6 +124,7 @@ Store& Store::operator=(Store&& other) noexcept
         m_db = std::exchange(other.m_db, nullptr);
         m_tables = std::exchange(other.m_tables, {});
         m_catalogueVersion = std::exchange(other.m_catalogueVersion, -1);
+        m_versionQuery = std::exchange(other.m_versionQuery, nullptr);
         // The statements stay on their connection, which now belongs to this store.
         m_statements += std::exchange(other.m_statements, {});
         for (Statement* statement : std::as_const(m_statements))
@@ -108,12 +153,13 @@ Result<> Store::open(const QString& fileName)
         setError(prefix + QStringLiteral("it is a folder, not a file."), SQLITE_CANTOPEN);
         return failure();
     }
-    const QString headerProblem = inspectStoreHeader(info.absoluteFilePath());
+    m_absolutePath = info.absoluteFilePath();
+    const QString headerProblem = inspectStoreHeader(m_absolutePath);
     if (!headerProblem.isEmpty()) {
         setError(prefix + headerProblem + QLatin1Char('.'), SQLITE_NOTADB);
         return failure();
     }
-    m_readOnly = !ownerMayWrite(info);
+    m_readOnly = !ownerMayWrite(m_absolutePath);
     if (auto opened = openConnection(fileName, false); !opened)
         return opened;
     if (!verifyDatabase())
@@ -134,6 +180,7 @@ Result<> Store::create(const QString& fileName)
         return failure();
     }
     m_readOnly = false;
+    m_absolutePath = QFileInfo(fileName).absoluteFilePath();
     if (auto opened = openConnection(fileName, true); !opened)
         return opened;
     if (!verifyDatabase())
@@ -143,10 +190,9 @@ Result<> Store::create(const QString& fileName)
 
 Result<> Store::openConnection(const QString& fileName, bool creating)
 {
-    m_absolutePath = QFileInfo(fileName).absoluteFilePath();
     // A file: URI, so that a name with "?" or "#" in it is still one file name. Without
     // SQLITE_OPEN_CREATE the engine refuses a missing file instead of making an empty one.
-    const QByteArray uri = QUrl::fromLocalFile(m_absolutePath).toString(QUrl::FullyEncoded).toUtf8();
+    const QByteArray uri = fileUri(m_absolutePath);
     int flags = SQLITE_OPEN_URI | (m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     if (creating)
         flags |= SQLITE_OPEN_CREATE;
@@ -169,12 +215,12 @@ Result<> Store::openConnection(const QString& fileName, bool creating)
 bool Store::verifyDatabase()
 {
     // Opening is lazy in the engine; reading the catalogue is what proves the file is a
-    // database at all.
+    // database at all. Parsing a statement on the catalogue reads it (under the busy
+    // timeout, as a step would); running the statement would only read it again.
     bool ok = false;
     {
         Statement query(*this);
-        ok = query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"), false) && query.exec() && query.next();
-        query.finish();
+        ok = query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"), false);
     }
     if (!ok) {
         // The statement worded it as a read; the file could not be opened, to the person.
@@ -201,6 +247,7 @@ void Store::close()
     // No statement may outlive its connection: the engine would refuse to close it.
     for (Statement* statement : std::as_const(m_statements))
         statement->release();
+    delete std::exchange(m_versionQuery, nullptr);
     m_tables.clear();
     m_catalogueVersion = -1;
     if (m_db)
@@ -257,8 +304,8 @@ bool Store::canRun(bool writing) const
     // writes dozens of rows, and each check costs the file system a few looks at the file.
     if (!writing || (m_inTransaction && m_writeChecked))
         return true;
-    const QFileInfo file(m_absolutePath);
-    if (!file.exists()) {
+    const QByteArray file = QFile::encodeName(m_absolutePath);
+    if (!exists(file)) {
         // The open connection would still write into the vanished file, and the change would
         // be lost without a word.
         setError(storeErrorMessage(m_fileName, SQLITE_READONLY_DBMOVED, QString(), StoreAction::Write),
@@ -271,7 +318,7 @@ bool Store::canRun(bool writing) const
         setError(storeErrorMessage(m_fileName, SQLITE_READONLY, QString(), StoreAction::Write), SQLITE_READONLY);
         return false;
     }
-    if (!ownerMayWrite(QFileInfo(file.absolutePath()))) {
+    if (!ownerMayWrite(QFileInfo(m_absolutePath).absolutePath())) {
         // A write needs its journal beside the file; in a folder marked read-only it cannot
         // be made, and the engine would say only that it cannot open a file.
         setError(storeErrorMessage(m_fileName, SQLITE_READONLY_DIRECTORY, QString(), StoreAction::Write),
@@ -352,8 +399,12 @@ QString Store::resolveTable(const QString& name) const
     // dropped or renamed, here or by another program).
     qint64 version = -1;
     {
-        Statement query(*this);
-        if (!query.run(QStringLiteral("PRAGMA schema_version"), {}, false))
+        if (!m_versionQuery)
+            m_versionQuery = new Statement(*this);
+        Statement& query = *m_versionQuery;
+        if (!query.isPrepared() && !query.prepare(QStringLiteral("PRAGMA schema_version"), false))
+            return {};
+        if (!query.exec())
             return {};
         if (query.next())
             version = query.value(0).toLongLong();
@@ -402,6 +453,16 @@ QStringList Store::columnNames(const QString& table) const
     while (query.next())
         names << query.value(1).toString(); // cid, name, type, notnull, dflt_value, pk
     return names;
+}
+
+bool Store::hasColumn(const QString& table, const QString& field) const
+{
+    if (!isOpen())
+        return false;
+    const QByteArray tableName = table.toUtf8();
+    const QByteArray fieldName = field.toUtf8();
+    return sqlite3_table_column_metadata(m_db, "main", tableName.constData(), fieldName.constData(), nullptr, nullptr,
+                                         nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 Transaction::Transaction(Store& store) : m_store(store)

@@ -54,6 +54,9 @@ public:
     QString resolveTable(const QString& name) const;
     // Field names of a table in their defined order; empty when the table is missing.
     QStringList columnNames(const QString& table) const;
+    // Whether the table (as stored) has this field, any case. Read from the catalogue the
+    // connection already holds, without running a statement.
+    bool hasColumn(const QString& table, const QString& field) const;
 
     void setError(const QString& message, int code = 0) const;
     // Words the engine's failure for a person, by its code and its own text.
@@ -80,6 +83,8 @@ private:
     // Table and view names of the file by their case-folded spelling, as of a catalogue version.
     mutable QHash<QString, QString> m_tables;
     mutable qint64 m_catalogueVersion = -1;
+    // The catalogue's version is asked for before every lookup of a table: parsed once.
+    mutable Statement* m_versionQuery = nullptr;
 };
 
 // A transaction on a store that rolls back unless it was committed: every early return of

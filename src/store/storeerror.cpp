@@ -5,6 +5,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -120,15 +126,54 @@ QString storeErrorMessage(const QString& fileName, int code, const QString& engi
     return store + QStringLiteral(": ") + text;
 }
 
+namespace
+{
+
+// The file's size and its first bytes, read with the system's own calls: every opening of a
+// store passes here, and a QFile costs several times as much for these few bytes.
+bool readHead(const QString& path, qint64& size, QByteArray& head)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status {
+    };
+    bool ok = ::fstat(fd, &status) == 0;
+    if (ok) {
+        size = qint64(status.st_size);
+        head.resize(qsizetype(std::min<qint64>(size, 1024)));
+        const ssize_t got = head.isEmpty() ? 0 : ::pread(fd, head.data(), size_t(head.size()), 0);
+        ok = got >= 0;
+        head.truncate(ok ? qsizetype(got) : 0);
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool exists(const QString& path)
+{
+    struct stat status {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+} // namespace
+
 QString inspectStoreHeader(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
-    const qint64 size = file.size();
+    qint64 size = 0;
+    QByteArray head;
+    if (!readHead(path, size, head)) {
+        // Worded by Qt, as a person reads it.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
+        size = file.size();
+        head = file.read(1024);
+    }
     if (size == 0)
         return QStringLiteral("the file is empty (0 bytes)");
-    const QByteArray head = file.read(1024);
 
     static const QByteArray magic("SQLite format 3\0", 16);
     if (!head.startsWith(magic)) {
@@ -152,7 +197,7 @@ QString inspectStoreHeader(const QString& path)
 
     // A write-ahead log may hold pages the main file does not have yet; sizes only add up
     // without one.
-    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+    if (exists(path + QStringLiteral("-wal")))
         return {};
     const quint32 changeCounter = bigEndian(head, 24, 4);
     const quint32 pageCount = bigEndian(head, 28, 4);

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include <sqlite3.h>
+
 namespace
 {
 
@@ -23,7 +25,7 @@ const QString marksOfExam1 = QStringLiteral("SELECT ID, correctanswer1, correcta
 
 bool moveToId(BoundView& view, int id)
 {
-    for (bool onRow = view.moveFirst(); onRow; onRow = view.moveNext())
+    for (bool onRow = view.moveFirst().ok(); onRow; onRow = view.moveNext().ok())
         if (view.field(QStringLiteral("ID")).toInt() == id)
             return true;
     return false;
@@ -49,6 +51,7 @@ private slots:
     void tableNameWithBlank_data();
     void tableNameWithBlank();
     void addRowSetsFieldByPosition();
+    void openFailureCarriesEngineCode();
     void examJoinFollowsDrawOrder();
     void tableViewReadsRowOnEachMove();
 
@@ -228,6 +231,12 @@ void TestBoundView::cursorStopsAtBothEnds()
     QVERIFY(!view.moveNext());
     QVERIFY(view.eof());
     QVERIFY(!view.hasCurrentRow());
+    // A move the view itself refuses says why, as error() does, with no engine code.
+    const Result<> beyond = view.moveNext();
+    QVERIFY(!beyond);
+    QVERIFY(beyond.message().contains(QStringLiteral("after its last row")));
+    QCOMPARE(beyond.message(), view.error());
+    QCOMPARE(beyond.code(), 0);
     QVERIFY(view.movePrevious());
     QCOMPARE(view.field(QStringLiteral("ID")).toInt(), 5);
 
@@ -303,6 +312,19 @@ void TestBoundView::addRowSetsFieldByPosition()
     QVERIFY(!reveal.addRow(2, 1));
 }
 
+void TestBoundView::openFailureCarriesEngineCode()
+{
+    BoundView view;
+    view.setStoreFile(m_path + QStringLiteral(".missing"));
+    view.setSource(QStringLiteral("exam1"));
+    const Result<> opened = view.open();
+    QVERIFY(!opened);
+    QVERIFY(opened.message().contains(QStringLiteral("does not exist")));
+    QCOMPARE(opened.message(), view.error());
+    QCOMPARE(opened.code(), SQLITE_CANTOPEN);
+    QVERIFY(!view.isOpen());
+}
+
 void TestBoundView::examJoinFollowsDrawOrder()
 {
     BoundView view;
@@ -310,7 +332,7 @@ void TestBoundView::examJoinFollowsDrawOrder()
     view.setSource(examJoinQuery(1));
     QVERIFY(view.open());
     QList<int> ids;
-    for (bool onRow = view.moveFirst(); onRow; onRow = view.moveNext())
+    for (bool onRow = view.moveFirst().ok(); onRow; onRow = view.moveNext().ok())
         ids << view.field(QStringLiteral("tblRandom.id")).toInt();
     QCOMPARE(ids, (QList<int>{2, 5, 1}));
 }

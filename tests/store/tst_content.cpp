@@ -143,8 +143,8 @@ void TestContent::wrappedLinesJoin()
     const QString text = QStringLiteral("@exam 1\n@question 1\ntype: single_answer\nquestion:\n") + block +
                          QStringLiteral("answer1: a\nanswer2: b\nanswer3: c\nanswer4: d\ncorrect: 1\nexplanation: e\n");
     ContentSet set;
-    QString error;
-    QVERIFY2(parseContent(QStringLiteral("wrap.zq"), text.toUtf8(), set, &error), qPrintable(error));
+    const Result<> parsed = parseContent(QStringLiteral("wrap.zq"), text.toUtf8(), set);
+    QVERIFY2(parsed, qPrintable(parsed.message()));
     QCOMPARE(set.exams.value(1).value(0).question, value);
 }
 
@@ -222,16 +222,16 @@ void TestContent::brokenContent()
     QFETCH(QString, expected);
 
     ContentSet content;
-    QString error;
-    QVERIFY(!parseContent(QStringLiteral("broken.zq"), text, content, &error));
-    QCOMPARE(error, QStringLiteral("broken.zq:") + expected);
+    const Result<> parsed = parseContent(QStringLiteral("broken.zq"), text, content);
+    QVERIFY(!parsed);
+    QCOMPARE(parsed.message(), QStringLiteral("broken.zq:") + expected);
 
     // The tool's build says the same and leaves no store behind.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("zenq09.mdb"));
     const Result<QString> built = buildStore(path, {{"broken.zq", text}}, 1, false);
     QVERIFY(!built);
-    QCOMPARE(built.message(), error);
+    QCOMPARE(built.message(), parsed.message());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 

@@ -50,7 +50,7 @@ QString forExam(const QString& exam1Text, int exam)
 QString viewRows(BoundView& view, const QStringList& fields)
 {
     QStringList rows;
-    for (bool onRow = view.moveFirst(); onRow; onRow = view.moveNext()) {
+    for (bool onRow = view.moveFirst().ok(); onRow; onRow = view.moveNext().ok()) {
         QStringList values;
         for (const QString& name : fields)
             values << view.field(name).toString();

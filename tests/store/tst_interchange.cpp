@@ -45,11 +45,10 @@ QString summary(const QList<ContentQuestion>& questions)
 QList<ContentQuestion> readExam(const QString& path, int exam = 1)
 {
     ContentSet set;
-    QString error;
     if (!QFileInfo::exists(path))
         return {};
-    if (!parseContentFile(path, set, &error))
-        qWarning("%s", qPrintable(error));
+    if (auto parsed = parseContentFile(path, set); !parsed)
+        qWarning("%s", qPrintable(parsed.message()));
     return set.exams.value(exam);
 }
 
@@ -516,8 +515,7 @@ void TestInterchange::sampleRoundTrip()
 
     // The examples' own test record completes a store of this one exam.
     ContentSet test;
-    QString error;
-    QVERIFY(parseContentFile(content + QStringLiteral("/test.zq"), test, &error));
+    QVERIFY(parseContentFile(content + QStringLiteral("/test.zq"), test));
     QList<ContentQuestion> questions = readExam(QStringLiteral("back") + examFile, exam);
     QList<ContentFile> files{{QStringLiteral("test.zq"), formatTestInformation(*test.test).toUtf8()},
                              {QStringLiteral("exam1.zq"), formatExam(1, questions).toUtf8()}};

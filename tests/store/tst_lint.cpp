@@ -44,9 +44,8 @@ ContentSet parse(const QList<std::pair<int, Q>>& questions)
     for (const auto& [exam, q] : questions)
         text += "@exam " + QByteArray::number(exam) + "\n" + questionText(q);
     ContentSet content;
-    QString error;
-    if (!parseContent(QStringLiteral("lint.zq"), text, content, &error))
-        qWarning("%s", qPrintable(error));
+    if (auto parsed = parseContent(QStringLiteral("lint.zq"), text, content); !parsed)
+        qWarning("%s", qPrintable(parsed.message()));
     return content;
 }
 

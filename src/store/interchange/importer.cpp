@@ -97,8 +97,10 @@ bool addToStore(const QString& storeFile, int exam, const QList<ContentQuestion>
 bool normalise(int exam, QList<ContentQuestion>& questions, QString& error)
 {
     ContentSet set;
-    if (!parseContent(QStringLiteral("imported.zq"), formatExam(exam, questions).toUtf8(), set, &error))
+    if (auto parsed = parseContent(QStringLiteral("imported.zq"), formatExam(exam, questions).toUtf8(), set); !parsed) {
+        error = parsed.message();
         return false;
+    }
     QList<ContentQuestion> parsed = set.exams.value(exam);
     if (parsed.size() != questions.size()) {
         error = QStringLiteral("the imported questions do not read back as content");
@@ -250,9 +252,12 @@ bool readSource(const QString& source, ContentSet& content, QString& pictureFold
             error = QStringLiteral("%1 holds no content files (*.zq)").arg(source);
             return false;
         }
-        for (const QString& name : names)
-            if (!parseContentFile(QDir(source).filePath(name), content, &error))
+        for (const QString& name : names) {
+            if (auto parsed = parseContentFile(QDir(source).filePath(name), content); !parsed) {
+                error = parsed.message();
                 return false;
+            }
+        }
         return true;
     }
     pictureFolder = info.absolutePath();

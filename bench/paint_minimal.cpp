@@ -1,0 +1,146 @@
+// The least a Qt Widgets program can do for the same clicks as paint_ours.cpp: windows of
+// the same size with the same numbers of labels, text boxes and buttons, filled from
+// memory, built where the program builds its screen and timed by the same rule.
+//
+//   zenq_bench_paint_minimal REPEATS "window NAME WIDTH HEIGHT LABELS TEXTS BUTTONS"...
+//
+// The window lines are the ones zenq_bench_paint_ours printed.
+
+#include "paintclock.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+namespace
+{
+
+struct Shape {
+    int width = 800, height = 600, labels = 0, texts = 0, buttons = 0;
+};
+
+std::map<std::string, Shape> shapes;
+
+[[noreturn]] void stop(const std::string& why)
+{
+    std::fprintf(stderr, "zenq_bench_paint_minimal: %s\n", why.c_str());
+    std::exit(1);
+}
+
+// One screen: its labels and text boxes in a grid, its buttons in a row below.
+class Window : public QWidget
+{
+public:
+    explicit Window(const std::string& name)
+    {
+        const auto found = shapes.find(name);
+        if (found == shapes.end())
+            stop("no shape for " + name);
+        const Shape& shape = found->second;
+        setObjectName(QString::fromStdString(name));
+        auto* grid = new QGridLayout(this);
+        int row = 0;
+        for (int i = 0; i < shape.labels; ++i, ++row)
+            grid->addWidget(labels.emplace_back(new QLabel), row, 0);
+        for (int i = 0; i < shape.texts; ++i, ++row) {
+            auto* box = texts.emplace_back(new QPlainTextEdit);
+            box->setReadOnly(true);
+            if (i == 0)
+                box->setObjectName(QStringLiteral("text2_0"));
+            grid->addWidget(box, row, 1);
+        }
+        for (int i = 0; i < shape.buttons; ++i)
+            grid->addWidget(buttons.emplace_back(new QPushButton(QStringLiteral("Button %1").arg(i))), row + 1, i);
+        resize(shape.width, shape.height);
+    }
+
+    void fill(int item)
+    {
+        for (size_t i = 0; i < labels.size(); ++i)
+            labels[i]->setText(QStringLiteral("Label %1 of item %2").arg(i).arg(item));
+        for (size_t i = 0; i < texts.size(); ++i)
+            texts[i]->setPlainText(
+                QStringLiteral("Text %1 of item %2: the words of a question or an answer.").arg(i).arg(item));
+    }
+
+    std::vector<QLabel*> labels;
+    std::vector<QPlainTextEdit*> texts;
+    std::vector<QPushButton*> buttons;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    for (int i = 2; i < argc; ++i) {
+        std::istringstream line(argv[i]);
+        std::string word, name;
+        Shape shape;
+        line >> word >> name >> shape.width >> shape.height >> shape.labels >> shape.texts >> shape.buttons;
+        if (word != "window" || !line)
+            stop(std::string("not a window line: ") + argv[i]);
+        shapes[name] = shape;
+    }
+
+    PaintClock clock;
+    PaintSeries series;
+    int item = 0;
+    constexpr int nextsPerExam = 5;
+    std::unique_ptr<Window> exam, answer, score, answers;
+    auto inExam = [](QWidget* w) { return PaintClock::inWindow(w, "Form211", "text2_0"); };
+    for (int r = 0; r < repeats; ++r) {
+        exam = std::make_unique<Window>("Form211");
+        exam->fill(++item);
+        exam->show();
+        PaintClock::settle();
+        // The last button moves on; the others are there to be painted.
+        QObject::connect(exam->buttons.at(0), &QPushButton::clicked, [&] { exam->fill(++item); });
+        QObject::connect(exam->buttons.at(1), &QPushButton::clicked, [&] {
+            answer = std::make_unique<Window>("Form5");
+            answer->fill(item);
+            QObject::connect(answer->buttons.at(0), &QPushButton::clicked, [&] {
+                answer->hide();
+                answer.release()->deleteLater();
+                exam->show();
+            });
+            exam->hide();
+            answer->show();
+        });
+        QObject::connect(exam->buttons.at(2), &QPushButton::clicked, [&] {
+            exam->hide();
+            exam.release()->deleteLater();
+            score = std::make_unique<Window>("Form3");
+            score->fill(item);
+            QObject::connect(score->buttons.at(0), &QPushButton::clicked, [&] {
+                score->hide();
+                answers = std::make_unique<Window>("Form41");
+                answers->fill(item);
+                answers->show();
+            });
+            score->show();
+        });
+
+        for (int i = 0; i < nextsPerExam; ++i)
+            series.add("next", clock.click(exam->buttons.at(0), inExam));
+        series.add("show-answer", clock.click(exam->buttons.at(1),
+                                              [](QWidget* w) { return PaintClock::inWindow(w, "Form5", "text2_0"); }));
+        series.add("return", clock.click(answer->buttons.at(0), inExam));
+        series.add("end-exam",
+                   clock.click(exam->buttons.at(2), [](QWidget* w) { return PaintClock::inWindow(w, "Form3"); }));
+        series.add("view-answers",
+                   clock.click(score->buttons.at(0), [](QWidget* w) { return PaintClock::inWindow(w, "Form41"); }));
+        answers.reset();
+        score.reset();
+        PaintClock::settle();
+    }
+    series.print();
+    return 0;
+}

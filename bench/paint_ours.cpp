@@ -1,0 +1,125 @@
+// The exam road through the Pro program's own screens, timed from the click to the painted
+// result (paintclock.h): Next Question (with a changed mark written), Show Answer Now ! and
+// Return, End Exam to the score sheet, View Answers to the review of wrong answers.
+//
+//   zenq_bench_paint_ours REPEATS     (run in the folder of a zenq09.mdb; Qt's own options too)
+//
+// Prints, first, each measured window's size and how many labels, text boxes and buttons it
+// has ("window NAME WIDTH HEIGHT LABELS TEXTS BUTTONS"), which the minimal program is given
+// so that it paints and fills the same; then the median of each operation in nanoseconds.
+
+#include "paintclock.h"
+
+#include "shell/appcontext.h"
+#include "shell/editionprofile.h"
+#include "shell/qtwindowservices.h"
+#include "shell/screen.h"
+#include "shell/screens.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cstdlib>
+#include <set>
+
+namespace
+{
+
+[[noreturn]] void stop(const char* why)
+{
+    std::fprintf(stderr, "zenq_bench_paint_ours: %s\n", why);
+    std::exit(1);
+}
+
+QWidget* button(AppContext& context, const char* screen, const char* name)
+{
+    Screen* s = context.screens.existing(QString::fromLatin1(screen));
+    QWidget* b = s && s->isLoaded() ? s->control<QPushButton>(QString::fromLatin1(name)) : nullptr;
+    if (!b || !b->isVisible())
+        stop(name);
+    return b;
+}
+
+void describe(QWidget* window, std::set<std::string>& described)
+{
+    const std::string name = window->objectName().toStdString();
+    if (!described.insert(name).second)
+        return;
+    const auto texts = window->findChildren<QPlainTextEdit*>().size() + window->findChildren<QLineEdit*>().size();
+    std::printf("window %s %d %d %lld %lld %lld\n", name.c_str(), window->width(), window->height(),
+                static_cast<long long>(window->findChildren<QLabel*>().size()), static_cast<long long>(texts),
+                static_cast<long long>(window->findChildren<QAbstractButton*>().size()));
+}
+
+// A changed mark on the question in view, as a click on its box or choice would make it.
+void changeMark(AppContext& context)
+{
+    QWidget* exam = context.screens.get(QStringLiteral("Form211"))->window();
+    for (QAbstractButton* b : exam->findChildren<QAbstractButton*>()) {
+        if ((qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) && b->isVisible() && b->isEnabled()) {
+            b->click();
+            return;
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const EditionProfile& profile = proProfile();
+    QtWindowServices services(profile);
+    AppContext context(profile, services);
+    registerScreens(context);
+    context.screens.show(QStringLiteral("Form1"));
+    PaintClock::settle();
+
+    PaintClock clock;
+    PaintSeries series;
+    std::set<std::string> described;
+    constexpr int nextsPerExam = 5;
+    for (int r = 0; r < repeats; ++r) {
+        // An exam begun as the notice's OK begins it, not timed.
+        context.state.CurrentExam = 1;
+        context.state.CandidateName = QStringLiteral("Bench");
+        context.screens.show(QStringLiteral("Form211"));
+        context.screens.hide(QStringLiteral("Form1"));
+        PaintClock::settle();
+        describe(context.screens.get(QStringLiteral("Form211"))->window(), described);
+
+        for (int i = 0; i < nextsPerExam; ++i) {
+            changeMark(context);
+            PaintClock::settle();
+            series.add("next", clock.click(button(context, "Form211", "CmdNextQ"),
+                                           [](QWidget* w) { return PaintClock::inWindow(w, "Form211", "text2_0"); }));
+        }
+        series.add("show-answer", clock.click(button(context, "Form211", "Command1"),
+                                              [](QWidget* w) { return PaintClock::inWindow(w, "Form5", "text2_0"); }));
+        describe(context.screens.get(QStringLiteral("Form5"))->window(), described);
+        series.add("return", clock.click(button(context, "Form5", "cmdEnd"),
+                                         [](QWidget* w) { return PaintClock::inWindow(w, "Form211", "text2_0"); }));
+        series.add("end-exam", clock.click(button(context, "Form211", "cmdEndExam"),
+                                           [](QWidget* w) { return PaintClock::inWindow(w, "Form3"); }));
+        describe(context.screens.get(QStringLiteral("Form3"))->window(), described);
+        series.add("view-answers", clock.click(button(context, "Form3", "CmdAnswers"),
+                                               [](QWidget* w) { return PaintClock::inWindow(w, "Form41"); }));
+        describe(context.screens.get(QStringLiteral("Form41"))->window(), described);
+
+        // Back to the main window as the candidate goes: Score Report, then Exit, which
+        // clears the marks. Not timed.
+        qobject_cast<QPushButton*>(button(context, "Form41", "cmdScoreRep"))->click();
+        PaintClock::settle();
+        qobject_cast<QPushButton*>(button(context, "Form3", "CmdExit"))->click();
+        PaintClock::settle();
+    }
+    series.print();
+    return 0;
+}
