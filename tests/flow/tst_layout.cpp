@@ -2,7 +2,7 @@
 #include "shell/widgets.h"
 
 #include <QAbstractButton>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLayout>
 #include <QTest>
@@ -151,14 +151,18 @@ private slots:
         QVERIFY(widget);
         const QFont font = widget->font();
         const QColor colour = widget->palette().color(QPalette::WindowText);
-        if (look == QLatin1String("red"))
+        if (look == QLatin1String("red")) {
             QCOMPARE(colour, Colours::red());
-        else if (look == QLatin1String("green"))
+        } else if (look == QLatin1String("green")) {
             QCOMPARE(colour, Colours::green());
-        else if (look == QLatin1String("fixed pitch"))
-            QVERIFY(QFontInfo(font).fixedPitch());
-        else
+        } else if (look == QLatin1String("fixed pitch")) {
+            // Judged by what the candidate sees, every letter as wide as the next: the font's
+            // own fixed-pitch flag is false for some monospace fonts (Noto Sans Mono).
+            const QFontMetricsF metrics(font);
+            QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
+        } else {
             QVERIFY(font.bold() && font.underline() == look.contains(QLatin1String("underlined")));
+        }
     }
 };
 
