@@ -3,6 +3,7 @@
 #include "editions/registerscreens.h"
 #include "shell/appcontext.h"
 #include "shell/editionprofile.h"
+#include "shell/handles.h"
 #include "shell/qtwindowservices.h"
 #include "shell/userstore.h"
 
@@ -161,6 +162,6 @@ int runApplication(int argc, char** argv, const EditionProfile& profile)
     }
     AppContext context(profile, services);
     registerScreens(context);
-    context.screens.show(QStringLiteral("Form1"));
+    context.screens.show(Handles::mainWindow);
     return QApplication::exec();
 }

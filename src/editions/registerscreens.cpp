@@ -1,12 +1,13 @@
 #include "editions/registerscreens.h"
 
 #include "shell/appcontext.h"
+#include "shell/handles.h"
 #include "shell/mainwindow.h"
 #include "shell/screens.h"
 
 void registerScreens(AppContext& context)
 {
-    context.screens.add(QStringLiteral("Form1"), [](AppContext& c) { return std::make_unique<MainWindow>(c); });
+    context.screens.add(Handles::mainWindow, [](AppContext& c) { return std::make_unique<MainWindow>(c); });
     registerTestInfoScreens(context);
     registerExamScreen(context);
     registerScoreSheet(context);
@@ -15,8 +16,7 @@ void registerScreens(AppContext& context)
     registerBankReviewScreens(context);
     registerHelpScreens(context);
     registerAboutBox(context);
-    context.screens.setExamScreens({QStringLiteral("Form211"), QStringLiteral("Form5"), QStringLiteral("Form2C"),
-                                    QStringLiteral("Form3"), QStringLiteral("Form41"), QStringLiteral("Form42"),
-                                    QStringLiteral("Form43")},
-                                   QStringLiteral("Form211"));
+    context.screens.setExamScreens({Handles::exam, Handles::showAnswer, Handles::exhibit, Handles::scoreSheet,
+                                    Handles::wrongAnswers(1), Handles::wrongAnswers(2), Handles::wrongAnswers(3)},
+                                   Handles::exam);
 }

@@ -2,6 +2,7 @@
 
 #include "info/sysinfo.h"
 #include "shell/appcontext.h"
+#include "shell/handles.h"
 #include "shell/screens.h"
 #include "shell/widgets.h"
 #include "shell/windowservices.h"
@@ -45,7 +46,7 @@ QLabel* wrappedLabel(const QString& name, const QString& text)
 
 } // namespace
 
-AboutBox::AboutBox(AppContext& context) : Screen(context, QStringLiteral("frmAbout"), Kind::Dialog) {}
+AboutBox::AboutBox(AppContext& context) : Screen(context, Handles::about, Kind::Dialog) {}
 
 QWidget* AboutBox::build()
 {
@@ -145,5 +146,5 @@ void AboutBox::systemInfo()
 
 void registerAboutBox(AppContext& context)
 {
-    context.screens.add(QStringLiteral("frmAbout"), [](AppContext& c) { return std::make_unique<AboutBox>(c); });
+    context.screens.add(Handles::about, [](AppContext& c) { return std::make_unique<AboutBox>(c); });
 }

@@ -3,6 +3,7 @@
 #include "info/helptexts.h"
 #include "info/hyperlink.h"
 #include "shell/appcontext.h"
+#include "shell/handles.h"
 #include "shell/screens.h"
 #include "shell/webhost.h"
 #include "shell/widgets.h"
@@ -46,7 +47,7 @@ QWidget* HelpScreen::build()
 void HelpScreen::returnToMain()
 {
     hide();
-    m_context.screens.show(QStringLiteral("Form1"));
+    m_context.screens.show(Handles::mainWindow);
 }
 
 void HelpScreen::closeBox()

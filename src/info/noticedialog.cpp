@@ -1,12 +1,13 @@
 #include "info/noticedialog.h"
 
 #include "shell/appcontext.h"
+#include "shell/handles.h"
 #include "shell/widgets.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-NoticeDialog::NoticeDialog(AppContext& context) : Screen(context, QStringLiteral("Dialog"), Kind::Dialog) {}
+NoticeDialog::NoticeDialog(AppContext& context) : Screen(context, Handles::notice, Kind::Dialog) {}
 
 QWidget* NoticeDialog::build()
 {
@@ -47,21 +48,21 @@ void NoticeDialog::accept()
     if (!m_context.profile.offersExam(m_context.state.CurrentExam))
         return;
     ScreenRegistry& screens = m_context.screens;
-    screens.show(QStringLiteral("Form211"));
+    screens.show(Handles::exam);
     // An exam that could not start has already said why and put the main window back.
-    const Screen* exam = screens.existing(QStringLiteral("Form211"));
+    const Screen* exam = screens.existing(Handles::exam);
     const bool started = exam && exam->isVisible();
-    screens.hide(QStringLiteral("frmSplash"));
+    screens.hide(Handles::splash);
     if (started)
-        screens.hide(QStringLiteral("Form1"));
-    screens.hide(QStringLiteral("Dialog"));
+        screens.hide(Handles::mainWindow);
+    screens.hide(Handles::notice);
     if (!started)
-        screens.show(QStringLiteral("Form1"));
+        screens.show(Handles::mainWindow);
 }
 
 void NoticeDialog::cancel()
 {
-    m_context.screens.show(QStringLiteral("Form1"));
+    m_context.screens.show(Handles::mainWindow);
     hide();
 }
 

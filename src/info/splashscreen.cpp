@@ -2,6 +2,7 @@
 
 #include "info/noticedialog.h"
 #include "shell/appcontext.h"
+#include "shell/handles.h"
 #include "shell/screens.h"
 #include "shell/webhost.h"
 #include "shell/widgets.h"
@@ -34,7 +35,7 @@ QLineEdit* makeField(const QString& name)
 } // namespace
 
 SplashScreen::SplashScreen(AppContext& context)
-    : Screen(context, QStringLiteral("frmSplash"), Kind::Dialog), m_data1(std::make_unique<BoundView>())
+    : Screen(context, Handles::splash, Kind::Dialog), m_data1(std::make_unique<BoundView>())
 {
 }
 
@@ -181,14 +182,14 @@ void SplashScreen::unloading()
 
 void SplashScreen::next()
 {
-    m_context.screens.show(QStringLiteral("Dialog"));
+    m_context.screens.show(Handles::notice);
     hide();
 }
 
 void SplashScreen::dismiss()
 {
     unload();
-    m_context.screens.show(QStringLiteral("Form1"));
+    m_context.screens.show(Handles::mainWindow);
 }
 
 bool SplashScreen::eventFilter(QObject* watched, QEvent* event)
@@ -219,6 +220,6 @@ bool SplashScreen::eventFilter(QObject* watched, QEvent* event)
 
 void registerTestInfoScreens(AppContext& context)
 {
-    context.screens.add(QStringLiteral("frmSplash"), [](AppContext& c) { return std::make_unique<SplashScreen>(c); });
-    context.screens.add(QStringLiteral("Dialog"), [](AppContext& c) { return std::make_unique<NoticeDialog>(c); });
+    context.screens.add(Handles::splash, [](AppContext& c) { return std::make_unique<SplashScreen>(c); });
+    context.screens.add(Handles::notice, [](AppContext& c) { return std::make_unique<NoticeDialog>(c); });
 }

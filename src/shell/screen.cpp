@@ -143,7 +143,7 @@ void Screen::openExhibitOf(const QVariant& diagram)
         hide();
 }
 
-bool Screen::openView(BoundView& view, const QString& source, ViewKind kind)
+Result<> Screen::openView(BoundView& view, const QString& source, ViewKind kind)
 {
     view.close();
     view.setStoreFile(m_context.profile.StoreFile);
@@ -154,7 +154,7 @@ bool Screen::openView(BoundView& view, const QString& source, ViewKind kind)
 
 RowStep stepThrough(BoundView& view, bool forward)
 {
-    const bool moved = forward ? view.moveNext() : view.movePrevious();
+    const bool moved = static_cast<bool>(forward ? view.moveNext() : view.movePrevious());
     const bool pastTheEnd = forward ? view.eof() : view.bof();
     if (!moved && !pastTheEnd)
         return RowStep::Failed;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/result.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -67,8 +69,8 @@ protected:
     // keeps it in view beneath).
     void openExhibitOf(const QVariant& diagram);
     // Every bound view of a screen reads the edition's store: closes the view, points it at
-    // `source` of that store and opens it. False with the view's error() set when it cannot.
-    bool openView(BoundView& view, const QString& source, ViewKind kind);
+    // `source` of that store and opens it; a failure carries the message to show.
+    Result<> openView(BoundView& view, const QString& source, ViewKind kind);
 
     AppContext& m_context;
 
