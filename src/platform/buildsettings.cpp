@@ -9,3 +9,8 @@ QString storePassword()
 {
     return QStringLiteral(ZENQ_STORE_PASSWORD);
 }
+
+QVersionNumber programVersion()
+{
+    return QVersionNumber::fromString(QStringLiteral(ZENQ_VERSION));
+}

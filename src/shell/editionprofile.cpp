@@ -1,5 +1,7 @@
 #include "shell/editionprofile.h"
 
+#include "platform/buildsettings.h"
+
 QString EditionProfile::versionText() const
 {
     return QStringLiteral("Version %1.%2.%3").arg(Version.major).arg(Version.minor).arg(Version.revision);
@@ -19,7 +21,8 @@ EditionProfile sharedProfile(Edition edition)
     EditionProfile p;
     p.edition = edition;
     p.ApplicationTitle = QStringLiteral("Brevantis");
-    p.Version = {ZENQ_VERSION_MAJOR, ZENQ_VERSION_MINOR, ZENQ_VERSION_PATCH};
+    const QVersionNumber version = programVersion();
+    p.Version = {version.majorVersion(), version.minorVersion(), version.microVersion()};
     p.PassMark = 700;
     return p;
 }

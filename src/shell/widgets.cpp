@@ -3,7 +3,7 @@
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QFontDatabase>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPixmap>
 
@@ -35,7 +35,10 @@ QFont questionFont()
     QFont font(QStringLiteral("Courier New"));
     font.setPointSizeF(9.75);
     font.setStyleHint(QFont::TypeWriter);
-    if (!QFontInfo(font).fixedPitch()) {
+    // Fontconfig does not mark every monospace face as fixed pitch (Noto Sans Mono, the URW
+    // Courier clone), so the font that was found is judged by its widths instead.
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(QLatin1Char('i')) != metrics.horizontalAdvance(QLatin1Char('W'))) {
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         font.setPointSizeF(9.75);
     }

@@ -1,3 +1,4 @@
+#include "platform/buildsettings.h"
 #include "testapp.h"
 
 #include <QDialog>
@@ -46,7 +47,7 @@ private slots:
         QVERIFY(app.isVisible(QStringLiteral("Form1")));
         QCOMPARE(app.screen(about)->window()->windowTitle(), QStringLiteral("About Brevantis"));
         QCOMPARE(labelText(app, "lblTitle"), QStringLiteral("Brevantis"));
-        QCOMPARE(labelText(app, "lblVersion"), QStringLiteral("Version " ZENQ_VERSION));
+        QCOMPARE(labelText(app, "lblVersion"), QStringLiteral("Version ") + programVersion().toString());
         QCOMPARE(labelText(app, "lblDescription"), profile.AboutDescription);
         QVERIFY(labelText(app, "lblDisclaimer").contains(QLatin1String(",  may ")));
         QVERIFY(!app.control<QLabel>(about, QStringLiteral("Picture1"))->pixmap().isNull());

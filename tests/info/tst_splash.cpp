@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "platform/buildsettings.h"
 #include "testapp.h"
 
 #include <QFileInfo>
@@ -60,7 +61,8 @@ private slots:
         QVERIFY(app->isVisible(QStringLiteral("Form1")));
         QCOMPARE(splash<QLabel>(QStringLiteral("lblCompanyProduct"))->text(), QStringLiteral("Brevantis"));
         QCOMPARE(splash<QLabel>(QStringLiteral("lblProductName"))->text(), QStringLiteral("Fixture Test"));
-        QCOMPARE(splash<QLabel>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version " ZENQ_VERSION));
+        QCOMPARE(splash<QLabel>(QStringLiteral("lblVersion"))->text(),
+                 QStringLiteral("Version ") + programVersion().toString());
         QCOMPARE(splash<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("Fixture Test"));
         QCOMPARE(splash<QLineEdit>(QStringLiteral("Text6"))->text(), QString::number(edition->QuestionsPerExam));
         QCOMPARE(splash<QLabel>(QStringLiteral("Label5"))->text(), disclaimerHeading);

@@ -3,6 +3,7 @@
 // Exit status: 0 done, 1 problems found or the work failed, 2 the command line was wrong.
 
 #include "interchangecommands.h"
+#include "platform/buildsettings.h"
 #include "shell/userstore.h"
 #include "store/contentstore.h"
 #include "store/lint.h"
@@ -264,7 +265,7 @@ int main(int argc, char* argv[])
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         status = args.isEmpty() ? usage(QStringLiteral("a command is needed")) : (out() << usageTextAll(), Done);
     } else if (args.first() == QLatin1String("--version")) {
-        out() << "zenq-store (Brevantis) " << ZENQ_VERSION << "\n";
+        out() << "zenq-store (Brevantis) " << programVersion().toString() << "\n";
         status = Done;
     } else {
         const QString command = args.takeFirst();
