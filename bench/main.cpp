@@ -259,7 +259,7 @@ void measureReview(const Options& o, const StoreCase& s, Report& report)
 // Row 6: each run starts the Pro program's screens (zenq_bench_paint_ours) and the minimal
 // widget program (zenq_bench_paint_minimal), each first on every other run; each goes
 // through the exam road `paintRepeats` times and reports its medians.
-constexpr int paintRepeats = 6;
+constexpr int paintRepeats = 3;
 
 std::map<std::string, double> paintFigures(const std::string& output, std::vector<std::string>* windows)
 {
@@ -282,6 +282,7 @@ void measurePaint(const Options& o, const StoreCase& s, Report& report)
 {
     const char* const operations[][2] = {
         {"next", "Next Question, changed mark written, to its painted question"},
+        {"next-unchanged", "- the same with no mark changed: nothing written"},
         {"show-answer", "Show Answer Now ! to the painted answer"},
         {"return", "Return to the painted exam screen"},
         {"end-exam", "End Exam to the painted score sheet"},

@@ -130,6 +130,8 @@ int main(int argc, char** argv)
 
         for (int i = 0; i < nextsPerExam; ++i)
             series.add("next", clock.click(exam->buttons.at(0), inExam));
+        for (int i = 0; i < nextsPerExam; ++i)
+            series.add("next-unchanged", clock.click(exam->buttons.at(0), inExam));
         series.add("show-answer", clock.click(exam->buttons.at(1),
                                               [](QWidget* w) { return PaintClock::inWindow(w, "Form5", "text2_0"); }));
         series.add("return", clock.click(answer->buttons.at(0), inExam));

@@ -101,6 +101,11 @@ int main(int argc, char** argv)
             series.add("next", clock.click(button(context, "Form211", "CmdNextQ"),
                                            [](QWidget* w) { return PaintClock::inWindow(w, "Form211", "text2_0"); }));
         }
+        // The same without a changed mark: nothing to write, so what is left is the screen's work.
+        for (int i = 0; i < nextsPerExam; ++i)
+            series.add("next-unchanged", clock.click(button(context, "Form211", "CmdNextQ"), [](QWidget* w) {
+                return PaintClock::inWindow(w, "Form211", "text2_0");
+            }));
         series.add("show-answer", clock.click(button(context, "Form211", "Command1"),
                                               [](QWidget* w) { return PaintClock::inWindow(w, "Form5", "text2_0"); }));
         describe(context.screens.get(QStringLiteral("Form5"))->window(), described);

@@ -38,7 +38,7 @@ public:
     }
 
     // Clicks `button` and returns the nanoseconds until a widget for which `shows` holds has
-    // been painted and the loop is idle; -1 when no such paint came within ten seconds.
+    // been painted and the loop is idle; -1 when no such paint came within two minutes.
     long long click(QWidget* button, Shows shows)
     {
         m_shows = std::move(shows);
@@ -102,7 +102,7 @@ private:
                     loop.quit();
                 }
             });
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
         loop.exec();
         QObject::disconnect(idle);
         m_shows = nullptr;

@@ -357,7 +357,11 @@ Result<> BoundView::movePrevious()
 
 int BoundView::columnIndex(const QString& name) const
 {
-    RecentName& recent = m_recentNames[(quintptr(name.constData()) >> 3) % m_recentNames.size()];
+    // Heap strings are 16-byte aligned, so the low bits say nothing; higher ones and the
+    // length are mixed in to keep a screen's dozen names apart.
+    const auto place = quintptr(name.constData());
+    const auto slot = ((place >> 4) ^ (place >> 9) ^ quintptr(name.size())) % m_recentNames.size();
+    RecentName& recent = m_recentNames[slot];
     // The same text in the same place is almost always the same literal; comparing the texts
     // as well keeps a string that merely reuses the place from being taken for it.
     if (recent.index >= 0 && recent.name.constData() == name.constData() && recent.name == name)
