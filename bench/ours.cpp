@@ -4,7 +4,6 @@
 #include "storeops.h"
 
 #include "exam/draw.h"
-#include "platform/buildsettings.h"
 #include "results/scoring.h"
 #include "store/boundview.h"
 #include "store/queries.h"
@@ -57,7 +56,6 @@ QString show(const BoundView& view, const QStringList& fields)
 void openView(BoundView& view, const QString& file, const QString& source, ViewKind kind)
 {
     view.setStoreFile(file);
-    view.setConnect(QStringLiteral(";pwd=") + storePassword());
     view.setSource(source);
     view.setKind(kind);
     if (!view.open())
@@ -123,7 +121,6 @@ ExamOpening openExam(const std::string& store, std::uint64_t seed)
     if (!draw || *draw != DrawOutcome::Drawn)
         fail(draw ? drawTooFewMessage() : draw.message());
     BoundView view;
-    view.setConnect(QStringLiteral(";pwd=") + storePassword());
     view.setSource(examJoinQuery(1));
     view.setKind(ViewKind::Dynaset);
     if (!view.open(std::move(connection)))

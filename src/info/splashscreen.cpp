@@ -150,7 +150,6 @@ void SplashScreen::load()
     m_watchingKeys = true;
 
     m_data1->setStoreFile(m_context.profile.StoreFile);
-    m_data1->setConnect(QStringLiteral(";pwd=") + storePassword());
     m_data1->setSource(QString::fromLatin1(testInformationTable));
     m_data1->setKind(ViewKind::Snapshot);
     if (!m_data1->open()) {

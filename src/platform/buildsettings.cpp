@@ -5,11 +5,6 @@ QString webHost()
     return QStringLiteral(ZENQ_WEB_HOST);
 }
 
-QString storePassword()
-{
-    return QStringLiteral(ZENQ_STORE_PASSWORD);
-}
-
 QVersionNumber programVersion()
 {
     return QVersionNumber::fromString(QStringLiteral(ZENQ_VERSION));

@@ -45,16 +45,6 @@ void BoundView::setStoreFile(const QString& fileName)
     m_storeFile = fileName;
 }
 
-void BoundView::setConnect(const QString& connectText)
-{
-    m_connect = connectText;
-}
-
-QString BoundView::connect() const
-{
-    return m_connect;
-}
-
 void BoundView::setSource(const QString& tableNameOrQueryText)
 {
     m_source = tableNameOrQueryText;

@@ -30,10 +30,6 @@ public:
     BoundView& operator=(const BoundView&) = delete;
 
     void setStoreFile(const QString& fileName);
-    // Connect texts name a password (";pwd=..."); the store has none, so it is kept only
-    // for show.
-    void setConnect(const QString& connectText);
-    QString connect() const;
     // A bare table name (it may contain blanks, e.g. "Test Information") or a query text.
     void setSource(const QString& tableNameOrQueryText);
     QString source() const;
@@ -104,7 +100,6 @@ private:
     void clearRows();
 
     QString m_storeFile;
-    QString m_connect;
     QString m_source;
     ViewKind m_kind = ViewKind::Dynaset;
     Store m_store;

@@ -102,7 +102,6 @@ void TestBoundView::pendingEditWritten()
     const QString untouched = fixture::queryRows(m_path, marksOfExam1);
     auto view = std::make_unique<BoundView>();
     view->setStoreFile(m_path);
-    view->setConnect(QStringLiteral(";pwd=Tamsel83"));
     view->setSource(source);
     QVERIFY2(view->open(), qPrintable(view->error()));
     QVERIFY(view->moveNext());
@@ -295,7 +294,6 @@ void TestBoundView::addRowSetsFieldByPosition()
     QVERIFY(store.open(m_path));
     BoundView reveal;
     reveal.setStoreFile(m_path);
-    reveal.setConnect(QStringLiteral(";Tamsel83"));
     reveal.setSource(QStringLiteral("showans"));
     QVERIFY(reveal.open());
     for (int id : {5, 2}) {

@@ -262,7 +262,6 @@ void TestFiles::badStoreFile()
         // The wrong-answer review's view: a two-table join, editable in its answer sheet columns.
         BoundView view;
         view.setStoreFile(storeName);
-        view.setConnect(QStringLiteral(";pwd=Tamsel83"));
         view.setSource(reviewQuery(1));
         if (view.open()) {
             QVERIFY(view.hasCurrentRow());
