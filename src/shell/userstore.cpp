@@ -115,6 +115,154 @@ QString waitingMarker(const QString& folder, const QString& storeFile)
     return QDir(folder).filePath(QLatin1Char('.') + storeFile + QStringLiteral(".update-waiting"));
 }
 
+// The user's copy of the store and the installed one it is made from.
+struct UserCopy {
+    QString installedStore;
+    QString folder;
+    QString userStore;
+
+    // Puts a fresh copy in place of the user's store, which is first renamed to `keptName`
+    // (or is not there); nothing is deleted, and a failure leaves the old store where it was.
+    // Gives why it failed, or nothing.
+    QString replace(const QString& keptName) const
+    {
+        const QDir dir(folder);
+        const QString part = userStore + QStringLiteral(".new");
+        QString why;
+        if (!copyFresh(installedStore, userStore, &why))
+            return why;
+        if (!keptName.isEmpty() && !QFile::rename(userStore, dir.filePath(keptName))) {
+            QFile::remove(part);
+            return QStringLiteral("%1 cannot be renamed").arg(nativePath(userStore));
+        }
+        if (!QFile::rename(part, userStore)) {
+            if (!keptName.isEmpty())
+                QFile::rename(dir.filePath(keptName), userStore);
+            QFile::remove(part);
+            return QStringLiteral("the new copy cannot be renamed to %1").arg(nativePath(userStore));
+        }
+        return {};
+    }
+
+    QString copyFailed(const QString& why) const
+    {
+        return QStringLiteral("The questions cannot be copied from %1 into %2: %3.\n\n"
+                              "Check that the disk is not full and that you may write into %2; then start the "
+                              "program again.")
+            .arg(nativePath(installedStore), nativePath(folder), why);
+    }
+};
+
+// Makes the folder for the user's copy under the data home and sets `folder` to it as soon
+// as it is known. Gives the message that stops the start, or nothing.
+QString makeUserFolder(const UserStoreRequest& request, QString& folder)
+{
+    const QString dataHome = xdgDataHome(request.environment);
+    if (dataHome.isEmpty()) {
+        return QStringLiteral("There is no home folder to keep your copy of the questions in: HOME is not set "
+                              "to an absolute path, and neither is XDG_DATA_HOME.\n\n"
+                              "Start the program from your own desktop session, or set HOME to your home "
+                              "folder.");
+    }
+    folder = QDir::cleanPath(dataHome + QStringLiteral("/brevantis/") + request.folderName);
+    if (!QDir().mkpath(folder) || !folderTakesFiles(folder)) {
+        return QStringLiteral("The folder %1 for your copy of the questions cannot be made or written.\n\n"
+                              "Check that it (or the nearest folder above it that exists) is a folder that "
+                              "belongs to you, that you may write into it and that the disk is not full; "
+                              "then start the program again.")
+            .arg(nativePath(folder));
+    }
+    return {};
+}
+
+// A copy that is no database of ours is set aside under a dated name, never deleted.
+QString setAsideDamaged(const UserStoreRequest& request, const UserCopy& copy, const StoreFacts& mine,
+                        QStringList& notices)
+{
+    const QString kept =
+        freeName(copy.folder, request.storeFile, QStringLiteral("set-aside-") + request.today.toString(Qt::ISODate));
+    const QString why = copy.replace(kept);
+    if (!why.isEmpty())
+        return copy.copyFailed(why);
+    notices << QStringLiteral("Your copy of the questions %1 could not be used (%2). It was kept as %3, "
+                              "and a fresh copy was made from the installed questions.")
+                   .arg(nativePath(copy.userStore), mine.problem, kept);
+    return {};
+}
+
+// Newer questions wait while the copy holds an unfinished exam's answers. Said once per
+// waiting version; the marker remembers it.
+void noteWaitingUpdate(const QString& marker, int installedVersion, const QString& userStore, QStringList& notices)
+{
+    QFile said(marker);
+    const QByteArray version = QByteArray::number(installedVersion);
+    if (!said.open(QIODevice::ReadOnly) || said.readAll().trimmed() != version) {
+        said.close();
+        notices << QStringLiteral("Newer questions are installed (content version %1), but your copy %2 "
+                                  "holds the answers of an unfinished exam, so it stays as it is. The new "
+                                  "questions replace it at the first start after that exam's score sheet "
+                                  "is closed.")
+                       .arg(installedVersion)
+                       .arg(nativePath(userStore));
+        if (said.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            said.write(version + '\n');
+    }
+}
+
+// Replaces a copy without marks by the newer installed one, keeping the old under its version.
+QString bringUpToDate(const UserStoreRequest& request, const UserCopy& copy, const StoreFacts& installed,
+                      const StoreFacts& mine, const QString& marker, QStringList& notices)
+{
+    const QString kept =
+        freeName(copy.folder, request.storeFile, QStringLiteral("content-%1").arg(mine.contentVersion));
+    const QString why = copy.replace(kept);
+    if (!why.isEmpty())
+        return copy.copyFailed(why);
+    QFile::remove(marker);
+    notices << QStringLiteral("Newer questions were installed (content version %1) and your copy "
+                              "was brought up to date. The previous copy was kept as %2.")
+                   .arg(installed.contentVersion)
+                   .arg(kept);
+    return {};
+}
+
+// Makes, repairs or updates the user's copy as its state asks. Sets `newContent` when the
+// copy now holds the installed questions. Gives the message that stops the start, or nothing.
+QString placeUserStore(const UserStoreRequest& request, const UserCopy& copy, const StoreFacts& installed,
+                       QStringList& notices, bool& newContent)
+{
+    if (!QFileInfo::exists(copy.userStore)) {
+        const QString why = copy.replace(QString());
+        if (!why.isEmpty())
+            return copy.copyFailed(why);
+        newContent = true;
+        return {};
+    }
+    const StoreFacts mine = readStoreFacts(copy.userStore);
+    if (mine.kind == StoreFacts::Unreadable) {
+        return QStringLiteral("Your copy of the questions %1 cannot be read: %2.\n\n"
+                              "Check that the file belongs to you and that you may read and write it; then "
+                              "start the program again.")
+            .arg(nativePath(copy.userStore), mine.problem);
+    }
+    if (mine.kind == StoreFacts::NotAStore) {
+        const QString problem = setAsideDamaged(request, copy, mine, notices);
+        newContent = problem.isEmpty();
+        return problem;
+    }
+    if (installed.contentVersion > mine.contentVersion) {
+        const QString marker = waitingMarker(copy.folder, request.storeFile);
+        if (mine.hasMarks) {
+            noteWaitingUpdate(marker, installed.contentVersion, copy.userStore, notices);
+            return {};
+        }
+        const QString problem = bringUpToDate(request, copy, installed, mine, marker, notices);
+        newContent = problem.isEmpty();
+        return problem;
+    }
+    return {};
+}
+
 } // namespace
 
 QString xdgDataHome(const QProcessEnvironment& environment)
@@ -245,109 +393,15 @@ UserStoreOutcome prepareUserStore(const UserStoreRequest& request)
                                    "sudo apt install --reinstall %3")
                         .arg(nativePath(installedStore), installed.problem, request.packageName));
     }
+    QString problem = makeUserFolder(request, outcome.folder);
+    if (!problem.isEmpty())
+        return fail(problem);
 
-    const QString dataHome = xdgDataHome(request.environment);
-    if (dataHome.isEmpty()) {
-        return fail(QStringLiteral("There is no home folder to keep your copy of the questions in: HOME is not set "
-                                   "to an absolute path, and neither is XDG_DATA_HOME.\n\n"
-                                   "Start the program from your own desktop session, or set HOME to your home "
-                                   "folder."));
-    }
-    outcome.folder = QDir::cleanPath(dataHome + QStringLiteral("/brevantis/") + request.folderName);
-    if (!QDir().mkpath(outcome.folder) || !folderTakesFiles(outcome.folder)) {
-        return fail(QStringLiteral("The folder %1 for your copy of the questions cannot be made or written.\n\n"
-                                   "Check that it (or the nearest folder above it that exists) is a folder that "
-                                   "belongs to you, that you may write into it and that the disk is not full; "
-                                   "then start the program again.")
-                        .arg(nativePath(outcome.folder)));
-    }
-
-    const QDir folder(outcome.folder);
-    const QString userStore = folder.filePath(request.storeFile);
-    const QString part = userStore + QStringLiteral(".new");
-    auto copyFailed = [&](const QString& why) {
-        return fail(QStringLiteral("The questions cannot be copied from %1 into %2: %3.\n\n"
-                                   "Check that the disk is not full and that you may write into %2; then start the "
-                                   "program again.")
-                        .arg(nativePath(installedStore), nativePath(outcome.folder), why));
-    };
-    // Puts a fresh copy in place of the user's store, which is first renamed to `keptName`
-    // (or is not there); nothing is deleted, and a failure leaves the old store where it was.
-    auto replaceStore = [&](const QString& keptName) -> QString {
-        QString why;
-        if (!copyFresh(installedStore, userStore, &why))
-            return why;
-        if (!keptName.isEmpty() && !QFile::rename(userStore, folder.filePath(keptName))) {
-            QFile::remove(part);
-            return QStringLiteral("%1 cannot be renamed").arg(nativePath(userStore));
-        }
-        if (!QFile::rename(part, userStore)) {
-            if (!keptName.isEmpty())
-                QFile::rename(folder.filePath(keptName), userStore);
-            QFile::remove(part);
-            return QStringLiteral("the new copy cannot be renamed to %1").arg(nativePath(userStore));
-        }
-        return {};
-    };
-
+    const UserCopy copy{installedStore, outcome.folder, QDir(outcome.folder).filePath(request.storeFile)};
     bool newContent = false;
-    if (!QFileInfo::exists(userStore)) {
-        const QString why = replaceStore(QString());
-        if (!why.isEmpty())
-            return copyFailed(why);
-        newContent = true;
-    } else {
-        const StoreFacts mine = readStoreFacts(userStore);
-        if (mine.kind == StoreFacts::Unreadable) {
-            return fail(QStringLiteral("Your copy of the questions %1 cannot be read: %2.\n\n"
-                                       "Check that the file belongs to you and that you may read and write it; then "
-                                       "start the program again.")
-                            .arg(nativePath(userStore), mine.problem));
-        }
-        if (mine.kind == StoreFacts::NotAStore) {
-            const QString kept = freeName(outcome.folder, request.storeFile,
-                                          QStringLiteral("set-aside-") + request.today.toString(Qt::ISODate));
-            const QString why = replaceStore(kept);
-            if (!why.isEmpty())
-                return copyFailed(why);
-            outcome.notices << QStringLiteral(
-                                   "Your copy of the questions %1 could not be used (%2). It was kept as %3, "
-                                   "and a fresh copy was made from the installed questions.")
-                                   .arg(nativePath(userStore), mine.problem, kept);
-            newContent = true;
-        } else if (installed.contentVersion > mine.contentVersion) {
-            const QString marker = waitingMarker(outcome.folder, request.storeFile);
-            if (mine.hasMarks) {
-                // Said once per waiting version; the marker remembers it.
-                QFile said(marker);
-                const QByteArray version = QByteArray::number(installed.contentVersion);
-                if (!said.open(QIODevice::ReadOnly) || said.readAll().trimmed() != version) {
-                    said.close();
-                    outcome.notices << QStringLiteral(
-                                           "Newer questions are installed (content version %1), but your copy %2 "
-                                           "holds the answers of an unfinished exam, so it stays as it is. The new "
-                                           "questions replace it at the first start after that exam's score sheet "
-                                           "is closed.")
-                                           .arg(installed.contentVersion)
-                                           .arg(nativePath(userStore));
-                    if (said.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                        said.write(version + '\n');
-                }
-            } else {
-                const QString kept =
-                    freeName(outcome.folder, request.storeFile, QStringLiteral("content-%1").arg(mine.contentVersion));
-                const QString why = replaceStore(kept);
-                if (!why.isEmpty())
-                    return copyFailed(why);
-                QFile::remove(marker);
-                outcome.notices << QStringLiteral("Newer questions were installed (content version %1) and your copy "
-                                                  "was brought up to date. The previous copy was kept as %2.")
-                                       .arg(installed.contentVersion)
-                                       .arg(kept);
-                newContent = true;
-            }
-        }
-    }
+    problem = placeUserStore(request, copy, installed, outcome.notices, newContent);
+    if (!problem.isEmpty())
+        return fail(problem);
 
     QString why;
     if (!copyExhibits(request.installedFolder, outcome.folder, newContent, &why)) {

@@ -45,6 +45,8 @@ private slots:
     void start();
     void updateWaitingForMarksIsSaidOnce();
     void exhibitsFollowTheContent();
+    void aFailureLeavesTheCopyAsItWas_data();
+    void aFailureLeavesTheCopyAsItWas();
 
 private:
     QString path(const QString& relative) const { return QDir(m_dir->path()).filePath(relative); }
@@ -290,6 +292,53 @@ void TestUserStore::exhibitsFollowTheContent()
     QVERIFY(writeContentVersion(installed, 2, nullptr));
     QVERIFY(enterUserFolder(services, request(environment)));
     QCOMPARE(fixture::readFile(userPicture), fixture::readFile(path(QStringLiteral("installed/exhibits/e1.png"))));
+}
+
+void TestUserStore::aFailureLeavesTheCopyAsItWas_data()
+{
+    QTest::addColumn<bool>("storeIsFolder"); // the user's store is a folder: it cannot be opened
+    QTest::addColumn<bool>("partIsFolder");  // <store>.new is a folder: no copy can be written there
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("a copy that cannot be read")
+        << true << false << "Your copy of the questions $T/home/.local/share/brevantis/pro/zenq09.mdb cannot be read: ";
+    QTest::newRow("an update that cannot be copied")
+        << false << true
+        << "The questions cannot be copied from $T/installed/zenq09.mdb into $T/home/.local/share/brevantis/pro: ";
+}
+
+void TestUserStore::aFailureLeavesTheCopyAsItWas()
+{
+    QFETCH(bool, storeIsFolder);
+    QFETCH(bool, partIsFolder);
+    QFETCH(QString, notice);
+
+    QVERIFY(makeStore(path(QStringLiteral("installed/") + storeFile), 2, false));
+    const QString userStore = QDir(userFolder()).filePath(storeFile);
+    if (storeIsFolder)
+        QVERIFY(QDir().mkpath(userStore));
+    else
+        QVERIFY(QDir().mkpath(userFolder()) && makeStore(userStore, 1, false));
+    // A file inside keeps the folder from being removed to make room for the copy.
+    if (partIsFolder)
+        QVERIFY(fixture::writeFile(userStore + QStringLiteral(".new/kept"), "in the way"));
+    const QByteArray bytesBefore = storeIsFolder ? QByteArray() : fixture::readFile(userStore);
+    const QStringList filesBefore = QDir(userFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+    const UserStoreOutcome outcome = prepareUserStore(request(environment));
+
+    QVERIFY(!outcome.ready);
+    QCOMPARE(outcome.notices.size(), 1);
+    QVERIFY2(outcome.notices.first().startsWith(expand(notice)), qPrintable(outcome.notices.first()));
+    // Nothing renamed, set aside or added beside it.
+    QCOMPARE(QDir(userFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
+    QCOMPARE(QFileInfo(userStore).isDir(), storeIsFolder);
+    if (!storeIsFolder) {
+        QCOMPARE(fixture::readFile(userStore), bytesBefore);
+        QCOMPARE(readStoreFacts(userStore).contentVersion, 1);
+    }
 }
 
 QTEST_MAIN(TestUserStore)

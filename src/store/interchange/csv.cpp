@@ -105,10 +105,137 @@ bool decodeField(const QString& fileName, const Row& row, const QByteArray& byte
     return true;
 }
 
-} // namespace
-
-namespace
+// The header row: columns by name, in any order. Unknown names are noted, not refused, so a
+// sheet with columns of its own still imports; the three without which no question can be
+// built are required.
+bool readHeader(const QString& fileName, const Row& header, QMap<QString, int>& columns, SourceFile& result)
 {
+    for (qsizetype i = 0; i < header.fields.size(); ++i) {
+        QString name;
+        if (!decodeField(fileName, header, header.fields.at(i), name, result.error))
+            return false;
+        name = name.trimmed().toLower();
+        if (columns.contains(name)) {
+            result.error =
+                QStringLiteral("%1:%2: the column \"%3\" is named twice").arg(fileName).arg(header.line).arg(name);
+            return false;
+        }
+        if (!knownColumns.contains(name) && !name.startsWith(QLatin1String("answer")))
+            result.notes.append({fileName, QString::number(header.line), QStringLiteral("noted"),
+                                 QStringLiteral("the column \"%1\" is not read").arg(name)});
+        columns.insert(name, int(i));
+    }
+    for (const char* needed : {"question", "answer1", "correct"}) {
+        if (!columns.contains(QLatin1String(needed))) {
+            result.error = QStringLiteral("%1:%2: the header row has no \"%3\" column (it names id, type, question, "
+                                          "answer1..answer4, correct, explanation, exhibit)")
+                               .arg(fileName)
+                               .arg(header.line)
+                               .arg(QLatin1String(needed));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The row's text under each column name; a short row leaves its missing columns empty, while
+// fields past the header's count are an error unless they are blank (a trailing comma).
+bool readValues(const QString& fileName, const Row& header, const Row& row, const QMap<QString, int>& columns,
+                QMap<QString, QString>& values, QString& error)
+{
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        QString text;
+        if (it.value() < row.fields.size() && !decodeField(fileName, row, row.fields.at(it.value()), text, error))
+            return false;
+        values.insert(it.key(), text);
+    }
+    if (row.fields.size() > header.fields.size()) {
+        bool extra = false;
+        for (qsizetype i = header.fields.size(); i < row.fields.size(); ++i)
+            extra = extra || !row.fields.at(i).trimmed().isEmpty();
+        if (extra) {
+            error = QStringLiteral("%1:%2: the row has %3 fields, the header %4")
+                        .arg(fileName)
+                        .arg(row.line)
+                        .arg(row.fields.size())
+                        .arg(header.fields.size());
+            return false;
+        }
+    }
+    return true;
+}
+
+// The id and type columns; both may be left empty.
+bool readIdAndType(const QString& fileName, const Row& row, const QMap<QString, QString>& values, SourceQuestion& q,
+                   QString& error)
+{
+    const QString id = values.value(QStringLiteral("id")).trimmed();
+    if (!id.isEmpty()) {
+        bool ok = false;
+        const qlonglong number = id.toLongLong(&ok);
+        if (!ok || number < 0) {
+            error = QStringLiteral("%1:%2: id must be a whole number, not \"%3\"").arg(fileName).arg(row.line).arg(id);
+            return false;
+        }
+        q.id = number;
+    }
+    const QString type = values.value(QStringLiteral("type")).trimmed();
+    if (type == QLatin1String("single_answer"))
+        q.single = true;
+    else if (type == QLatin1String("multiple_answer"))
+        q.single = false;
+    else if (!type.isEmpty())
+        q.otherType = QStringLiteral("\"%1\"").arg(type);
+    return true;
+}
+
+// The choices and which of them are correct. The numbers in "correct" are checked against
+// the choices the row gives, after empty trailing ones are dropped.
+bool readChoices(const QString& fileName, const Row& row, const QMap<QString, QString>& values, int answerColumns,
+                 SourceQuestion& q, QString& error)
+{
+    for (int k = 1; k <= answerColumns; ++k)
+        q.choices << values.value(QStringLiteral("answer%1").arg(k));
+    // Empty trailing choices are choices not given; an empty one between others is reported.
+    while (!q.choices.isEmpty() && q.choices.last().trimmed().isEmpty())
+        q.choices.removeLast();
+    q.correct = QList<bool>(q.choices.size(), false);
+    for (const QString& part : values.value(QStringLiteral("correct")).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int choice = part.trimmed().toInt(&ok);
+        if (!ok || choice < 1 || choice > q.choices.size()) {
+            error = QStringLiteral("%1:%2: correct must name the correct choices by number, as \"2\" or "
+                                   "\"1;3\"; \"%3\" is not one of the row's choices")
+                        .arg(fileName)
+                        .arg(row.line)
+                        .arg(part.trimmed());
+            return false;
+        }
+        q.correct[choice - 1] = true;
+    }
+    return true;
+}
+
+// One question from one row below the header.
+bool readQuestion(const QString& fileName, const Row& header, const Row& row, const QMap<QString, int>& columns,
+                  int answerColumns, SourceQuestion& q, QString& error)
+{
+    QMap<QString, QString> values;
+    if (!readValues(fileName, header, row, columns, values, error))
+        return false;
+    q.file = fileName;
+    q.line = row.line;
+    if (!readIdAndType(fileName, row, values, q, error))
+        return false;
+    // Quoted fields keep their blanks (libcsv trims unquoted ones): a command line may be indented.
+    q.text = values.value(QStringLiteral("question"));
+    if (!readChoices(fileName, row, values, answerColumns, q, error))
+        return false;
+    q.explanation = values.value(QStringLiteral("explanation"));
+    q.exhibit = values.value(QStringLiteral("exhibit")).trimmed();
+    q.exhibitText = values.value(QStringLiteral("exhibit_text"));
+    return true;
+}
 
 SourceFile readRows(const QString& fileName, const QByteArray& bytes)
 {
@@ -124,108 +251,19 @@ SourceFile readRows(const QString& fileName, const QByteArray& bytes)
         result.error = QStringLiteral("%1:1: the file is empty; it needs a header row").arg(fileName);
         return result;
     }
-    // The header row: columns by name, in any order.
     QMap<QString, int> columns;
     const Row& header = rows.first();
-    for (qsizetype i = 0; i < header.fields.size(); ++i) {
-        QString name;
-        if (!decodeField(fileName, header, header.fields.at(i), name, result.error))
-            return result;
-        name = name.trimmed().toLower();
-        if (columns.contains(name)) {
-            result.error =
-                QStringLiteral("%1:%2: the column \"%3\" is named twice").arg(fileName).arg(header.line).arg(name);
-            return result;
-        }
-        if (!knownColumns.contains(name) && !name.startsWith(QLatin1String("answer")))
-            result.notes.append({fileName, QString::number(header.line), QStringLiteral("noted"),
-                                 QStringLiteral("the column \"%1\" is not read").arg(name)});
-        columns.insert(name, int(i));
-    }
-    for (const char* needed : {"question", "answer1", "correct"}) {
-        if (!columns.contains(QLatin1String(needed))) {
-            result.error = QStringLiteral("%1:%2: the header row has no \"%3\" column (it names id, type, question, "
-                                          "answer1..answer4, correct, explanation, exhibit)")
-                               .arg(fileName)
-                               .arg(header.line)
-                               .arg(QLatin1String(needed));
-            return result;
-        }
-    }
+    if (!readHeader(fileName, header, columns, result))
+        return result;
     // The choices are answer1, answer2, ... as far as the header goes.
     int answerColumns = 0;
     while (columns.contains(QStringLiteral("answer%1").arg(answerColumns + 1)))
         ++answerColumns;
 
     for (qsizetype r = 1; r < rows.size(); ++r) {
-        const Row& row = rows.at(r);
-        QMap<QString, QString> values;
-        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
-            QString text;
-            if (it.value() < row.fields.size() &&
-                !decodeField(fileName, row, row.fields.at(it.value()), text, result.error))
-                return result;
-            values.insert(it.key(), text);
-        }
-        if (row.fields.size() > header.fields.size()) {
-            bool extra = false;
-            for (qsizetype i = header.fields.size(); i < row.fields.size(); ++i)
-                extra = extra || !row.fields.at(i).trimmed().isEmpty();
-            if (extra) {
-                result.error = QStringLiteral("%1:%2: the row has %3 fields, the header %4")
-                                   .arg(fileName)
-                                   .arg(row.line)
-                                   .arg(row.fields.size())
-                                   .arg(header.fields.size());
-                return result;
-            }
-        }
         SourceQuestion q;
-        q.file = fileName;
-        q.line = row.line;
-        const QString id = values.value(QStringLiteral("id")).trimmed();
-        if (!id.isEmpty()) {
-            bool ok = false;
-            const qlonglong number = id.toLongLong(&ok);
-            if (!ok || number < 0) {
-                result.error =
-                    QStringLiteral("%1:%2: id must be a whole number, not \"%3\"").arg(fileName).arg(row.line).arg(id);
-                return result;
-            }
-            q.id = number;
-        }
-        const QString type = values.value(QStringLiteral("type")).trimmed();
-        if (type == QLatin1String("single_answer"))
-            q.single = true;
-        else if (type == QLatin1String("multiple_answer"))
-            q.single = false;
-        else if (!type.isEmpty())
-            q.otherType = QStringLiteral("\"%1\"").arg(type);
-        // Quoted fields keep their blanks (libcsv trims unquoted ones): a command line may be indented.
-        q.text = values.value(QStringLiteral("question"));
-        for (int k = 1; k <= answerColumns; ++k)
-            q.choices << values.value(QStringLiteral("answer%1").arg(k));
-        // Empty trailing choices are choices not given; an empty one between others is reported.
-        while (!q.choices.isEmpty() && q.choices.last().trimmed().isEmpty())
-            q.choices.removeLast();
-        q.correct = QList<bool>(q.choices.size(), false);
-        for (const QString& part :
-             values.value(QStringLiteral("correct")).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const int choice = part.trimmed().toInt(&ok);
-            if (!ok || choice < 1 || choice > q.choices.size()) {
-                result.error = QStringLiteral("%1:%2: correct must name the correct choices by number, as \"2\" or "
-                                              "\"1;3\"; \"%3\" is not one of the row's choices")
-                                   .arg(fileName)
-                                   .arg(row.line)
-                                   .arg(part.trimmed());
-                return result;
-            }
-            q.correct[choice - 1] = true;
-        }
-        q.explanation = values.value(QStringLiteral("explanation"));
-        q.exhibit = values.value(QStringLiteral("exhibit")).trimmed();
-        q.exhibitText = values.value(QStringLiteral("exhibit_text"));
+        if (!readQuestion(fileName, header, rows.at(r), columns, answerColumns, q, result.error))
+            return result;
         result.questions.append(q);
     }
     return result;

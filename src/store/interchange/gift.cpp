@@ -93,6 +93,10 @@ private:
         return html ? htmlToPlainText(text) : text;
     }
     bool readAnswers(const Block& block, qsizetype offset, const QString& body, bool html, SourceQuestion& q);
+    static bool isOtherKind(const QString& trimmed, SourceQuestion& q);
+    bool findAnswerStarts(const Block& block, qsizetype offset, const QString& answers, QList<qsizetype>& starts);
+    Answer readAnswer(const QString& source, bool html, bool& matching) const;
+    static void keepChoices(const QList<Answer>& list, SourceQuestion& q);
 
     QString m_file;
     SourceFile& m_result;
@@ -169,7 +173,28 @@ bool GiftReader::readAnswers(const Block& block, qsizetype offset, const QString
         q.explanation = plain(answers.mid(general + 4), html);
         answers = answers.left(general);
     }
-    const QString trimmed = answers.trimmed();
+    if (isOtherKind(answers.trimmed(), q))
+        return true;
+    QList<qsizetype> starts;
+    if (!findAnswerStarts(block, offset, answers, starts))
+        return false;
+    bool matching = false;
+    QList<Answer> list;
+    for (qsizetype n = 0; n < starts.size(); ++n) {
+        const qsizetype to = n + 1 < starts.size() ? starts.at(n + 1) : answers.size();
+        list << readAnswer(answers.mid(starts.at(n), to - starts.at(n)), html, matching);
+    }
+    if (matching) {
+        q.otherType = QStringLiteral("matching");
+        return true;
+    }
+    keepChoices(list, q);
+    return true;
+}
+
+// The kinds told apart by the first characters of the answers, before they are split.
+bool GiftReader::isOtherKind(const QString& trimmed, SourceQuestion& q)
+{
     if (trimmed.isEmpty()) {
         q.otherType = QStringLiteral("essay");
         return true;
@@ -184,9 +209,14 @@ bool GiftReader::readAnswers(const Block& block, qsizetype offset, const QString
         q.otherType = QStringLiteral("true/false");
         return true;
     }
-    // Split at each unescaped "=" or "~" that starts an answer.
-    QList<Answer> list;
-    QList<qsizetype> starts;
+    return false;
+}
+
+// Notes where each answer starts: at each unescaped "=" or "~". Anything but blanks before
+// the first one is an error, reported at its place in the block.
+bool GiftReader::findAnswerStarts(const Block& block, qsizetype offset, const QString& answers,
+                                  QList<qsizetype>& starts)
+{
     for (qsizetype i = 0; i < answers.size(); ++i) {
         const QChar c = answers.at(i);
         if (c == QLatin1Char('\\')) {
@@ -197,58 +227,60 @@ bool GiftReader::readAnswers(const Block& block, qsizetype offset, const QString
             return fail(block, offset + i, QStringLiteral("an answer starts with \"=\" (right) or \"~\" (wrong)"));
         }
     }
-    bool matching = false;
-    for (qsizetype n = 0; n < starts.size(); ++n) {
-        const qsizetype from = starts.at(n) + 1;
-        const qsizetype to = n + 1 < starts.size() ? starts.at(n + 1) : answers.size();
-        QString part = answers.mid(from, to - from);
-        Answer answer;
-        answer.right = answers.at(starts.at(n)) == QLatin1Char('=');
-        if (part.startsWith(QLatin1Char('%'))) {
-            const qsizetype end = part.indexOf(QLatin1Char('%'), 1);
-            bool ok = false;
-            const double weight = end > 0 ? part.mid(1, end - 1).toDouble(&ok) : 0;
-            // Without a number between them the percent signs are the answer's own text.
-            if (ok) {
-                answer.weight = weight;
-                part = part.mid(end + 1);
-            }
+    return true;
+}
+
+// One answer from its "=" or "~" up to the next one; `matching` is set when it pairs
+// two texts with "->".
+Answer GiftReader::readAnswer(const QString& source, bool html, bool& matching) const
+{
+    Answer answer;
+    answer.right = source.at(0) == QLatin1Char('=');
+    QString part = source.mid(1);
+    if (part.startsWith(QLatin1Char('%'))) {
+        const qsizetype end = part.indexOf(QLatin1Char('%'), 1);
+        bool ok = false;
+        const double weight = end > 0 ? part.mid(1, end - 1).toDouble(&ok) : 0;
+        // Without a number between them the percent signs are the answer's own text.
+        if (ok) {
+            answer.weight = weight;
+            part = part.mid(end + 1);
         }
-        const qsizetype feedback = findUnescaped(part, QStringLiteral("#"));
-        if (feedback >= 0) {
-            answer.feedback = !part.mid(feedback + 1).trimmed().isEmpty();
-            part = part.left(feedback);
-        }
-        if (findUnescaped(part, QStringLiteral("->")) >= 0)
-            matching = true;
-        answer.text = plain(part, html);
-        list << answer;
     }
-    if (matching) {
-        q.otherType = QStringLiteral("matching");
-        return true;
+    const qsizetype feedback = findUnescaped(part, QStringLiteral("#"));
+    if (feedback >= 0) {
+        answer.feedback = !part.mid(feedback + 1).trimmed().isEmpty();
+        part = part.left(feedback);
     }
+    if (findUnescaped(part, QStringLiteral("->")) >= 0)
+        matching = true;
+    answer.text = plain(part, html);
+    return answer;
+}
+
+// Answers that are all right make a short-answer question; otherwise they are the choices.
+void GiftReader::keepChoices(const QList<Answer>& list, SourceQuestion& q)
+{
     bool anyWrong = false;
     bool weighted = false;
     bool feedback = false;
-    for (const Answer& a : std::as_const(list)) {
+    for (const Answer& a : list) {
         anyWrong = anyWrong || !a.right;
         weighted = weighted || (!a.right && a.weight);
         feedback = feedback || a.feedback;
     }
     if (!anyWrong) {
         q.otherType = QStringLiteral("short answer");
-        return true;
+        return;
     }
     // "~%n%" weights mark several keys: the positive ones.
     q.single = !weighted;
-    for (const Answer& a : std::as_const(list)) {
+    for (const Answer& a : list) {
         q.choices << a.text;
         q.correct << (a.right || (a.weight && *a.weight > 0));
     }
     if (feedback)
         q.notes << QStringLiteral("the feedback of single choices was dropped");
-    return true;
 }
 
 } // namespace
