@@ -34,15 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Not copied: the parser gets exactly these bytes, so a read past their end is caught.
     const QByteArray text = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     ContentSet set;
-    QString error;
-    if (!parseContent(QStringLiteral("fuzz.zq"), text, set, &error)) {
-        require(error.startsWith(QLatin1String("fuzz.zq:")));
+    if (const Result<> parsed = parseContent(QStringLiteral("fuzz.zq"), text, set); !parsed) {
+        require(parsed.message().startsWith(QLatin1String("fuzz.zq:")));
         return 0;
     }
     const QStringList first = canonical(set);
     ContentSet again;
     for (const QString& part : first)
-        require(parseContent(QStringLiteral("canonical.zq"), part.toUtf8(), again, &error));
+        require(parseContent(QStringLiteral("canonical.zq"), part.toUtf8(), again).ok());
     require(canonical(again) == first);
     return 0;
 }

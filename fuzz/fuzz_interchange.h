@@ -44,8 +44,7 @@ inline int runInterchange(InterchangeFormat format, const uint8_t* data, size_t 
         return 0;
     }
     ContentSet set;
-    QString error;
-    require(parseContent(QStringLiteral("imported.zq"), formatExam(1, fitted.questions).toUtf8(), set, &error));
+    require(parseContent(QStringLiteral("imported.zq"), formatExam(1, fitted.questions).toUtf8(), set).ok());
     require(set.exams.value(1).size() == fitted.questions.size());
 
     // What is written out again reads back without an error.

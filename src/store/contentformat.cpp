@@ -342,8 +342,9 @@ void writeField(QString& out, const QString& name, const QString& value, bool bl
 } // namespace
 
 // Splits into lines and decodes each, so a bad byte is reported on its own line.
-bool decodeTextLines(const QString& fileName, const QByteArray& text, QStringList& lines, QString* error)
+Result<QStringList> decodeTextLines(const QString& fileName, const QByteArray& text)
 {
+    QStringList lines;
     QByteArray bytes = text;
     if (bytes.startsWith("\xef\xbb\xbf"))
         bytes.remove(0, 3);
@@ -360,15 +361,13 @@ bool decodeTextLines(const QString& fileName, const QByteArray& text, QStringLis
         for (QChar c : decoded)
             if (problem.isEmpty() && c.unicode() < 0x20 && c != QLatin1Char('\t'))
                 problem = QStringLiteral("the line holds a control character (code %1)").arg(c.unicode());
-        if (!problem.isEmpty()) {
-            *error = QStringLiteral("%1:%2: %3").arg(fileName).arg(i + 1).arg(problem);
-            return false;
-        }
+        if (!problem.isEmpty())
+            return Failure{QStringLiteral("%1:%2: %3").arg(fileName).arg(i + 1).arg(problem)};
         lines << decoded;
     }
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    return true;
+    return lines;
 }
 
 bool isKnownQuestionType(const QString& type)
@@ -378,12 +377,11 @@ bool isKnownQuestionType(const QString& type)
 
 Result<> parseContent(const QString& fileName, const QByteArray& text, ContentSet& into)
 {
-    QStringList lines;
-    QString message;
-    if (!decodeTextLines(fileName, text, lines, &message))
-        return Failure{message};
+    const Result<QStringList> lines = decodeTextLines(fileName, text);
+    if (!lines)
+        return lines.failure();
     Parser parser(fileName, into);
-    if (!parser.run(lines))
+    if (!parser.run(*lines))
         return Failure{parser.error};
     return {};
 }

@@ -45,7 +45,7 @@ struct ContentSet {
 Result<> parseContent(const QString& fileName, const QByteArray& text, ContentSet& into);
 // Splits UTF-8 text (a leading byte-order mark dropped, CRLF or LF) into lines, refusing a
 // line that is not UTF-8 or holds a control character other than a tab, with "file:line:".
-bool decodeTextLines(const QString& fileName, const QByteArray& text, QStringList& lines, QString* error);
+Result<QStringList> decodeTextLines(const QString& fileName, const QByteArray& text);
 Result<> parseContentFile(const QString& path, ContentSet& into);
 
 // The canonical text of a test record and of one exam. Parsing it gives the same values,

@@ -50,13 +50,12 @@ Result<> insertQuestions(Store& store, const QString& table, const QList<Content
 // The texts belong to the pictures; each question showing one gets it back.
 Result<> attachExhibitTexts(Store& store, ContentSet& content)
 {
-    QMap<QString, QString> texts;
-    QString error;
-    if (!readExhibitTexts(store, texts, &error))
-        return store.failure();
+    const Result<QMap<QString, QString>> texts = readExhibitTexts(store);
+    if (!texts)
+        return texts.failure();
     for (QList<ContentQuestion>& questions : content.exams)
         for (ContentQuestion& q : questions)
-            q.exhibitText = texts.value(q.exhibit);
+            q.exhibitText = texts->value(q.exhibit);
     return {};
 }
 
@@ -119,12 +118,11 @@ Result<> writeContent(Store& store, const ContentSet& content)
             return bank;
     }
     {
-        QMap<QString, QString> exhibitTexts;
-        QString error;
-        if (!collectExhibitTexts(content, exhibitTexts, &error))
-            return Failure{error};
-        if (!writeExhibitTexts(store, exhibitTexts, &error))
-            return store.failure();
+        const Result<QMap<QString, QString>> exhibitTexts = collectExhibitTexts(content);
+        if (!exhibitTexts)
+            return exhibitTexts.failure();
+        if (auto written = writeExhibitTexts(store, *exhibitTexts); !written)
+            return written;
     }
     if (!transaction.commit())
         return store.failure();
@@ -144,12 +142,8 @@ Result<QString> buildStore(const QString& outFile, const QList<ContentFile>& fil
         exams = content.exams.isEmpty() ? 0 : content.exams.lastKey();
     if (auto valid = validateContent(content, exams); !valid)
         return valid.failure();
-    {
-        QMap<QString, QString> exhibitTexts;
-        QString error;
-        if (!collectExhibitTexts(content, exhibitTexts, &error))
-            return Failure{error};
-    }
+    if (auto exhibitTexts = collectExhibitTexts(content); !exhibitTexts)
+        return exhibitTexts.failure();
 
     const QFileInfo target(outFile);
     if (!QDir().mkpath(target.absolutePath()))

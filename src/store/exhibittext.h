@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/result.h"
+
 #include <QMap>
 #include <QString>
 
@@ -15,14 +17,14 @@ inline constexpr auto exhibitTextTable = "exhibit_text";
 // Every picture's text from the content, by path (in path order, so two builds of the same
 // content give the same file). A picture shown by several questions is one picture: two
 // different texts for it are a mistake, reported with both places.
-bool collectExhibitTexts(const ContentSet& content, QMap<QString, QString>& texts, QString* error);
+Result<QMap<QString, QString>> collectExhibitTexts(const ContentSet& content);
 
 // Creates the table and writes the texts, inside the caller's transaction. Writes nothing
 // (and makes no table) when there are no texts.
-bool writeExhibitTexts(Store& store, const QMap<QString, QString>& texts, QString* error);
+Result<> writeExhibitTexts(Store& store, const QMap<QString, QString>& texts);
 
 // Every text of the store by path; none (and no error) when the store has no such table.
-bool readExhibitTexts(Store& store, QMap<QString, QString>& texts, QString* error);
+Result<QMap<QString, QString>> readExhibitTexts(Store& store);
 
 // The text of one picture, or empty: no table, no row, or the store could not be read.
 QString exhibitDescription(Store& store, const QString& diagram);

@@ -292,39 +292,24 @@ LintReport lintContent(const ContentSet& content, const LintOptions& options)
     return report;
 }
 
-bool loadContentForLint(const QString& path, ContentSet& content, QString* error)
+Result<ContentSet> loadContentForLint(const QString& path)
 {
     const QFileInfo info(path);
     if (info.isDir()) {
         const QStringList names = QDir(path).entryList({QStringLiteral("*.zq")}, QDir::Files, QDir::Name);
-        if (names.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("%1 holds no content files (*.zq)").arg(path);
-            return false;
-        }
+        if (names.isEmpty())
+            return Failure{QStringLiteral("%1 holds no content files (*.zq)").arg(path)};
+        ContentSet content;
         for (const QString& name : names) {
-            if (auto parsed = parseContentFile(QDir(path).filePath(name), content); !parsed) {
-                if (error)
-                    *error = parsed.message();
-                return false;
-            }
+            if (auto parsed = parseContentFile(QDir(path).filePath(name), content); !parsed)
+                return parsed.failure();
         }
-        return true;
+        return content;
     }
     Store store;
-    if (!store.open(path)) {
-        if (error)
-            *error = store.error();
-        return false;
-    }
-    Result<ContentSet> read = readContent(store);
-    if (!read) {
-        if (error)
-            *error = read.message();
-        return false;
-    }
-    content = std::move(read).value();
-    return true;
+    if (!store.open(path))
+        return store.failure();
+    return readContent(store);
 }
 
 QStringList formatLintReport(const LintReport& report)

@@ -50,7 +50,7 @@ LintReport lintContent(const ContentSet& content, const LintOptions& options = {
 
 // Reads what lint looks at: a store file through the same reading the dump uses, or a folder
 // of content files (every *.zq in it, by name).
-bool loadContentForLint(const QString& path, ContentSet& content, QString* error);
+Result<ContentSet> loadContentForLint(const QString& path);
 
 // How alike two questions are, 0..1: the mean of the word overlap of their stems and the
 // overlap of their choices, each after normalising case, punctuation and spacing.

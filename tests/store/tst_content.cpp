@@ -371,14 +371,13 @@ void TestContent::storeWithoutDescriptionsReadsAsBefore()
     const QString path = dir.filePath(QStringLiteral("zenq009.mdb"));
     const Result<QString> built = buildStore(path, {{"test.zq", canonicalTest}, {"exam1.zq", canonicalExam}}, 1, false);
     QVERIFY2(built, qPrintable(built.message()));
-    QString error;
     QVERIFY(fixture::runSql(path, QStringLiteral("DROP TABLE exhibit_text")));
     Store store;
     QVERIFY(store.open(path));
     QCOMPARE(exhibitDescription(store, QStringLiteral("exhibits/q3.png")), QString());
-    QMap<QString, QString> texts;
-    QVERIFY2(readExhibitTexts(store, texts, &error), qPrintable(error));
-    QVERIFY(texts.isEmpty());
+    const Result<QMap<QString, QString>> texts = readExhibitTexts(store);
+    QVERIFY2(texts, qPrintable(texts.message()));
+    QVERIFY(texts->isEmpty());
     const Result<QMap<QString, QString>> dumped = dumpStore(store);
     QVERIFY2(dumped, qPrintable(dumped.message()));
     const QMap<QString, QString>& files = *dumped;

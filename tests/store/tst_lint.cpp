@@ -358,13 +358,12 @@ void TestLint::readsAFolderAndAStoreAlike()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
-    ContentSet fromStore;
-    ContentSet fromFolder;
-    QString error;
-    QVERIFY2(loadContentForLint(store, fromStore, &error), qPrintable(error));
-    QVERIFY2(loadContentForLint(dir.filePath(QStringLiteral("text")), fromFolder, &error), qPrintable(error));
-    QCOMPARE(fromStore.exams.keys(), (QList<int>{1, 2}));
-    QCOMPARE(formatLintReport(lintContent(fromStore)), formatLintReport(lintContent(fromFolder)));
+    const Result<ContentSet> fromStore = loadContentForLint(store);
+    QVERIFY2(fromStore, qPrintable(fromStore.message()));
+    const Result<ContentSet> fromFolder = loadContentForLint(dir.filePath(QStringLiteral("text")));
+    QVERIFY2(fromFolder, qPrintable(fromFolder.message()));
+    QCOMPARE(fromStore->exams.keys(), (QList<int>{1, 2}));
+    QCOMPARE(formatLintReport(lintContent(*fromStore)), formatLintReport(lintContent(*fromFolder)));
 }
 
 void TestLint::emptyExplanationInAStoreIsAnError()
@@ -373,10 +372,9 @@ void TestLint::emptyExplanationInAStoreIsAnError()
     QTemporaryDir dir;
     const QString store = fixture::buildStore(dir.path(), 1);
     QVERIFY(fixture::runSql(store, QStringLiteral("UPDATE exam11 SET explanation = '' WHERE ID = 1")));
-    ContentSet content;
-    QString error;
-    QVERIFY2(loadContentForLint(store, content, &error), qPrintable(error));
-    const LintReport report = lintContent(content);
+    const Result<ContentSet> content = loadContentForLint(store);
+    QVERIFY2(content, qPrintable(content.message()));
+    const LintReport report = lintContent(*content);
     QVERIFY(findingLines(report).contains(QStringLiteral("1/1 error: the explanation is empty")));
     QCOMPARE(report.errors(), 1);
 }
@@ -407,10 +405,9 @@ void TestLint::unreadableInputIsReported()
     bad.write("@exam 1\n@question x\n");
     bad.close();
 
-    ContentSet content;
-    QString error;
-    QVERIFY(!loadContentForLint(dir.filePath(name), content, &error));
-    QVERIFY2(error.contains(expected), qPrintable(error));
+    const Result<ContentSet> content = loadContentForLint(dir.filePath(name));
+    QVERIFY(!content);
+    QVERIFY2(content.message().contains(expected), qPrintable(content.message()));
 }
 
 QTEST_GUILESS_MAIN(TestLint)

@@ -243,13 +243,12 @@ int lint(const QStringList& args)
     }
     if (positional.size() != 1)
         return usage(QStringLiteral("lint needs exactly one store file or content folder"));
-    ContentSet content;
-    QString error;
-    if (!loadContentForLint(positional.first(), content, &error)) {
-        err() << "zenq-store: " << error << "\n";
+    const Result<ContentSet> content = loadContentForLint(positional.first());
+    if (!content) {
+        err() << "zenq-store: " << content.message() << "\n";
         return Problems;
     }
-    const LintReport report = lintContent(content, options);
+    const LintReport report = lintContent(*content, options);
     for (const QString& line : formatLintReport(report))
         out() << positional.first() << ": " << line << "\n";
     return report.errors() > 0 ? Problems : Done;

@@ -32,9 +32,12 @@ bool isAnswerLine(const QString& line, QString* rest)
 SourceFile readAiken(const QString& fileName, const QByteArray& bytes)
 {
     SourceFile result;
-    QStringList lines;
-    if (!decodeInterchangeLines(fileName, bytes, lines, result.error))
+    const Result<QStringList> decoded = decodeInterchangeLines(fileName, bytes);
+    if (!decoded) {
+        result.error = decoded.message();
         return result;
+    }
+    const QStringList& lines = *decoded;
     auto fail = [&](qsizetype line, const QString& message) {
         result.error = QStringLiteral("%1:%2: %3").arg(fileName).arg(line + 1).arg(message);
         result.questions.clear();

@@ -288,9 +288,12 @@ void GiftReader::keepChoices(const QList<Answer>& list, SourceQuestion& q)
 SourceFile readGift(const QString& fileName, const QByteArray& bytes)
 {
     SourceFile result;
-    QStringList lines;
-    if (!decodeInterchangeLines(fileName, bytes, lines, result.error))
+    const Result<QStringList> decoded = decodeInterchangeLines(fileName, bytes);
+    if (!decoded) {
+        result.error = decoded.message();
         return result;
+    }
+    const QStringList& lines = *decoded;
     QList<Block> blocks;
     Block current;
     for (qsizetype i = 0; i <= lines.size(); ++i) {

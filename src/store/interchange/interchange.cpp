@@ -111,14 +111,12 @@ QString missingExplanationText()
     return QStringLiteral("(no explanation given)");
 }
 
-bool decodeInterchangeLines(const QString& fileName, const QByteArray& bytes, QStringList& lines, QString& error)
+Result<QStringList> decodeInterchangeLines(const QString& fileName, const QByteArray& bytes)
 {
-    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")) {
-        error = QStringLiteral("%1:1: the file is UTF-16 text; save it as UTF-8").arg(fileName);
-        return false;
-    }
+    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"))
+        return Failure{QStringLiteral("%1:1: the file is UTF-16 text; save it as UTF-8").arg(fileName)};
     // Past the UTF-16 check, the same text rules as the content format's own files.
-    return decodeTextLines(fileName, bytes, lines, &error);
+    return decodeTextLines(fileName, bytes);
 }
 
 SourceFile readInterchange(InterchangeFormat format, const QString& fileName, const QByteArray& bytes)

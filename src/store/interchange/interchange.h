@@ -63,8 +63,8 @@ SourceFile readCsv(const QString& fileName, const QByteArray& bytes);
 SourceFile readInterchange(InterchangeFormat format, const QString& fileName, const QByteArray& bytes);
 
 // Decodes UTF-8 text (a byte order mark dropped) and splits it into lines without their
-// line ends. On a bad byte or a control character sets `error` to "file:line: what".
-bool decodeInterchangeLines(const QString& fileName, const QByteArray& bytes, QStringList& lines, QString& error);
+// line ends. On a bad byte or a control character fails with "file:line: what".
+Result<QStringList> decodeInterchangeLines(const QString& fileName, const QByteArray& bytes);
 
 struct FitOptions {
     qlonglong firstId = 1;
