@@ -1,5 +1,6 @@
 #include "interchangecommands.h"
 
+#include "console.h"
 #include "store/interchange/importer.h"
 
 #include <QFile>
@@ -19,24 +20,12 @@ const char* const interchangeUsageText =
 namespace
 {
 
-QTextStream& standardOut()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream& standardError()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
-
 int usageError(const QString& problem)
 {
-    standardError() << "zenq-store: " << problem << "\n"
-                    << "usage:\n"
-                    << interchangeUsageText;
-    standardError().flush();
+    err() << "zenq-store: " << problem << "\n"
+          << "usage:\n"
+          << interchangeUsageText;
+    err().flush();
     return 2;
 }
 
@@ -106,7 +95,7 @@ QString readArguments(const QStringList& args, const QString& formatOption, bool
 
 void printReport(const InterchangeOutcome& outcome)
 {
-    standardOut() << outcome.report.text();
+    out() << outcome.report.text();
 }
 
 } // namespace
@@ -135,28 +124,27 @@ int importCommand(const QStringList& args)
     const InterchangeOutcome outcome = importQuestions(a.files, options);
     printReport(outcome);
     if (!outcome.error.isEmpty()) {
-        standardOut().flush();
-        standardError() << "zenq-store: " << outcome.error << "\n";
-        standardError() << "zenq-store: nothing was written.\n";
-        standardError().flush();
+        out().flush();
+        err() << "zenq-store: " << outcome.error << "\n";
+        err() << "zenq-store: nothing was written.\n";
+        err().flush();
         return outcome.status;
     }
     for (const QString& file : outcome.written)
-        standardOut() << "Wrote " << file << "\n";
+        out() << "Wrote " << file << "\n";
     const int skipped = outcome.report.skipped();
     const QString target = a.dryRun           ? QStringLiteral(" (dry run: nothing written)")
                            : a.into.isEmpty() ? QStringLiteral(" into exam %1").arg(a.exam)
                                               : QStringLiteral(" into exam %1 of %2").arg(a.exam).arg(a.into);
-    standardOut() << "Imported " << outcome.questions << (outcome.questions == 1 ? " question" : " questions")
-                  << ", skipped " << skipped << target << ".\n";
-    standardOut().flush();
+    out() << "Imported " << outcome.questions << (outcome.questions == 1 ? " question" : " questions") << ", skipped "
+          << skipped << target << ".\n";
+    out().flush();
     if (!a.report.isEmpty()) {
         QSaveFile file(a.report);
         const QByteArray csv = outcome.report.csv();
         if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
-            standardError() << "zenq-store: the report " << a.report << " cannot be written: " << file.errorString()
-                            << "\n";
-            standardError().flush();
+            err() << "zenq-store: the report " << a.report << " cannot be written: " << file.errorString() << "\n";
+            err().flush();
             return 2;
         }
     }
@@ -180,13 +168,13 @@ int exportCommand(const QStringList& args)
     const InterchangeOutcome outcome = exportQuestions(a.files.first(), options);
     printReport(outcome);
     if (!outcome.error.isEmpty()) {
-        standardOut().flush();
-        standardError() << "zenq-store: " << outcome.error << "\n";
-        standardError().flush();
+        out().flush();
+        err() << "zenq-store: " << outcome.error << "\n";
+        err().flush();
         return outcome.status;
     }
-    standardOut() << "Exported " << outcome.questions << (outcome.questions == 1 ? " question" : " questions")
-                  << " of exam " << a.exam << " to " << a.output << ".\n";
-    standardOut().flush();
+    out() << "Exported " << outcome.questions << (outcome.questions == 1 ? " question" : " questions") << " of exam "
+          << a.exam << " to " << a.output << ".\n";
+    out().flush();
     return outcome.status;
 }

@@ -2,6 +2,7 @@
 // and reviews its questions.
 // Exit status: 0 done, 1 problems found or the work failed, 2 the command line was wrong.
 
+#include "console.h"
 #include "interchangecommands.h"
 #include "platform/buildsettings.h"
 #include "shell/userstore.h"
@@ -45,18 +46,6 @@ const char* const usageText = "usage:\n"
 QString usageTextAll()
 {
     return QLatin1String(usageText) + QLatin1String(interchangeUsageText);
-}
-
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream& err()
-{
-    static QTextStream stream(stderr);
-    return stream;
 }
 
 int usage(const QString& problem)
