@@ -10,6 +10,7 @@
 
 #include "paintclock.h"
 
+#include "editions/registerscreens.h"
 #include "shell/appcontext.h"
 #include "shell/editionprofile.h"
 #include "shell/qtwindowservices.h"

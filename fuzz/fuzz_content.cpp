@@ -2,7 +2,7 @@
 // parser must end with a verdict, never a crash; a refusal must say why; and what it accepts
 // must survive being written out canonically and read back.
 
-#include "store/contentformat.h"
+#include "authoring/contentformat.h"
 
 #include <cstddef>
 #include <cstdint>

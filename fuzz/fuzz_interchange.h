@@ -5,8 +5,8 @@
 
 #pragma once
 
-#include "store/contentformat.h"
-#include "store/interchange/interchange.h"
+#include "authoring/contentformat.h"
+#include "authoring/interchange/interchange.h"
 
 #include <cstddef>
 #include <cstdint>

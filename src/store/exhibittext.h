@@ -6,22 +6,12 @@
 #include <QString>
 
 class Store;
-struct ContentSet;
 
 // The text alternatives of the exhibit pictures: what each picture shows, for a candidate who
 // cannot see it. They live in a table of their own, keyed by the picture's path as the
 // question tables name it, so the question tables keep exactly their fields and a store made
 // before the texts existed works as it always did (it simply has none).
 inline constexpr auto exhibitTextTable = "exhibit_text";
-
-// Every picture's text from the content, by path (in path order, so two builds of the same
-// content give the same file). A picture shown by several questions is one picture: two
-// different texts for it are a mistake, reported with both places.
-Result<QMap<QString, QString>> collectExhibitTexts(const ContentSet& content);
-
-// Creates the table and writes the texts, inside the caller's transaction. Writes nothing
-// (and makes no table) when there are no texts.
-Result<> writeExhibitTexts(Store& store, const QMap<QString, QString>& texts);
 
 // Every text of the store by path; none (and no error) when the store has no such table.
 Result<QMap<QString, QString>> readExhibitTexts(Store& store);

@@ -3,10 +3,10 @@
 
 #include "fixture.h"
 
-#include "store/picturecheck.h"
+#include "authoring/picturecheck.h"
 #include "store/schema.h"
 #include "store/store.h"
-#include "store/storecheck.h"
+#include "authoring/storecheck.h"
 
 #include <QDir>
 #include <QFile>

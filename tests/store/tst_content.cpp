@@ -3,7 +3,7 @@
 
 #include "fixture.h"
 
-#include "store/contentstore.h"
+#include "authoring/contentstore.h"
 #include "store/exhibittext.h"
 #include "store/store.h"
 

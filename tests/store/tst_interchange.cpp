@@ -4,12 +4,12 @@
 
 #include "fixture.h"
 
-#include "store/contentformat.h"
-#include "store/contentstore.h"
-#include "store/interchange/importer.h"
+#include "authoring/contentformat.h"
+#include "authoring/contentstore.h"
+#include "authoring/interchange/importer.h"
 #include "store/schema.h"
 #include "store/store.h"
-#include "store/storecheck.h"
+#include "authoring/storecheck.h"
 
 #include <QDir>
 #include <QFile>

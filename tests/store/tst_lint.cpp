@@ -3,8 +3,8 @@
 
 #include "fixture.h"
 
-#include "store/contentstore.h"
-#include "store/lint.h"
+#include "authoring/contentstore.h"
+#include "authoring/lint.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "plainsqlite.h"
 #include "shell/editionprofile.h"
-#include "store/contentstore.h"
+#include "authoring/contentstore.h"
 #include "store/schema.h"
 #include "store/statement.h"
 #include "store/store.h"

@@ -1,7 +1,7 @@
 #include "interchangecommands.h"
 
 #include "console.h"
-#include "store/interchange/importer.h"
+#include "authoring/interchange/importer.h"
 
 #include <QFile>
 #include <QSaveFile>

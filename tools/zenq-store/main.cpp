@@ -6,11 +6,11 @@
 #include "interchangecommands.h"
 #include "platform/buildsettings.h"
 #include "shell/userstore.h"
-#include "store/contentstore.h"
-#include "store/lint.h"
+#include "authoring/contentstore.h"
+#include "authoring/lint.h"
 #include "store/schema.h"
 #include "store/store.h"
-#include "store/storecheck.h"
+#include "authoring/storecheck.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/lint.h"
+#include "authoring/lint.h"
 
 // Adds a warning for each word the content spells two ways (American and British, or
 // "Internet" with and without its capital). Part of lintContent.

@@ -1,4 +1,4 @@
-#include "store/picturecheck.h"
+#include "authoring/picturecheck.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // Aiken: a question's text, its choices "A." (or "A)") onwards, then "ANSWER: X".
 
-#include "store/interchange/interchange.h"
+#include "authoring/interchange/interchange.h"
 
 #include <QRegularExpression>
 

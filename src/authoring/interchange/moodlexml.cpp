@@ -2,9 +2,9 @@
 // <questiontext>, <generalfeedback>, <single> and <answer fraction="..."> elements, and may
 // embed pictures as <file encoding="base64"> referenced from the HTML by @@PLUGINFILE@@.
 
-#include "store/interchange/htmltext.h"
-#include "store/interchange/interchange.h"
-#include "store/picturecheck.h"
+#include "authoring/interchange/htmltext.h"
+#include "authoring/interchange/interchange.h"
+#include "authoring/picturecheck.h"
 
 #include <QDir>
 #include <QFile>

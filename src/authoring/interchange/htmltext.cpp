@@ -2,7 +2,7 @@
 // layer and its tool need nothing that draws. It only has to take the text out of question
 // HTML, not to lay a page out.
 
-#include "store/interchange/htmltext.h"
+#include "authoring/interchange/htmltext.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
-#include "store/contentstore.h"
+#include "authoring/contentstore.h"
 
-#include "store/exhibittext.h"
+#include "authoring/exhibittexts.h"
 #include "store/queries.h"
 #include "store/schema.h"
 #include "store/statement.h"

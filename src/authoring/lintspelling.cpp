@@ -1,7 +1,7 @@
 // The spelling part of lint: a word spelt both the American and the British way in one
 // bank (and "Internet" both with and without its capital) is reported once, with where
 // each form was first met.
-#include "store/lintspelling.h"
+#include "authoring/lintspelling.h"
 
 #include <QHash>
 #include <QRegularExpression>

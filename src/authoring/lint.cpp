@@ -1,7 +1,7 @@
-#include "store/lint.h"
+#include "authoring/lint.h"
 
-#include "store/contentstore.h"
-#include "store/lintspelling.h"
+#include "authoring/contentstore.h"
+#include "authoring/lintspelling.h"
 #include "store/store.h"
 
 #include <QDir>

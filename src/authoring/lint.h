@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/contentformat.h"
+#include "authoring/contentformat.h"
 
 #include <QList>
 #include <QString>

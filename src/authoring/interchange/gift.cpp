@@ -2,8 +2,8 @@
 // questions separated by blank lines, "//" comment lines, "$CATEGORY:" lines, backslash
 // escapes for the characters that carry meaning.
 
-#include "store/interchange/htmltext.h"
-#include "store/interchange/interchange.h"
+#include "authoring/interchange/htmltext.h"
+#include "authoring/interchange/interchange.h"
 
 #include <QRegularExpression>
 

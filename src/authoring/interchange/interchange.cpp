@@ -1,6 +1,6 @@
-#include "store/interchange/interchange.h"
+#include "authoring/interchange/interchange.h"
 
-#include "store/picturecheck.h"
+#include "authoring/picturecheck.h"
 
 #include <QDir>
 #include <QFile>

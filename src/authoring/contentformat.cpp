@@ -1,4 +1,4 @@
-#include "store/contentformat.h"
+#include "authoring/contentformat.h"
 
 #include <QFile>
 #include <QStringDecoder>

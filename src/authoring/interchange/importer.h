@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/interchange/interchange.h"
+#include "authoring/interchange/interchange.h"
 
 #include <QStringList>
 

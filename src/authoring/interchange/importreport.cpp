@@ -1,4 +1,4 @@
-#include "store/interchange/importreport.h"
+#include "authoring/interchange/importreport.h"
 
 #include <csv.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/contentformat.h"
-#include "store/interchange/importreport.h"
+#include "authoring/contentformat.h"
+#include "authoring/interchange/importreport.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "store/interchange/importer.h"
+#include "authoring/interchange/importer.h"
 
-#include "store/contentstore.h"
+#include "authoring/contentstore.h"
 #include "store/schema.h"
 #include "store/store.h"
 

@@ -2,7 +2,7 @@
 // answer1..answer4, correct ("2" or "1;3"), explanation, exhibit. The fields are split by
 // libcsv in strict mode, so a stray quote is an error rather than a guess.
 
-#include "store/interchange/interchange.h"
+#include "authoring/interchange/interchange.h"
 
 #include <QStringDecoder>
 
