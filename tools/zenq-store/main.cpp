@@ -2,15 +2,14 @@
 // and reviews its questions.
 // Exit status: 0 done, 1 problems found or the work failed, 2 the command line was wrong.
 
+#include "authoring/contentstore.h"
+#include "authoring/lint.h"
+#include "authoring/storecheck.h"
 #include "console.h"
 #include "interchangecommands.h"
 #include "platform/buildsettings.h"
-#include "shell/userstore.h"
-#include "authoring/contentstore.h"
-#include "authoring/lint.h"
 #include "store/schema.h"
 #include "store/store.h"
-#include "authoring/storecheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -116,9 +115,11 @@ int build(QStringList args)
         err() << "zenq-store: " << error << "\n";
         return Problems;
     }
-    if (QString error; contentVersion > 0 && !writeContentVersion(options.output, contentVersion, &error)) {
-        err() << "zenq-store: " << error << "\n";
-        return Problems;
+    if (contentVersion > 0) {
+        if (const Result<> written = writeContentVersion(options.output, contentVersion); !written) {
+            err() << "zenq-store: " << written.message() << "\n";
+            return Problems;
+        }
     }
     out() << "Built " << *built << ".\n";
     return Done;
