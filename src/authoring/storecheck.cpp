@@ -1,9 +1,9 @@
 #include "authoring/storecheck.h"
 
+#include "authoring/picturecheck.h"
 #include "store/domains.h"
 #include "store/drawtables.h"
 #include "store/exhibittext.h"
-#include "authoring/picturecheck.h"
 #include "store/queries.h"
 #include "store/schema.h"
 #include "store/statement.h"

@@ -4,9 +4,9 @@
 #include "fixture.h"
 
 #include "authoring/picturecheck.h"
+#include "authoring/storecheck.h"
 #include "store/schema.h"
 #include "store/store.h"
-#include "authoring/storecheck.h"
 
 #include <QDir>
 #include <QFile>
