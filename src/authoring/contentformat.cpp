@@ -9,7 +9,7 @@ namespace
 struct Field {
     QString value;
     int line = 0;
-    QStringList lines; // a multi-line value's lines as written, before paragraphs are joined
+    QStringList lines;      // a multi-line value's lines as written, before paragraphs are joined
     QList<int> lineNumbers; // ... and where each stands in the file
 };
 

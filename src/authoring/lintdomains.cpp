@@ -63,8 +63,9 @@ void lintDomains(const ContentSet& content, QList<LintFinding>& findings)
         if (!listed.isEmpty())
             for (const ContentQuestion& q : exam.value())
                 if (!q.domain.isEmpty() && !listed.contains(q.domain))
-                    findings.append({LintFinding::Error, exam.key(), q.id,
-                                     QStringLiteral("domain \"%1\" is not in the test's list of domains").arg(q.domain)});
+                    findings.append(
+                        {LintFinding::Error, exam.key(), q.id,
+                         QStringLiteral("domain \"%1\" is not in the test's list of domains").arg(q.domain)});
         lintExamShares(exam.key(), exam.value(), domains, findings);
     }
 }

@@ -122,8 +122,8 @@ void TestCheck::problemsReported_data()
     QTest::newRow("picture descriptions without their text field")
         << 3 << QStringList{"CREATE TABLE exhibit_text (diagram TEXT PRIMARY KEY, note TEXT)"} << png
         << QStringList{"table \"exhibit_text\": field \"description\" is missing"};
-    const QString domainList = QStringLiteral(
-        "CREATE TABLE domain (position INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, weight REAL)");
+    const QString domainList =
+        QStringLiteral("CREATE TABLE domain (position INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, weight REAL)");
     const QString byQuestion = QStringLiteral(
         "CREATE TABLE question_domain (exam INTEGER NOT NULL, ID INTEGER NOT NULL, domain TEXT NOT NULL, "
         "PRIMARY KEY (exam, ID)) WITHOUT ROWID");
@@ -144,7 +144,9 @@ void TestCheck::problemsReported_data()
         << 3 << QStringList{byQuestion, "INSERT INTO question_domain VALUES (2, 1, 'A')"} << png
         << QStringList{"table \"exam22\": 2 of 3 questions name no domain; results count them under \"(no domain)\""};
     QTest::newRow("a domain for a question the bank lacks")
-        << 1 << QStringList{byQuestion, "INSERT INTO question_domain VALUES (1, 1, 'A'), (1, 2, 'A'), (1, 5, 'A'), (1, 9, 'A')"}
+        << 1
+        << QStringList{byQuestion,
+                       "INSERT INTO question_domain VALUES (1, 1, 'A'), (1, 2, 'A'), (1, 5, 'A'), (1, 9, 'A')"}
         << png
         << QStringList{"table \"question_domain\": exam 1, ID 9 names a question that table \"exam11\" does not hold"};
     QTest::newRow("domain list without its weight field")

@@ -210,8 +210,9 @@ void TestContent::brokenContent_data()
         << "11: question 1 has an exhibit_text but no exhibit it could describe";
     QTest::newRow("exhibit text empty") << changed("answer4: d\n", "answer4: d\nexhibit: q.png\nexhibit_text:\n")
                                         << "12: field \"exhibit_text\" of question 1 is empty";
-    QTest::newRow("question domain without a name") << changed("type: single_answer\n", "type: single_answer\ndomain:\n")
-                                                    << "5: field \"domain\" of question 1 needs a name on its line";
+    QTest::newRow("question domain without a name")
+        << changed("type: single_answer\n", "type: single_answer\ndomain:\n")
+        << "5: field \"domain\" of question 1 needs a name on its line";
     QTest::newRow("domain line without a weight")
         << fixture::testText() + "domains:\n  Routing: 60%\n  Services\n"
         << "12: a domain line is \"name: weight\" with a weight in percent from 0 to 100, as in \"Security: 12%\"; "
@@ -409,8 +410,8 @@ void TestContent::domainsComeBackFromTheStore()
     // The list keeps its order (not the alphabet's), a weight keeps its fraction, a question
     // without a domain stays without one.
     const QByteArray test = canonicalTest + "domains:\n  Services: 62.5%\n  Routing: 37.5%\n";
-    const QByteArray exam = QByteArray(canonicalExam).replace("type: single_answer\n",
-                                                              "type: single_answer\ndomain: Services: mail\n");
+    const QByteArray exam =
+        QByteArray(canonicalExam).replace("type: single_answer\n", "type: single_answer\ndomain: Services: mail\n");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("zenq009.mdb"));
     const Result<QString> built = buildStore(path, {{"test.zq", test}, {"exam1.zq", exam}}, 1, false);

@@ -296,7 +296,7 @@ void TestLint::longestKeyShareAndKeySpread()
 
 void TestLint::domainBlueprint_data()
 {
-    QTest::addColumn<QString>("weights");    // "name=weight,..."; empty: no list
+    QTest::addColumn<QString>("weights");     // "name=weight,..."; empty: no list
     QTest::addColumn<QStringList>("domains"); // each question's domain, in order; "" for none
     QTest::addColumn<QStringList>("expected");
 
@@ -324,7 +324,8 @@ void TestLint::domainBlueprint_data()
         << "A=50,B=40,C=10" << some
         << QStringList{"1/-1 warning: 1 of 10 questions name no domain",
                        "1/-1 warning: domain \"C\" has 0 of 10 questions; its weight of 10% asks for 1.0"};
-    QTest::newRow("domains without a list") << "" << some << QStringList{"1/-1 warning: 1 of 10 questions name no domain"};
+    QTest::newRow("domains without a list")
+        << "" << some << QStringList{"1/-1 warning: 1 of 10 questions name no domain"};
     QTest::newRow("no domains at all") << "" << QStringList(10, QString()) << QStringList();
 }
 
@@ -337,7 +338,8 @@ void TestLint::domainBlueprint()
     ContentSet content;
     content.test = TestInformation();
     for (const QString& pair : weights.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        content.test->domains.append({pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1).toDouble()});
+        content.test->domains.append(
+            {pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1).toDouble()});
     for (int i = 0; i < domains.size(); ++i) {
         ContentQuestion q;
         q.id = i + 1;
