@@ -1,6 +1,7 @@
 #include "authoring/contentformat.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringDecoder>
 
 namespace
@@ -55,7 +56,12 @@ bool blankLine(const QString& line)
 class Parser
 {
 public:
-    Parser(const QString& file, ContentSet& set) : m_file(file), m_set(set) {}
+    Parser(const QString& file, ContentSet& set) : m_file(file), m_set(set)
+    {
+        for (auto exam = set.exams.cbegin(); exam != set.exams.cend(); ++exam)
+            for (const ContentQuestion& q : exam.value())
+                m_origins[exam.key()].insert(q.id, q.origin);
+    }
 
     bool run(const QStringList& lines);
     QString error;
@@ -78,6 +84,9 @@ private:
     ContentSet& m_set;
     Record m_record;
     int m_exam = 0;
+    // Exam -> ID -> where the question was given: a duplicate is found without a walk
+    // through the exam, which would make reading a bank grow with its square.
+    QHash<int, QHash<qlonglong, QString>> m_origins;
 };
 
 // Authors wrap long texts to keep their files readable; the screens wrap to their own
@@ -153,12 +162,12 @@ bool Parser::header(int line, const QString& text)
             return fail(line, QStringLiteral("@question outside an exam; put \"@exam N\" above it"));
         if (parts.size() != 2 || !isWholeNumber(parts.at(1), 2147483647, &m_record.id))
             return fail(line, QStringLiteral("@question needs a whole number ID from 0 to 2147483647"));
-        for (const ContentQuestion& q : m_set.exams.value(m_exam))
-            if (q.id == m_record.id)
-                return fail(line, QStringLiteral("question %1 of exam %2 is already defined at %3")
-                                      .arg(m_record.id)
-                                      .arg(m_exam)
-                                      .arg(q.origin));
+        const QHash<qlonglong, QString>& known = m_origins[m_exam];
+        if (known.contains(m_record.id))
+            return fail(line, QStringLiteral("question %1 of exam %2 is already defined at %3")
+                                  .arg(m_record.id)
+                                  .arg(m_exam)
+                                  .arg(known.value(m_record.id)));
         m_record.kind = Record::Kind::Question;
         return true;
     }
@@ -320,6 +329,7 @@ bool Parser::finishQuestion()
             return fail(text.line, QStringLiteral("field \"exhibit_text\" of question %1 is empty").arg(q.id));
         q.exhibitText = text.value;
     }
+    m_origins[m_exam].insert(q.id, q.origin);
     m_set.exams[m_exam].append(q);
     return true;
 }
