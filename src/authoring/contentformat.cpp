@@ -355,12 +355,15 @@ void writeField(QString& out, const QString& name, const QString& value, bool bl
 Result<QStringList> decodeTextLines(const QString& fileName, const QByteArray& text)
 {
     QStringList lines;
-    QByteArray bytes = text;
-    if (bytes.startsWith("\xef\xbb\xbf"))
-        bytes.remove(0, 3);
-    const QList<QByteArray> raw = bytes.split('\n');
-    for (int i = 0; i < raw.size(); ++i) {
-        QByteArray line = raw.at(i);
+    // Line by line from the bytes as they are: a split copy of a large file beside its decoded
+    // lines would hold it twice.
+    qsizetype start = text.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    for (int i = 0; start <= text.size(); ++i) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        QByteArrayView line(text.constData() + start, end - start);
+        start = end + 1;
         if (line.endsWith('\r'))
             line.chop(1);
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
