@@ -68,6 +68,8 @@ private slots:
     void trimChoices();
     void moodlePictureForms_data();
     void moodlePictureForms();
+    void domainsFromCategories_data();
+    void domainsFromCategories();
     void realWorldFiles_data();
     void realWorldFiles();
     void exportLeavesOutThePlaceholder_data();
@@ -376,6 +378,46 @@ void TestImportSources::moodlePictureForms()
     QCOMPARE(questions.first().exhibit, exhibit);
     if (!exhibit.isEmpty())
         QCOMPARE(fixture::readFile(QStringLiteral("out/") + exhibit).left(8), fixture::pngHeader().left(8));
+}
+
+void TestImportSources::domainsFromCategories_data()
+{
+    QTest::addColumn<InterchangeFormat>("format");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("domains"); // of the questions that came in, in order
+    QTest::addColumn<QString>("report");
+
+    QTest::newRow("gift: each $CATEGORY files the questions after it")
+        << InterchangeFormat::Gift
+        << QByteArray("Q1 {=a ~b ~c ~d####e}\n\n$CATEGORY: $course$/top/Network services\n\nQ2 {=a ~b ~c ~d####e}\n\n"
+                      "$CATEGORY: $course$/top/Security/Fire//walls\n\nQ3 {=a ~b ~c ~d####e}\n")
+        << QStringList{"", "Network services", "Fire/walls"}
+        << "in.gift:7: noted: category \"$course$/top/Security/Fire//walls\" is read as the domain \"Fire/walls\"\n";
+    QTest::newRow("moodle-xml: a category question files the questions after it")
+        << InterchangeFormat::MoodleXml
+        << "<quiz><question type=\"category\"><category><text>$course$/top/Routing</text></category></question>"
+           "<question type=\"multichoice\"><name><text>N</text></name><questiontext><text>T</text></questiontext>" +
+               answers + "</quiz>"
+        << QStringList{"Routing"} << "";
+    QTest::newRow("csv: a domain column")
+        << InterchangeFormat::Csv << QByteArray("question,a,b,c,d,answer,explanation,topic\nQ,a,b,c,d,A,e,Storage\n")
+        << QStringList{"Storage"} << "";
+}
+
+void TestImportSources::domainsFromCategories()
+{
+    QFETCH(InterchangeFormat, format);
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, domains);
+    QFETCH(QString, report);
+
+    const InterchangeOutcome outcome = importText(format, input);
+    QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+    QCOMPARE(outcome.report.text(), report);
+    QStringList found;
+    for (const ContentQuestion& q : readExam(QStringLiteral("out/exam1.zq")))
+        found << q.domain;
+    QCOMPARE(found, domains);
 }
 
 void TestImportSources::realWorldFiles_data()

@@ -142,10 +142,10 @@ void TestInterchange::import_data()
            "in.gift:7: skipped: a matching question; only multiple choice questions fit\n"
            "in.gift:9: skipped: a short answer question; only multiple choice questions fit\n"
            "in.gift:11: skipped: a description (no answers) question; only multiple choice questions fit\n";
-    QTest::newRow("gift: category noted, single answer with two keys skipped")
+    QTest::newRow("gift: a category path noted as its domain, single answer with two keys skipped")
         << gift << QByteArray("$CATEGORY: net/basics\n\nQ1 {=a =b ~c ~d####e}\n\nQ2 {=a ~b ~c ~d####e}\n") << false << 1
         << "1|single_answer|Q2|a|b|c|d|1|e|"
-        << "in.gift:1: noted: category \"net/basics\" is not kept; the questions go to the exam named by --exam\n"
+        << "in.gift:1: noted: category \"net/basics\" is read as the domain \"basics\"\n"
            "in.gift:3: skipped: a single answer question with 2 correct choices\n";
     QTest::newRow("gift: three choices skipped")
         << gift << QByteArray("Q {=a ~b ~c####e}\n") << false << 1 << ""
@@ -252,9 +252,7 @@ void TestInterchange::import_data()
         << false << 1
         << "12|single_answer|Which port?|21|22|23|443|2|It is 22 & only 22.|\n"
            "1|multiple_answer|Pick  two\n  indented|a|b|c|d|1,3|(no explanation given)|"
-        << "in.moodle-xml:3: noted: category \"$course$/Net\" is not kept; the questions go to the exam named by "
-           "--exam\n"
-           "in.moodle-xml:\"SSH port\": imported: question 12: the feedback of single choices was dropped\n"
+        << "in.moodle-xml:\"SSH port\": imported: question 12: the feedback of single choices was dropped\n"
            "in.moodle-xml:\"Two\": " +
                QString::fromLatin1(noExplanation).arg(1) +
                "\n"
@@ -465,12 +463,10 @@ void TestInterchange::sampleRoundTrip()
     QCOMPARE(imported.status, 0);
 
     // The content file in its canonical form (its comments and line wrapping are the author's).
-    // The exchange formats do not carry a question's domain yet, so the source's are left out.
+    // Domains travel as the formats' categories (CSV: a domain column).
     const QString examFile = QStringLiteral("/exam%1.zq").arg(exam);
-    QList<ContentQuestion> source = readExam(content + examFile, exam);
-    for (ContentQuestion& q : source)
-        q.domain.clear();
-    QCOMPARE(fixture::readFile(QStringLiteral("back") + examFile), formatExam(exam, source).toUtf8());
+    QCOMPARE(fixture::readFile(QStringLiteral("back") + examFile),
+             formatExam(exam, readExam(content + examFile, exam)).toUtf8());
     for (const ContentQuestion& q : readExam(QStringLiteral("back") + examFile, exam))
         if (!q.exhibit.isEmpty())
             QCOMPARE(fixture::readFile(QStringLiteral("back/") + q.exhibit),

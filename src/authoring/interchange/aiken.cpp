@@ -214,6 +214,8 @@ QByteArray writeAiken(const QList<ContentQuestion>& questions, ImportReport& rep
         QStringList dropped{QStringLiteral("its ID"), QStringLiteral("the explanation")};
         if (!q.exhibit.isEmpty())
             dropped << QStringLiteral("the exhibit %1").arg(q.exhibit);
+        if (!q.domain.isEmpty())
+            dropped << QStringLiteral("the domain \"%1\"").arg(q.domain);
         // Aiken separates questions by blank lines and ends a text at the first choice.
         QStringList text;
         for (const QString& line : q.question.split(QLatin1Char('\n')))

@@ -367,6 +367,7 @@ bool readQuestion(const QString& fileName, const Row& header, const Row& row, co
     q.explanation = values.value(QStringLiteral("explanation"));
     q.exhibit = values.value(QStringLiteral("exhibit")).trimmed();
     q.exhibitText = values.value(QStringLiteral("exhibit_text"));
+    q.domain = values.value(QStringLiteral("domain"));
     return true;
 }
 
@@ -427,7 +428,8 @@ SourceFile readCsv(const QString& fileName, const QByteArray& bytes)
 
 QByteArray writeCsv(const QList<ContentQuestion>& questions, ImportReport& report)
 {
-    QByteArray out = "id,type,question,answer1,answer2,answer3,answer4,correct,explanation,exhibit,exhibit_text\r\n";
+    QByteArray out =
+        "id,type,question,answer1,answer2,answer3,answer4,correct,explanation,exhibit,exhibit_text,domain\r\n";
     for (const ContentQuestion& q : questions) {
         QStringList correct;
         for (int k = 0; k < 4; ++k)
@@ -439,7 +441,7 @@ QByteArray writeCsv(const QList<ContentQuestion>& questions, ImportReport& repor
         // The placeholder an import puts in for a missing explanation is no explanation to pass on.
         const QString explanation = q.explanation == missingExplanationText() ? QString() : q.explanation;
         fields << csvField(correct.join(QLatin1Char(';'))) << csvField(explanation) << csvField(q.exhibit)
-               << csvField(q.exhibit.isEmpty() ? QString() : q.exhibitText);
+               << csvField(q.exhibit.isEmpty() ? QString() : q.exhibitText) << csvField(q.domain);
         out += fields.join(',') + "\r\n";
         if (!q.exhibit.isEmpty())
             report.add(QString(), QString(), QStringLiteral("noted"),

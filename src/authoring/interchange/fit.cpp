@@ -96,6 +96,26 @@ QString keepSourceLines(const QString& text)
     return out;
 }
 
+QString domainFromCategory(const QString& path, bool* dropped)
+{
+    // "$course$" and the like stand for where the category lives, "top" for its root.
+    QStringList names;
+    for (QString part : QString(path).replace(QLatin1String("//"), QChar(0x1f)).split(QLatin1Char('/'))) {
+        part = part.replace(QChar(0x1f), QLatin1Char('/')).simplified();
+        const bool placeholder = part.startsWith(QLatin1Char('$')) && part.endsWith(QLatin1Char('$'));
+        if (!part.isEmpty() && !placeholder && part != QLatin1String("top"))
+            names << part;
+    }
+    if (dropped)
+        *dropped = names.size() > 1;
+    return names.isEmpty() ? QString() : names.last();
+}
+
+QString categoryOfDomain(const QString& domain)
+{
+    return QStringLiteral("$course$/top/") + QString(domain).replace(QLatin1Char('/'), QLatin1String("//"));
+}
+
 QString withArticle(const QString& word)
 {
     qsizetype i = 0;
@@ -399,6 +419,8 @@ void Fitter::fit(const SourceQuestion& q)
     }
     if (!c.exhibit.isEmpty())
         c.exhibitText = keepSourceLines(q.exhibitText).trimmed();
+    // A domain is a name on one line.
+    c.domain = cleanText(q.domain).simplified();
     c.origin = sourceLocation(q);
     result.questions.append(c);
     const QString action = given < 4 ? QStringLiteral("padded") : QStringLiteral("imported");

@@ -94,6 +94,8 @@ class GiftReader
 public:
     GiftReader(const QString& fileName, SourceFile& result) : m_file(fileName), m_result(result) {}
     bool read(const Block& block);
+    // The questions that follow a "$CATEGORY:" line are filed under its domain.
+    void setDomain(const QString& domain) { m_domain = domain; }
 
 private:
     // A question the reader cannot make out is skipped with the reason, at the line of the fault.
@@ -132,6 +134,7 @@ private:
 
     QString m_file;
     SourceFile& m_result;
+    QString m_domain;
 };
 
 bool GiftReader::read(const Block& block)
@@ -140,6 +143,7 @@ bool GiftReader::read(const Block& block)
     SourceQuestion q;
     q.file = m_file;
     q.line = block.line;
+    q.domain = m_domain;
     // A question may be indented as a whole.
     qsizetype offset = 0;
     while (offset < text.size() && text.at(offset).isSpace())
@@ -342,10 +346,14 @@ SourceFile readGift(const QString& fileName, const QByteArray& bytes)
             continue;
         }
         if (line.trimmed().startsWith(QLatin1String("$CATEGORY:"))) {
-            result.notes.append({fileName, QString::number(i + 1), QStringLiteral("noted"),
-                                 QStringLiteral("category \"%1\" is not kept; the questions go to the exam named "
-                                                "by --exam")
-                                     .arg(line.trimmed().mid(10).trimmed())});
+            const QString category = line.trimmed().mid(10).trimmed();
+            bool dropped = false;
+            const QString domain = domainFromCategory(category, &dropped);
+            reader.setDomain(domain);
+            if (dropped)
+                result.notes.append(
+                    {fileName, QString::number(i + 1), QStringLiteral("noted"),
+                     QStringLiteral("category \"%1\" is read as the domain \"%2\"").arg(category, domain)});
             continue;
         }
         if (current.line == 0) {
@@ -373,10 +381,18 @@ QString guarded(const QString& text)
 QByteArray writeGift(const QList<ContentQuestion>& questions, ImportReport& report)
 {
     QString out;
+    QString domain;
     for (const ContentQuestion& q : questions) {
         int keys = 0;
         for (bool k : q.correct)
             keys += k ? 1 : 0;
+        // Each domain as a category of its own, written where it changes.
+        if (q.domain != domain) {
+            domain = q.domain;
+            out += QStringLiteral("$CATEGORY: ") +
+                   (domain.isEmpty() ? QStringLiteral("$course$/top") : categoryOfDomain(domain)) +
+                   QStringLiteral("\n\n");
+        }
         out += QStringLiteral("::%1:: %2 {\n").arg(q.id).arg(guarded(q.question));
         for (int k = 0; k < 4; ++k) {
             if (q.type == QLatin1String("single_answer")) {

@@ -49,6 +49,7 @@ struct SourceQuestion {
     QString pictureName; // an embedded picture (Moodle XML)
     QByteArray picture;
     QString exhibitText; // the picture's text alternative (Moodle's alt text, CSV's exhibit_text)
+    QString domain;      // the objective area the source files it under (a category), empty: none
     QStringList notes;   // what the reader dropped on the way ("per-choice feedback")
 };
 
@@ -102,6 +103,13 @@ QString missingExplanationText();
 // join the one before it (a paragraph's wrapped lines are joined) is indented by two
 // spaces, which keeps its line. Control characters the format cannot hold are dropped.
 QString keepSourceLines(const QString& text);
+
+// The domain a learning system's category path names: its last part ("$course$/top/Network
+// basics" -> "Network basics"; "//" stands for a "/" within a name). Empty for none.
+// `dropped` tells whether other parts of the path were left out.
+QString domainFromCategory(const QString& path, bool* dropped = nullptr);
+// The category path a writer gives a domain (its "/" written "//").
+QString categoryOfDomain(const QString& domain);
 
 // "a" or "an" before a word, for the report's sentences.
 QString withArticle(const QString& word);

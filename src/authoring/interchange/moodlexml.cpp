@@ -160,6 +160,7 @@ private:
 
     QString m_file;
     SourceFile& m_result;
+    QString m_domain;
 };
 
 QString MoodleReader::text(const Element* element) const
@@ -276,17 +277,20 @@ void MoodleReader::question(const Element& element, int line)
 {
     const QString type = element.attributes.value(QStringLiteral("type")).toString();
     if (type == QLatin1String("category")) {
-        const QString category = element.child(QStringLiteral("category"))
-                                     ? element.child(QStringLiteral("category"))->childText(QStringLiteral("text"))
-                                     : QString();
-        m_result.notes.append({m_file, QString::number(line), QStringLiteral("noted"),
-                               QStringLiteral("category \"%1\" is not kept; the questions go to the exam named by "
-                                              "--exam")
-                                   .arg(category.trimmed())});
+        const Element* path = element.child(QStringLiteral("category"));
+        const QString category = (path ? path->childText(QStringLiteral("text")) : QString()).trimmed();
+        // The questions that follow are filed under its domain.
+        bool dropped = false;
+        m_domain = domainFromCategory(category, &dropped);
+        if (dropped)
+            m_result.notes.append(
+                {m_file, QString::number(line), QStringLiteral("noted"),
+                 QStringLiteral("category \"%1\" is read as the domain \"%2\"").arg(category, m_domain)});
         return;
     }
     SourceQuestion q;
     q.file = m_file;
+    q.domain = m_domain;
     const Element* name = element.child(QStringLiteral("name"));
     q.name = name ? name->childText(QStringLiteral("text")).trimmed() : QString();
     if (q.name.isEmpty())
@@ -418,7 +422,19 @@ QByteArray writeMoodleXml(const QList<ContentQuestion>& questions, const QString
     xml.setAutoFormattingIndent(2);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("quiz"));
+    QString domain;
     for (const ContentQuestion& q : questions) {
+        // Each domain as a category of its own, written where it changes.
+        if (q.domain != domain) {
+            domain = q.domain;
+            xml.writeStartElement(QStringLiteral("question"));
+            xml.writeAttribute(QStringLiteral("type"), QStringLiteral("category"));
+            xml.writeStartElement(QStringLiteral("category"));
+            xml.writeTextElement(QStringLiteral("text"),
+                                 domain.isEmpty() ? QStringLiteral("$course$/top") : categoryOfDomain(domain));
+            xml.writeEndElement();
+            xml.writeEndElement();
+        }
         xml.writeStartElement(QStringLiteral("question"));
         xml.writeAttribute(QStringLiteral("type"), QStringLiteral("multichoice"));
         xml.writeStartElement(QStringLiteral("name"));
