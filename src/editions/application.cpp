@@ -1,6 +1,7 @@
 #include "editions/application.h"
 
 #include "editions/registerscreens.h"
+#include "results/attempthistory.h"
 #include "shell/appcontext.h"
 #include "shell/editionprofile.h"
 #include "shell/handles.h"
@@ -149,6 +150,7 @@ int runApplication(int argc, char** argv, const EditionProfile& profile)
     QApplication::setQuitOnLastWindowClosed(false);
 
     QtWindowServices services(profile);
+    QString historyFile;
     if (!line.installedFolder.isEmpty()) {
         UserStoreRequest request;
         request.installedFolder = line.installedFolder;
@@ -159,8 +161,13 @@ int runApplication(int argc, char** argv, const EditionProfile& profile)
         request.today = QDate::currentDate();
         if (!enterUserFolder(services, request))
             return 1;
+        // Beside the folder of the user's copy, so replacing or setting aside a copy never
+        // touches the candidate's record.
+        historyFile = historyFileBeside(QDir::currentPath(), profile.InstallName);
     }
     AppContext context(profile, services);
+    if (!historyFile.isEmpty())
+        context.historyFile = historyFile;
     registerScreens(context);
     context.screens.show(Handles::mainWindow);
     return QApplication::exec();
