@@ -56,7 +56,7 @@ QList<DomainResult> sumDomains(const QList<AttemptRecord>& attempts)
     return sums;
 }
 
-ProgressScreen::ProgressScreen(AppContext& context) : Screen(context, Handles::progress, Kind::Dialog) {}
+ProgressScreen::ProgressScreen(AppContext& context) : Screen(context, Handles::progress) {}
 
 QWidget* ProgressScreen::build()
 {
