@@ -16,6 +16,7 @@ void registerScreens(AppContext& context)
     registerBankReviewScreens(context);
     registerHelpScreens(context);
     registerAboutBox(context);
+    registerProgressScreen(context);
     context.screens.setExamScreens({Handles::exam, Handles::showAnswer, Handles::exhibit, Handles::scoreSheet,
                                     Handles::wrongAnswers(1), Handles::wrongAnswers(2), Handles::wrongAnswers(3)},
                                    Handles::exam);

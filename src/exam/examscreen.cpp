@@ -431,6 +431,7 @@ void ExamScreen::endExam()
         }
     }
     closeRevealScreens();
+    m_context.state.ExamSeconds = m_countdown.ticks();
     // The exam's view is closed, writing what it can, before the score sheet counts the store.
     AppContext& context = m_context;
     unload();

@@ -1,5 +1,7 @@
 #include "results/scoresheet.h"
 
+#include "results/attempthistory.h"
+#include "results/domainpanel.h"
 #include "results/scoring.h"
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
@@ -7,6 +9,7 @@
 #include "shell/screens.h"
 #include "shell/widgets.h"
 #include "shell/windowservices.h"
+#include "store/store.h"
 #include "store/storeerror.h"
 
 #include <QDate>
@@ -15,6 +18,9 @@
 #include <QLocale>
 #include <QTime>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 ScoreSheet::ScoreSheet(AppContext& context) : Screen(context, Handles::scoreSheet) {}
 
@@ -27,16 +33,59 @@ void ScoreSheet::initialize()
     const QLocale locale = QLocale::system();
     m_date = locale.toString(QDate::currentDate(), QLocale::ShortFormat);
     m_time = locale.toString(QTime::currentTime(), QLocale::ShortFormat);
-    // Counted from the store alone: the exam screen wrote its last marks before it closed.
-    const Result<int> wrong = countWrongAnswers(profile.StoreFile, m_exam);
-    m_wrong = wrong.valueOr(0);
-    m_problem = wrong.message();
-    if (!wrong) {
+    QList<DrawnAnswer> answers;
+    if (!countAnswers(answers)) {
         m_verdict = QStringLiteral("No score: the answers could not be counted.");
         return;
     }
     m_score = examScore(profile.QuestionsPerExam, m_wrong);
     m_verdict = examVerdict(m_score, profile.PassMark, m_exam);
+    recordAttempt(answers);
+}
+
+bool ScoreSheet::countAnswers(QList<DrawnAnswer>& answers)
+{
+    // Counted from the store alone: the exam screen wrote its last marks before it closed.
+    // Only the questions drawn for this exam count, however many the bank holds.
+    Store store;
+    Result<QList<DrawnAnswer>> drawn = Failure{};
+    if (auto opened = store.open(m_context.profile.StoreFile); !opened)
+        drawn = opened.failure();
+    else
+        drawn = readDrawnAnswers(store, m_exam);
+    if (!drawn) {
+        m_problem = drawn.message();
+        return false;
+    }
+    answers = *drawn;
+    m_wrong = int(std::count_if(answers.cbegin(), answers.cend(), [](const DrawnAnswer& a) { return !a.right; }));
+    // The domains are extra: a list that cannot be read leaves the names the questions give.
+    m_domains = resultsByDomain(answers, readDomainList(store).valueOr({}));
+    return true;
+}
+
+void ScoreSheet::recordAttempt(const QList<DrawnAnswer>& answers)
+{
+    const EditionProfile& profile = m_context.profile;
+    AttemptRecord attempt;
+    attempt.taken = QDateTime::currentDateTime();
+    attempt.edition = profile.InstallName;
+    attempt.exam = m_exam;
+    attempt.candidate = m_candidate;
+    attempt.asked = profile.QuestionsPerExam;
+    attempt.wrong = m_wrong;
+    attempt.score = m_score;
+    attempt.passMark = profile.PassMark;
+    attempt.passed = examPassed(m_score, profile.PassMark);
+    attempt.seconds = m_context.state.ExamSeconds;
+    attempt.domains = m_domains;
+    for (const DrawnAnswer& a : answers)
+        attempt.questions.append({a.id, a.right});
+    const Result<> recorded = AttemptHistory(m_context.historyFile).record(attempt, m_notices);
+    if (!recorded)
+        m_notices << QStringLiteral("This attempt could not be recorded in your progress history. Your score "
+                                    "stands as shown.\n\n%1")
+                         .arg(recorded.message());
 }
 
 QWidget* ScoreSheet::build()
@@ -65,6 +114,11 @@ QWidget* ScoreSheet::build()
     window->setAccessibleDescription(QStringLiteral("Your score: %1/1000. %2").arg(m_score).arg(m_verdict));
     verdict->setAlignment(Qt::AlignCenter);
     layout->addWidget(verdict);
+    // Below what every sheet shows, and only where the store names domains.
+    if (!m_domains.isEmpty()) {
+        layout->addSpacing(16);
+        layout->addWidget(makeDomainPanel(m_domains, QStringLiteral("Results by domain")));
+    }
     layout->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
@@ -127,6 +181,10 @@ QLayout* ScoreSheet::buildLines()
 
 void ScoreSheet::load()
 {
+    // Said once, on the first showing of the sheet.
+    const QStringList notices = std::exchange(m_notices, {});
+    for (const QString& notice : notices)
+        m_context.services.messageBox(notice, WindowServices::Buttons::Ok);
     if (m_problem.isEmpty())
         return;
     // Without the count there is no score to give, nor wrong answers to show; Exit is what
