@@ -25,6 +25,8 @@ public:
 
     int wrongCount() const { return m_wrong; }
     int score() const { return m_score; }
+    // What the sheet says as it opens: why, when the time ran out, then score, pass mark and verdict.
+    QString outcome() const;
 
 protected:
     void initialize() override;
@@ -44,4 +46,5 @@ private:
     QString m_time;
     QString m_verdict;
     QString m_problem;
+    bool m_endedByTime = false;
 };
