@@ -20,6 +20,7 @@ constexpr char valueCaption[] = "zenqValueCaption";
 constexpr char displayOnly[] = "zenqDisplayOnly";
 constexpr char windowKind[] = "zenqWindowKind"; // "frame" or "dialog"
 constexpr char notificationName[] = "zenqNotification";
+constexpr char notificationText[] = "zenqNotificationText";
 
 class ValueLabelAccessible : public QAccessibleWidget
 {
@@ -67,12 +68,12 @@ public:
 class NotificationAccessible : public QAccessibleWidget
 {
 public:
-    explicit NotificationAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::Notification) {}
+    explicit NotificationAccessible(QWidget* notice) : QAccessibleWidget(notice, QAccessible::Notification) {}
 
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name)
-            return static_cast<QLabel*>(widget())->text();
+            return widget()->property(notificationText).toString();
         return QAccessibleWidget::text(kind);
     }
 };
@@ -95,8 +96,8 @@ QAccessibleInterface* screenFactory(const QString& className, QObject* object)
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("QLabel") && widget->property(valueCaption).isValid())
         return new ValueLabelAccessible(static_cast<QLabel*>(widget));
-    if (className == QLatin1String("QLabel") && widget->objectName() == QLatin1String(notificationName))
-        return new NotificationAccessible(static_cast<QLabel*>(widget));
+    if (className == QLatin1String("QWidget") && widget->objectName() == QLatin1String(notificationName))
+        return new NotificationAccessible(widget);
     if ((className == QLatin1String("QCheckBox") || className == QLatin1String("QRadioButton")) &&
         widget->property(displayOnly).toBool())
         return new DisplayOnlyAccessible(static_cast<QAbstractButton*>(widget));
@@ -149,7 +150,7 @@ protected:
 class NotificationKeeper : public QObject
 {
 public:
-    NotificationKeeper(QWidget* window, QLabel* notice) : QObject(notice), m_notice(notice)
+    NotificationKeeper(QWidget* window, QWidget* notice) : QObject(notice), m_notice(notice)
     {
         window->installEventFilter(this);
     }
@@ -163,7 +164,7 @@ protected:
     }
 
 private:
-    QLabel* m_notice;
+    QWidget* m_notice;
 };
 
 // Says the message from `window` at once.
@@ -174,21 +175,20 @@ void sayFrom(QWidget* window, const QString& message)
     event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
     QAccessible::updateAccessibility(&event);
 #else
-    QLabel* notice = windowNotification(window);
+    QWidget* notice = windowNotification(window);
     if (!notice) {
         installFactory();
-        notice = new QLabel(window);
+        // Paints nothing: the screen shows what the message says in its own place.
+        notice = new QWidget(window);
         notice->setObjectName(QLatin1String(notificationName));
-        notice->setTextFormat(Qt::PlainText);
         notice->setFocusPolicy(Qt::NoFocus);
         notice->setAttribute(Qt::WA_TransparentForMouseEvents);
-        // Out of sight: the screen shows what the message says in its own place.
-        notice->setGeometry(-2, -2, 1, 1);
+        notice->setGeometry(0, 0, 1, 1);
         new NotificationKeeper(window, notice);
     }
     // Appearing is what is spoken, so each message appears anew.
     notice->hide();
-    notice->setText(message);
+    notice->setProperty(notificationText, message);
     notice->show();
 #endif
 }
@@ -261,9 +261,9 @@ void announceAsWindow(QWidget* window, bool dialog)
     forgetInterface(window);
 }
 
-QLabel* windowNotification(QWidget* window)
+QWidget* windowNotification(QWidget* window)
 {
-    return window ? window->findChild<QLabel*>(QLatin1String(notificationName), Qt::FindDirectChildrenOnly) : nullptr;
+    return window ? window->findChild<QWidget*>(QLatin1String(notificationName), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 void announceToScreenReader(QWidget* source, const QString& message)

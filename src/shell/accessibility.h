@@ -34,7 +34,7 @@ void announceAsWindow(QWidget* window, bool dialog);
 // says it once it is active, since a reader telling the opening would cut it short.
 void announceToScreenReader(QWidget* source, const QString& message);
 // The notification of a window that has announced something; nullptr before its first.
-QLabel* windowNotification(QWidget* window);
+QWidget* windowNotification(QWidget* window);
 
 // The key that says a screen's clock aloud wherever the focus is: the clocks stay out of the
 // Tab order, where they would be read every time the candidate passes.
