@@ -1,5 +1,6 @@
 #include "results/scoresheet.h"
 
+#include "exam/examscreen.h"
 #include "results/attempthistory.h"
 #include "results/domainpanel.h"
 #include "results/scoring.h"
@@ -33,6 +34,8 @@ void ScoreSheet::initialize()
     const QLocale locale = QLocale::system();
     m_date = locale.toString(QDate::currentDate(), QLocale::ShortFormat);
     m_time = locale.toString(QTime::currentTime(), QLocale::ShortFormat);
+    const auto* exam = dynamic_cast<const ExamScreen*>(m_context.screens.existing(Handles::exam));
+    m_endedByTime = exam && exam->timeIsUp();
     QList<DrawnAnswer> answers;
     if (!countAnswers(answers)) {
         m_verdict = QStringLiteral("No score: the answers could not be counted.");
@@ -110,8 +113,7 @@ QWidget* ScoreSheet::build()
 
     QLabel* verdict = makeColouredLabel(QStringLiteral("Label1"), m_verdict, Colours::red());
     nameWithValue(verdict, QStringLiteral("Verdict"));
-    // The window tells the outcome as it opens, before the candidate finds the lines.
-    window->setAccessibleDescription(QStringLiteral("Your score: %1/1000. %2").arg(m_score).arg(m_verdict));
+    window->setAccessibleDescription(outcome());
     verdict->setAlignment(Qt::AlignCenter);
     layout->addWidget(verdict);
     // Below what every sheet shows, and only where the store names domains.
@@ -179,8 +181,20 @@ QLayout* ScoreSheet::buildLines()
     return grid;
 }
 
+QString ScoreSheet::outcome() const
+{
+    QString said = m_endedByTime ? QStringLiteral("Time is up. ") : QString();
+    if (m_problem.isEmpty())
+        said +=
+            QStringLiteral("Your score: %1/1000. Pass mark: %2/1000. ").arg(m_score).arg(m_context.profile.PassMark);
+    return said + m_verdict;
+}
+
 void ScoreSheet::load()
 {
+    // The outcome, and why the sheet came up when the time ran out, is said as it opens:
+    // the candidate did not move the focus here.
+    m_context.services.announce(window(), outcome());
     // Said once, on the first showing of the sheet.
     const QStringList notices = std::exchange(m_notices, {});
     for (const QString& notice : notices)
@@ -197,8 +211,12 @@ void ScoreSheet::load()
 
 void ScoreSheet::print()
 {
-    // A missing or failing printer is not worth a word; the sheet stays as it is.
-    m_context.services.printScreen(window());
+    // A missing or failing printer brings up no box; the sheet stays as it is. Only a screen
+    // reader hears what became of the print, which a sighted candidate sees at the printer.
+    const bool printed = m_context.services.printScreen(window());
+    m_context.services.announce(control<QWidget>(QStringLiteral("cmdPrint")),
+                                printed ? QStringLiteral("The score sheet was sent to the printer")
+                                        : QStringLiteral("The score sheet could not be printed"));
 }
 
 void ScoreSheet::viewAnswers()
@@ -231,7 +249,7 @@ void ScoreSheet::reset(bool clearAnswers)
     // This object goes with the exam; m_context is the program's and stays.
     AppContext& context = m_context;
     hide();
-    context.screens.endExam();
+    context.screens.endExam(ScreenRegistry::ExamEnd::Finished);
     context.screens.show(Handles::mainWindow);
 }
 

@@ -29,6 +29,8 @@ public:
     int wrongCount() const { return m_wrong; }
     int score() const { return m_score; }
     const QList<DomainResult>& domainResults() const { return m_domains; }
+    // What the sheet says as it opens: why, when the time ran out, then score, pass mark and verdict.
+    QString outcome() const;
 
 protected:
     void initialize() override;
@@ -55,4 +57,5 @@ private:
     QList<DomainResult> m_domains;
     // Said once the sheet is up: a history set aside, an attempt that could not be recorded.
     QStringList m_notices;
+    bool m_endedByTime = false;
 };

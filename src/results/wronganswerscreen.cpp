@@ -200,9 +200,10 @@ void WrongAnswerScreen::step(bool forward)
         return;
     // A snapshot has no edits to write, so a step cannot fail.
     stepThrough(m_view, forward);
+    const QuestionMove move(m_question);
     showCurrentRow();
-    if (m_question)
-        m_question->setFocus();
+    if (const QString said = move.pendingAnnouncement(); !said.isEmpty())
+        m_context.services.announce(m_question, said);
 }
 
 void WrongAnswerScreen::openExhibit()
@@ -214,8 +215,12 @@ void WrongAnswerScreen::openExhibit()
 
 void WrongAnswerScreen::printQuestion()
 {
-    // No printer, or a failed print, leaves the screen as it was, without a word.
-    m_context.services.printScreen(window());
+    // No printer, or a failed print, leaves the screen as it was, without a box; a screen
+    // reader hears what became of it.
+    const bool printed = m_context.services.printScreen(window());
+    m_context.services.announce(control<QWidget>(QStringLiteral("cmdPrintQ")),
+                                printed ? QStringLiteral("The question was sent to the printer")
+                                        : QStringLiteral("The question could not be printed"));
 }
 
 void WrongAnswerScreen::scoreReport()

@@ -122,9 +122,13 @@ private:
         if (shown.isEmpty())
             fault(QStringLiteral("no window in view"));
         if (shown.contains(QStringLiteral("Form1"))) {
-            for (const QString& handle : examScreens)
-                if (app->context.screens.isCreated(handle))
+            for (const QString& handle : examScreens) {
+                const Screen* screen = app->context.screens.existing(handle);
+                // The Demo's show-answer screen is put away, not dropped: its clock counts over the run.
+                const bool kept = handle == QLatin1String("Form5") && !app->context.profile.RevealReturnReleases;
+                if (screen && (!kept || screen->isLoaded()))
                     fault(QStringLiteral("%1 alive behind the main window").arg(handle));
+            }
             // The test information and the notice stand over it with the exam chosen.
             if (shown.size() == 1 &&
                 (state.CurrentExam != 0 || state.QuestionNumber != 0 || state.WrongAnswersExam != 0))
