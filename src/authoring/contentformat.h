@@ -31,6 +31,8 @@ struct ContentQuestion {
     QString explanation;
     QString exhibit;     // relative to the store's folder; empty: none
     QString exhibitText; // what the exhibit shows, for a candidate who cannot see it; empty: none
+    QString domain;      // the objective area the question belongs to; empty: not named
+    QString kind;        // recall, scenario, calculation or exhibit (see questionkinds.h); empty: not named
     QString origin;      // "file:line" of its header, for messages
 };
 

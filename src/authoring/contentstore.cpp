@@ -1,6 +1,7 @@
 #include "authoring/contentstore.h"
 
 #include "authoring/exhibittexts.h"
+#include "authoring/questionkinds.h"
 #include "store/queries.h"
 #include "store/schema.h"
 #include "store/statement.h"
@@ -124,6 +125,8 @@ Result<> writeContent(Store& store, const ContentSet& content)
         if (auto written = writeExhibitTexts(store, *exhibitTexts); !written)
             return written;
     }
+    if (auto kinds = writeQuestionKinds(store, content); !kinds)
+        return kinds;
     if (!transaction.commit())
         return store.failure();
     return {};
@@ -244,6 +247,8 @@ Result<ContentSet> readContent(Store& store)
     }
     if (auto texts = attachExhibitTexts(store, content); !texts)
         return texts.failure();
+    if (auto kinds = attachQuestionKinds(store, content); !kinds)
+        return kinds.failure();
     return content;
 }
 

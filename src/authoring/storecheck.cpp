@@ -1,8 +1,9 @@
 #include "authoring/storecheck.h"
 
+#include "authoring/picturecheck.h"
+#include "authoring/questionkinds.h"
 #include "store/drawtables.h"
 #include "store/exhibittext.h"
-#include "authoring/picturecheck.h"
 #include "store/queries.h"
 #include "store/schema.h"
 #include "store/statement.h"
@@ -255,6 +256,14 @@ void checkExhibitTexts(Store& store, QStringList& problems)
                      problems);
 }
 
+// The question kinds are optional like the descriptions.
+void checkQuestionKinds(Store& store, QStringList& problems)
+{
+    if (!store.resolveTable(QLatin1String(questionKindTable)).isEmpty())
+        requireTable(store, QLatin1String(questionKindTable),
+                     {QStringLiteral("exam"), QStringLiteral("ID"), QStringLiteral("kind")}, problems);
+}
+
 void checkIntegrity(Store& store, QStringList& problems)
 {
     Statement query(store);
@@ -295,5 +304,6 @@ QStringList checkStore(Store& store, int exams, const QString& baseDir)
     checkDrawAndRevealTables(store, problems);
     checkTestInformation(store, problems);
     checkExhibitTexts(store, problems);
+    checkQuestionKinds(store, problems);
     return problems;
 }
