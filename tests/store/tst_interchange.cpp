@@ -7,9 +7,9 @@
 #include "authoring/contentformat.h"
 #include "authoring/contentstore.h"
 #include "authoring/interchange/importer.h"
+#include "authoring/storecheck.h"
 #include "store/schema.h"
 #include "store/store.h"
-#include "authoring/storecheck.h"
 
 #include <QDir>
 #include <QFile>
