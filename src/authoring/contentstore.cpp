@@ -1,5 +1,6 @@
 #include "authoring/contentstore.h"
 
+#include "authoring/domainwriter.h"
 #include "authoring/exhibittexts.h"
 #include "authoring/questionkinds.h"
 #include "store/queries.h"
@@ -127,6 +128,8 @@ Result<> writeContent(Store& store, const ContentSet& content)
     }
     if (auto kinds = writeQuestionKinds(store, content); !kinds)
         return kinds;
+    if (auto domains = writeDomains(store, content); !domains)
+        return domains;
     if (!transaction.commit())
         return store.failure();
     return {};
@@ -249,6 +252,8 @@ Result<ContentSet> readContent(Store& store)
         return texts.failure();
     if (auto kinds = attachQuestionKinds(store, content); !kinds)
         return kinds.failure();
+    if (auto domains = attachDomains(store, content); !domains)
+        return domains.failure();
     return content;
 }
 

@@ -134,6 +134,12 @@ void lintKinds(int exam, const QList<ContentQuestion>& questions, const LintOpti
 void lintDomainExhibits(int exam, const LintOptions& options, const LintExamSummary& summary,
                         QList<LintFinding>& findings)
 {
+    // An exam without any picture is another design, not a lapse in one domain.
+    int exhibits = 0;
+    for (const QPair<int, int>& domain : summary.domains)
+        exhibits += domain.second;
+    if (exhibits == 0)
+        return;
     for (auto it = summary.domains.cbegin(); it != summary.domains.cend(); ++it) {
         if (it.key().isEmpty())
             continue;
