@@ -505,11 +505,14 @@ void TestInterchange::sampleRoundTrip()
     QCOMPARE(imported.status, 0);
 
     // The content file in its canonical form (its comments and line wrapping are the author's).
-    // The exchange formats do not carry a question's domain yet, so the source's are left out.
+    // The exchange formats do not carry a question's domain or kind yet, so the source's are
+    // left out.
     const QString examFile = QStringLiteral("/exam%1.zq").arg(exam);
     QList<ContentQuestion> source = readExam(content + examFile, exam);
-    for (ContentQuestion& q : source)
+    for (ContentQuestion& q : source) {
         q.domain.clear();
+        q.kind.clear();
+    }
     QCOMPARE(fixture::readFile(QStringLiteral("back") + examFile), formatExam(exam, source).toUtf8());
     for (const ContentQuestion& q : readExam(QStringLiteral("back") + examFile, exam))
         if (!q.exhibit.isEmpty())
