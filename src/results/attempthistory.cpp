@@ -16,16 +16,18 @@ namespace
 // Written into the file's header, so a history is told from any other SQLite file.
 constexpr int historyFormat = 1;
 
+// Each statement in parentheses: its text is split over lines, and the compiler should not
+// take a missing comma between two of them for that.
 const char* const schemaStatements[] = {
-    "CREATE TABLE attempt (id INTEGER PRIMARY KEY, taken TEXT NOT NULL, edition TEXT NOT NULL, exam INTEGER NOT "
-    "NULL, candidate TEXT NOT NULL, asked INTEGER NOT NULL, wrong INTEGER NOT NULL, score INTEGER NOT NULL, "
-    "pass_mark INTEGER NOT NULL, passed INTEGER NOT NULL, seconds INTEGER NOT NULL)",
-    "CREATE TABLE attempt_domain (attempt INTEGER NOT NULL REFERENCES attempt(id), position INTEGER NOT NULL, "
-    "domain TEXT NOT NULL, asked INTEGER NOT NULL, answered_right INTEGER NOT NULL, PRIMARY KEY (attempt, position)) "
-    "WITHOUT ROWID",
-    "CREATE TABLE attempt_question (attempt INTEGER NOT NULL REFERENCES attempt(id), question INTEGER NOT NULL, "
-    "answered_right INTEGER NOT NULL, PRIMARY KEY (attempt, question)) WITHOUT ROWID",
-    "CREATE INDEX attempt_by_edition ON attempt (edition, id)",
+    ("CREATE TABLE attempt (id INTEGER PRIMARY KEY, taken TEXT NOT NULL, edition TEXT NOT NULL, exam INTEGER NOT "
+     "NULL, candidate TEXT NOT NULL, asked INTEGER NOT NULL, wrong INTEGER NOT NULL, score INTEGER NOT NULL, "
+     "pass_mark INTEGER NOT NULL, passed INTEGER NOT NULL, seconds INTEGER NOT NULL)"),
+    ("CREATE TABLE attempt_domain (attempt INTEGER NOT NULL REFERENCES attempt(id), position INTEGER NOT NULL, "
+     "domain TEXT NOT NULL, asked INTEGER NOT NULL, answered_right INTEGER NOT NULL, PRIMARY KEY (attempt, position)) "
+     "WITHOUT ROWID"),
+    ("CREATE TABLE attempt_question (attempt INTEGER NOT NULL REFERENCES attempt(id), question INTEGER NOT NULL, "
+     "answered_right INTEGER NOT NULL, PRIMARY KEY (attempt, question)) WITHOUT ROWID"),
+    ("CREATE INDEX attempt_by_edition ON attempt (edition, id)"),
 };
 
 bool runAll(Store& store, const QStringList& statements)
