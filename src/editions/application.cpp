@@ -6,6 +6,7 @@
 #include "shell/handles.h"
 #include "shell/qtwindowservices.h"
 #include "shell/userstore.h"
+#include "store/storesync.h"
 
 #include <QApplication>
 #include <QDate>
@@ -160,8 +161,15 @@ int runApplication(int argc, char** argv, const EditionProfile& profile)
         if (!enterUserFolder(services, request))
             return 1;
     }
-    AppContext context(profile, services);
-    registerScreens(context);
-    context.screens.show(Handles::mainWindow);
-    return QApplication::exec();
+    int code = 0;
+    {
+        AppContext context(profile, services);
+        registerScreens(context);
+        context.screens.show(Handles::mainWindow);
+        code = QApplication::exec();
+    }
+    // Every screen's connection is closed now: the stores' last commits are synced and each
+    // store is back in its rollback journal, with no log or shared-memory file beside it.
+    storesync::finish();
+    return code;
 }

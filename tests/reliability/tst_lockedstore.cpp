@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 namespace
 {
@@ -116,7 +117,15 @@ private slots:
 
         Holder other;
         QVERIFY(other.take(edition.StoreFile, begin));
+        // The wait for the lock does not stop the screens' thread: its timers run meanwhile.
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setInterval(50);
+        connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        ticker.start();
         QVERIFY(click(screen, control));
+        ticker.stop();
+        QVERIFY2(ticks > 10, qPrintable(QStringLiteral("%1 ticks during the wait").arg(ticks)));
         // Told, and nothing moved: the same screens, the same question with its mark on screen.
         QCOMPARE(app->services.messages.size(), 1);
         QVERIFY2(app->services.messages.first().text.contains(QStringLiteral("another program")),
