@@ -9,6 +9,8 @@ namespace
 struct Field {
     QString value;
     int line = 0;
+    QStringList lines;      // a multi-line value's lines as written, before paragraphs are joined
+    QList<int> lineNumbers; // ... and where each stands in the file
 };
 
 struct Record {
@@ -22,6 +24,8 @@ struct Record {
 const QStringList testFields = {QStringLiteral("test_name"),       QStringLiteral("author_name"),
                                 QStringLiteral("copyright_date"),  QStringLiteral("test_description"),
                                 QStringLiteral("test_disclaimer"), QStringLiteral("number_of_questions")};
+// The blueprint's list of domains, one "name: weight" a line; optional.
+const QString domainsField = QStringLiteral("domains");
 const QStringList questionRequired = {
     QStringLiteral("type"),    QStringLiteral("question"), QStringLiteral("answer1"), QStringLiteral("answer2"),
     QStringLiteral("answer3"), QStringLiteral("answer4"),  QStringLiteral("correct"), QStringLiteral("explanation")};
@@ -73,6 +77,7 @@ private:
     bool finishTest();
     bool finishQuestion();
     bool parseCorrect(const Field& field, std::array<bool, 4>& correct, int& count);
+    bool parseDomains(const Field& field, QList<ContentDomain>& domains);
 
     QString m_file;
     ContentSet& m_set;
@@ -183,12 +188,12 @@ bool Parser::field(const QStringList& lines, int& i)
         return fail(lineNo,
                     QStringLiteral("field \"%1\" directly after @exam; a question starts with @question ID").arg(name));
     case Record::Kind::Test:
-        if (!testFields.contains(name))
+        if (!testFields.contains(name) && name != domainsField)
             return fail(lineNo, QStringLiteral("unknown field \"%1\" in @test").arg(name));
         break;
     case Record::Kind::Question:
         if (!questionRequired.contains(name) && name != QLatin1String("exhibit") &&
-            name != QLatin1String("exhibit_text"))
+            name != QLatin1String("exhibit_text") && name != QLatin1String("domain"))
             return fail(lineNo, QStringLiteral("unknown field \"%1\" in a question").arg(name));
         break;
     }
@@ -199,6 +204,8 @@ bool Parser::field(const QStringList& lines, int& i)
 
     const QString rest = line.mid(colon + 1);
     QString value;
+    QStringList raw;
+    QList<int> rawLines;
     ++i;
     if (!blankLine(rest)) {
         value = rest.trimmed();
@@ -207,21 +214,29 @@ bool Parser::field(const QStringList& lines, int& i)
         QStringList block;
         while (i < lines.size()) {
             const QString& next = lines.at(i);
-            if (next.startsWith(QLatin1String("  ")))
+            if (next.startsWith(QLatin1String("  "))) {
                 block << next.mid(2);
-            else if (blankLine(next))
+                rawLines << i + 1;
+            } else if (blankLine(next)) {
                 block << QString();
-            else if (!next.startsWith(QLatin1Char('#')))
+                rawLines << i + 1;
+            } else if (!next.startsWith(QLatin1Char('#'))) {
                 break;
+            }
             ++i;
         }
-        while (!block.isEmpty() && blankLine(block.first()))
+        while (!block.isEmpty() && blankLine(block.first())) {
             block.removeFirst();
-        while (!block.isEmpty() && blankLine(block.last()))
+            rawLines.removeFirst();
+        }
+        while (!block.isEmpty() && blankLine(block.last())) {
             block.removeLast();
+            rawLines.removeLast();
+        }
         value = joinBlock(block);
+        raw = block;
     }
-    m_record.fields.insert(name, {value, lineNo});
+    m_record.fields.insert(name, {value, lineNo, raw, rawLines});
     return true;
 }
 
@@ -255,6 +270,8 @@ bool Parser::finishTest()
     test.copyrightDate = m_record.fields.value(QStringLiteral("copyright_date")).value;
     test.testDescription = m_record.fields.value(QStringLiteral("test_description")).value;
     test.testDisclaimer = m_record.fields.value(QStringLiteral("test_disclaimer")).value;
+    if (m_record.fields.contains(domainsField) && !parseDomains(m_record.fields.value(domainsField), test.domains))
+        return false;
     m_set.test = test;
     m_set.testOrigin = origin(m_record.line);
     return true;
@@ -275,6 +292,38 @@ bool Parser::parseCorrect(const Field& field, std::array<bool, 4>& correct, int&
         correct[choice - 1] = true;
         ++count;
     }
+    return true;
+}
+
+// "Network fundamentals: 15" or "...: 15%"; the name is everything before the last colon.
+bool Parser::parseDomains(const Field& field, QList<ContentDomain>& domains)
+{
+    if (!field.value.isEmpty() && field.lines.isEmpty())
+        return fail(field.line, QStringLiteral("domains lists one domain a line below \"domains:\", indented by two "
+                                               "spaces, as in \"  Security: 12%\""));
+    for (int k = 0; k < field.lines.size(); ++k) {
+        const QString line = field.lines.at(k).trimmed();
+        const int lineNo = field.lineNumbers.at(k);
+        if (line.isEmpty())
+            continue;
+        const qsizetype colon = line.lastIndexOf(QLatin1Char(':'));
+        const QString name = colon > 0 ? line.left(colon).trimmed() : QString();
+        QString weightText = colon > 0 ? line.mid(colon + 1).trimmed() : QString();
+        if (weightText.endsWith(QLatin1Char('%')))
+            weightText.chop(1);
+        bool number = false;
+        const double weight = weightText.trimmed().toDouble(&number);
+        if (name.isEmpty() || !number || weight < 0 || weight > 100)
+            return fail(lineNo, QStringLiteral("a domain line is \"name: weight\" with a weight in percent from 0 to "
+                                               "100, as in \"Security: 12%\"; found \"%1\"")
+                                    .arg(line));
+        for (const ContentDomain& known : std::as_const(domains))
+            if (known.name == name)
+                return fail(lineNo, QStringLiteral("domain \"%1\" is listed twice").arg(name));
+        domains.append({name, weight});
+    }
+    if (domains.isEmpty())
+        return fail(field.line, QStringLiteral("field \"domains\" lists no domain"));
     return true;
 }
 
@@ -309,6 +358,13 @@ bool Parser::finishQuestion()
     for (int k = 0; k < 4; ++k)
         q.answers[k] = fields.value(QStringLiteral("answer%1").arg(k + 1)).value;
     q.explanation = fields.value(QStringLiteral("explanation")).value;
+    if (fields.contains(QStringLiteral("domain"))) {
+        const Field domain = fields.value(QStringLiteral("domain"));
+        if (domain.value.isEmpty() || domain.value.contains(QLatin1Char('\n')))
+            return fail(domain.line,
+                        QStringLiteral("field \"domain\" of question %1 needs a name on its line").arg(m_record.id));
+        q.domain = domain.value;
+    }
     q.exhibit = fields.value(QStringLiteral("exhibit")).value;
     if (fields.contains(QStringLiteral("exhibit_text"))) {
         // A text alternative without a picture would describe nothing the candidate sees.
@@ -370,6 +426,11 @@ Result<QStringList> decodeTextLines(const QString& fileName, const QByteArray& t
     return lines;
 }
 
+QString formatWeight(double weight)
+{
+    return QString::number(weight, 'g', 6);
+}
+
 bool isKnownQuestionType(const QString& type)
 {
     return type == QLatin1String("single_answer") || type == QLatin1String("multiple_answer");
@@ -403,6 +464,11 @@ QString formatTestInformation(const TestInformation& test)
     writeField(out, QStringLiteral("test_description"), test.testDescription, true);
     writeField(out, QStringLiteral("test_disclaimer"), test.testDisclaimer, true);
     writeField(out, QStringLiteral("number_of_questions"), QString::number(test.numberOfQuestions), false);
+    if (!test.domains.isEmpty()) {
+        out += domainsField + QStringLiteral(":\n");
+        for (const ContentDomain& domain : test.domains)
+            out += QStringLiteral("  %1: %2%\n").arg(domain.name, formatWeight(domain.weight));
+    }
     return out;
 }
 
@@ -412,6 +478,8 @@ QString formatExam(int exam, const QList<ContentQuestion>& questions)
     for (const ContentQuestion& q : questions) {
         out += QStringLiteral("\n@question %1\n").arg(q.id);
         writeField(out, QStringLiteral("type"), q.type, false);
+        if (!q.domain.isEmpty())
+            writeField(out, QStringLiteral("domain"), q.domain, false);
         writeField(out, QStringLiteral("question"), q.question, true);
         // The exhibit sits next to the question that refers to it.
         if (!q.exhibit.isEmpty())

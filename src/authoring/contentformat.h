@@ -13,6 +13,12 @@
 // The text format content authors write (*.zq): records started by "@test", "@exam N" and
 // "@question ID", fields "name: value", multi-line values indented by two spaces.
 
+// One objective area of the exam and its share of the questions in the blueprint, in percent.
+struct ContentDomain {
+    QString name;
+    double weight = 0;
+};
+
 struct TestInformation {
     QString testName;
     QString authorName;
@@ -20,6 +26,7 @@ struct TestInformation {
     QString testDescription;
     QString testDisclaimer;
     qlonglong numberOfQuestions = 0;
+    QList<ContentDomain> domains; // optional, in the blueprint's order
 };
 
 struct ContentQuestion {
@@ -31,6 +38,7 @@ struct ContentQuestion {
     QString explanation;
     QString exhibit;     // relative to the store's folder; empty: none
     QString exhibitText; // what the exhibit shows, for a candidate who cannot see it; empty: none
+    QString domain;      // the objective area it belongs to; empty: none named
     QString origin;      // "file:line" of its header, for messages
 };
 
@@ -52,6 +60,9 @@ Result<> parseContentFile(const QString& path, ContentSet& into);
 // and content already written this way comes back unchanged, byte for byte.
 QString formatTestInformation(const TestInformation& test);
 QString formatExam(int exam, const QList<ContentQuestion>& questions);
+
+// A domain weight as written: "15" for 15, "12.5" for 12.5.
+QString formatWeight(double weight);
 
 // "single_answer"/"multiple_answer": the two question types the format knows.
 bool isKnownQuestionType(const QString& type);

@@ -1,5 +1,6 @@
 #include "authoring/contentstore.h"
 
+#include "authoring/domainwriter.h"
 #include "authoring/exhibittexts.h"
 #include "store/queries.h"
 #include "store/schema.h"
@@ -124,6 +125,8 @@ Result<> writeContent(Store& store, const ContentSet& content)
         if (auto written = writeExhibitTexts(store, *exhibitTexts); !written)
             return written;
     }
+    if (auto domains = writeDomains(store, content); !domains)
+        return domains;
     if (!transaction.commit())
         return store.failure();
     return {};
@@ -244,6 +247,8 @@ Result<ContentSet> readContent(Store& store)
     }
     if (auto texts = attachExhibitTexts(store, content); !texts)
         return texts.failure();
+    if (auto domains = attachDomains(store, content); !domains)
+        return domains.failure();
     return content;
 }
 

@@ -1,6 +1,7 @@
 #include "authoring/lint.h"
 
 #include "authoring/contentstore.h"
+#include "authoring/lintdomains.h"
 #include "authoring/lintspelling.h"
 #include "store/store.h"
 
@@ -286,6 +287,7 @@ LintReport lintContent(const ContentSet& content, const LintOptions& options)
     }
     lintNearDuplicates(content, options, report.findings);
     countSpellings(content, report.findings);
+    lintDomains(content, report.findings);
     std::stable_sort(report.findings.begin(), report.findings.end(), [](const LintFinding& a, const LintFinding& b) {
         return std::pair(a.exam, a.id) < std::pair(b.exam, b.id);
     });

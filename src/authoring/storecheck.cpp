@@ -1,8 +1,9 @@
 #include "authoring/storecheck.h"
 
+#include "authoring/picturecheck.h"
+#include "store/domains.h"
 #include "store/drawtables.h"
 #include "store/exhibittext.h"
-#include "authoring/picturecheck.h"
 #include "store/queries.h"
 #include "store/schema.h"
 #include "store/statement.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QMap>
+#include <QSet>
 
 namespace
 {
@@ -255,6 +257,60 @@ void checkExhibitTexts(Store& store, QStringList& problems)
                      problems);
 }
 
+// Domains are optional too. Where a store has them, every question of a bank should name one
+// (results count the rest under "(no domain)"), each named domain should be on the list when
+// there is a list, and no row should point at a question the bank does not hold.
+void checkDomains(Store& store, int exams, QStringList& problems)
+{
+    const bool listed = !store.resolveTable(QLatin1String(domainTable)).isEmpty();
+    if (listed && requireTable(store, QLatin1String(domainTable),
+                               {QStringLiteral("position"), QStringLiteral("name"), QStringLiteral("weight")}, problems)
+                      .isEmpty())
+        return;
+    const QString byQuestion = store.resolveTable(QLatin1String(questionDomainTable));
+    if (byQuestion.isEmpty())
+        return;
+    if (requireTable(store, byQuestion, {QStringLiteral("exam"), QStringLiteral("ID"), QStringLiteral("domain")},
+                     problems)
+            .isEmpty())
+        return;
+    const Result<QList<DomainWeight>> list = readDomainList(store);
+    QSet<QString> names;
+    for (const DomainWeight& d : list.valueOr({}))
+        names.insert(d.name);
+    for (int exam = 1; exam <= exams; ++exam) {
+        const QString bank = store.resolveTable(bankTable(exam));
+        const Result<QMap<qlonglong, QString>> domains = readQuestionDomains(store, exam);
+        if (bank.isEmpty() || !domains)
+            continue;
+        QSet<qlonglong> ids;
+        Statement query(store);
+        if (query.run(QStringLiteral("SELECT ID FROM %1").arg(quoteName(bank)), {}, false))
+            while (query.next())
+                ids.insert(query.value(0).toLongLong());
+        for (auto it = domains->cbegin(); it != domains->cend(); ++it) {
+            if (!ids.contains(it.key()))
+                problems << QStringLiteral("%1: exam %2, ID %3 names a question that table \"%4\" does not hold")
+                                .arg(tableRef(byQuestion))
+                                .arg(exam)
+                                .arg(it.key())
+                                .arg(bank);
+            else if (!names.isEmpty() && !names.contains(it.value()))
+                problems << QStringLiteral("%1: domain \"%2\" is not in table \"%3\"")
+                                .arg(rowRef(bank, it.key()), it.value(), QLatin1String(domainTable));
+        }
+        qsizetype without = 0;
+        for (qlonglong id : std::as_const(ids))
+            without += domains->contains(id) ? 0 : 1;
+        if (without > 0 && without < ids.size())
+            problems << QStringLiteral("%1: %2 of %3 questions name no domain; results count them under \"%4\"")
+                            .arg(tableRef(bank))
+                            .arg(without)
+                            .arg(ids.size())
+                            .arg(noDomainName());
+    }
+}
+
 void checkIntegrity(Store& store, QStringList& problems)
 {
     Statement query(store);
@@ -295,5 +351,6 @@ QStringList checkStore(Store& store, int exams, const QString& baseDir)
     checkDrawAndRevealTables(store, problems);
     checkTestInformation(store, problems);
     checkExhibitTexts(store, problems);
+    checkDomains(store, exams, problems);
     return problems;
 }

@@ -4,9 +4,9 @@
 #include "fixture.h"
 
 #include "authoring/picturecheck.h"
+#include "authoring/storecheck.h"
 #include "store/schema.h"
 #include "store/store.h"
-#include "authoring/storecheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,6 +122,36 @@ void TestCheck::problemsReported_data()
     QTest::newRow("picture descriptions without their text field")
         << 3 << QStringList{"CREATE TABLE exhibit_text (diagram TEXT PRIMARY KEY, note TEXT)"} << png
         << QStringList{"table \"exhibit_text\": field \"description\" is missing"};
+    const QString domainList =
+        QStringLiteral("CREATE TABLE domain (position INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, weight REAL)");
+    const QString byQuestion = QStringLiteral(
+        "CREATE TABLE question_domain (exam INTEGER NOT NULL, ID INTEGER NOT NULL, domain TEXT NOT NULL, "
+        "PRIMARY KEY (exam, ID)) WITHOUT ROWID");
+    QTest::newRow("every question in a listed domain")
+        << 1
+        << QStringList{domainList, "INSERT INTO domain VALUES (1, 'Routing', 60), (2, 'Services', 40)", byQuestion,
+                       "INSERT INTO question_domain VALUES (1, 1, 'Routing'), (1, 2, 'Services'), (1, 5, 'Routing')"}
+        << png << QStringList();
+    QTest::newRow("domains without a list")
+        << 1 << QStringList{byQuestion, "INSERT INTO question_domain VALUES (1, 1, 'A'), (1, 2, 'B'), (1, 5, 'A')"}
+        << png << QStringList();
+    QTest::newRow("a domain not on the list")
+        << 1
+        << QStringList{domainList, "INSERT INTO domain VALUES (1, 'Routing', 100)", byQuestion,
+                       "INSERT INTO question_domain VALUES (1, 1, 'Routing'), (1, 2, 'Rooting'), (1, 5, 'Routing')"}
+        << png << QStringList{"table \"exam11\", ID 2: domain \"Rooting\" is not in table \"domain\""};
+    QTest::newRow("domains on some questions only")
+        << 3 << QStringList{byQuestion, "INSERT INTO question_domain VALUES (2, 1, 'A')"} << png
+        << QStringList{"table \"exam22\": 2 of 3 questions name no domain; results count them under \"(no domain)\""};
+    QTest::newRow("a domain for a question the bank lacks")
+        << 1
+        << QStringList{byQuestion,
+                       "INSERT INTO question_domain VALUES (1, 1, 'A'), (1, 2, 'A'), (1, 5, 'A'), (1, 9, 'A')"}
+        << png
+        << QStringList{"table \"question_domain\": exam 1, ID 9 names a question that table \"exam11\" does not hold"};
+    QTest::newRow("domain list without its weight field")
+        << 1 << QStringList{"CREATE TABLE domain (position INTEGER PRIMARY KEY, name TEXT)"} << png
+        << QStringList{"table \"domain\": field \"weight\" is missing"};
     QTest::newRow("reveal table with id first")
         << 1 << QStringList{"DROP TABLE showans", "CREATE TABLE showans (id INTEGER, n INTEGER)"} << png
         << QStringList{"table \"showans\": the second field must be \"id\""};

@@ -4,6 +4,7 @@
 #include "fixture.h"
 
 #include "authoring/contentstore.h"
+#include "store/domains.h"
 #include "store/exhibittext.h"
 #include "store/store.h"
 
@@ -105,6 +106,8 @@ private slots:
     void pictureDescriptions_data();
     void pictureDescriptions();
     void storeWithoutDescriptionsReadsAsBefore();
+    void domainsComeBackFromTheStore();
+    void contentWithoutDomainsMakesNoDomainTables();
 };
 
 void TestContent::buildThenDumpGivesTheSameText()
@@ -207,6 +210,23 @@ void TestContent::brokenContent_data()
         << "11: question 1 has an exhibit_text but no exhibit it could describe";
     QTest::newRow("exhibit text empty") << changed("answer4: d\n", "answer4: d\nexhibit: q.png\nexhibit_text:\n")
                                         << "12: field \"exhibit_text\" of question 1 is empty";
+    QTest::newRow("question domain without a name")
+        << changed("type: single_answer\n", "type: single_answer\ndomain:\n")
+        << "5: field \"domain\" of question 1 needs a name on its line";
+    QTest::newRow("domain line without a weight")
+        << fixture::testText() + "domains:\n  Routing: 60%\n  Services\n"
+        << "12: a domain line is \"name: weight\" with a weight in percent from 0 to 100, as in \"Security: 12%\"; "
+           "found \"Services\"";
+    QTest::newRow("domain weight above a hundred")
+        << fixture::testText() + "domains:\n  Routing: 160%\n"
+        << "11: a domain line is \"name: weight\" with a weight in percent from 0 to 100, as in \"Security: 12%\"; "
+           "found \"Routing: 160%\"";
+    QTest::newRow("domain listed twice") << fixture::testText() + "domains:\n  Routing: 50\n\n  Routing: 50\n"
+                                         << "13: domain \"Routing\" is listed twice";
+    QTest::newRow("domains on the field's own line")
+        << fixture::testText() + "domains: Routing: 100\n"
+        << "10: domains lists one domain a line below \"domains:\", indented by two spaces, as in \"  Security: "
+           "12%\"";
     QTest::newRow("second test record") << fixture::testText() + fixture::testText()
                                         << "10: a second @test record; the first is at broken.zq:1";
     QTest::newRow("question count not a number")
@@ -383,6 +403,51 @@ void TestContent::storeWithoutDescriptionsReadsAsBefore()
     const QMap<QString, QString>& files = *dumped;
     QVERIFY(!files.value("exam1.zq").contains(QStringLiteral("exhibit_text")));
     QVERIFY(files.value("exam1.zq").contains(QStringLiteral("exhibit: exhibits/q3.png\n")));
+}
+
+void TestContent::domainsComeBackFromTheStore()
+{
+    // The list keeps its order (not the alphabet's), a weight keeps its fraction, a question
+    // without a domain stays without one.
+    const QByteArray test = canonicalTest + "domains:\n  Services: 62.5%\n  Routing: 37.5%\n";
+    const QByteArray exam =
+        QByteArray(canonicalExam).replace("type: single_answer\n", "type: single_answer\ndomain: Services: mail\n");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zenq009.mdb"));
+    const Result<QString> built = buildStore(path, {{"test.zq", test}, {"exam1.zq", exam}}, 1, false);
+    QVERIFY2(built, qPrintable(built.message()));
+    Store store;
+    QVERIFY(store.open(path));
+    const Result<QMap<QString, QString>> dumped = dumpStore(store);
+    QVERIFY2(dumped, qPrintable(dumped.message()));
+    QCOMPARE(dumped->value("test.zq").toUtf8(), test);
+    QCOMPARE(dumped->value("exam1.zq").toUtf8(), exam);
+
+    const Result<QList<DomainWeight>> list = readDomainList(store);
+    QVERIFY2(list, qPrintable(list.message()));
+    QCOMPARE(list->size(), 2);
+    QCOMPARE(list->at(0).name, QStringLiteral("Services"));
+    QCOMPARE(list->at(0).weight, 62.5);
+    const Result<QMap<qlonglong, QString>> byId = readQuestionDomains(store, 1);
+    QVERIFY2(byId, qPrintable(byId.message()));
+    QCOMPARE(*byId, (QMap<qlonglong, QString>{{17, QStringLiteral("Services: mail")}}));
+    QVERIFY(storeHasDomains(store));
+}
+
+void TestContent::contentWithoutDomainsMakesNoDomainTables()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zenq009.mdb"));
+    const Result<QString> built = buildStore(path, {{"test.zq", canonicalTest}, {"exam1.zq", canonicalExam}}, 1, false);
+    QVERIFY2(built, qPrintable(built.message()));
+    Store store;
+    QVERIFY(store.open(path));
+    QVERIFY(!store.hasTable(QStringLiteral("domain")));
+    QVERIFY(!store.hasTable(QStringLiteral("question_domain")));
+    QVERIFY(!storeHasDomains(store));
+    const Result<QList<DomainWeight>> list = readDomainList(store);
+    QVERIFY2(list, qPrintable(list.message()));
+    QVERIFY(list->isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestContent)

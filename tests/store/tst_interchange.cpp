@@ -7,9 +7,9 @@
 #include "authoring/contentformat.h"
 #include "authoring/contentstore.h"
 #include "authoring/interchange/importer.h"
+#include "authoring/storecheck.h"
 #include "store/schema.h"
 #include "store/store.h"
-#include "authoring/storecheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -505,9 +505,12 @@ void TestInterchange::sampleRoundTrip()
     QCOMPARE(imported.status, 0);
 
     // The content file in its canonical form (its comments and line wrapping are the author's).
+    // The exchange formats do not carry a question's domain yet, so the source's are left out.
     const QString examFile = QStringLiteral("/exam%1.zq").arg(exam);
-    QCOMPARE(fixture::readFile(QStringLiteral("back") + examFile),
-             formatExam(exam, readExam(content + examFile, exam)).toUtf8());
+    QList<ContentQuestion> source = readExam(content + examFile, exam);
+    for (ContentQuestion& q : source)
+        q.domain.clear();
+    QCOMPARE(fixture::readFile(QStringLiteral("back") + examFile), formatExam(exam, source).toUtf8());
     for (const ContentQuestion& q : readExam(QStringLiteral("back") + examFile, exam))
         if (!q.exhibit.isEmpty())
             QCOMPARE(fixture::readFile(QStringLiteral("back/") + q.exhibit),

@@ -86,6 +86,8 @@ private slots:
     void spellingVariants_data();
     void spellingVariants();
     void readsAFolderAndAStoreAlike();
+    void domainBlueprint_data();
+    void domainBlueprint();
     void emptyExplanationInAStoreIsAnError();
     void unreadableInputIsReported_data();
     void unreadableInputIsReported();
@@ -290,6 +292,71 @@ void TestLint::longestKeyShareAndKeySpread()
         "exam 3: 12 questions; key marks by position 1-4: 12, 0, 0, 0; the key is the longest choice in 4 of 12 "
         "single-answer questions (33%), by far in 2 (17%)"));
     QCOMPARE(formatLintReport(report).last(), QStringLiteral("0 errors, 6 warnings."));
+}
+
+void TestLint::domainBlueprint_data()
+{
+    QTest::addColumn<QString>("weights");     // "name=weight,..."; empty: no list
+    QTest::addColumn<QStringList>("domains"); // each question's domain, in order; "" for none
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList fitting{"A", "A", "A", "A", "A", "A", "B", "B", "B", "B"};
+    QTest::newRow("shares within a question of the weights") << "A=60,B=40" << fitting << QStringList();
+    QTest::newRow("fraction of a question either way")
+        << "A=65,B=35" << fitting << QStringList(); // 6.5 asked: 6 and 7 both fit
+    QTest::newRow("weights not adding up to a hundred")
+        << "A=60,B=30" << fitting
+        << QStringList{"0/-1 error: the domain weights add up to 90%, not 100%",
+                       "1/-1 warning: domain \"B\" has 4 of 10 questions; its weight of 30% asks for 3.0"};
+    QTest::newRow("a domain short of its weight")
+        << "A=40,B=60" << fitting
+        << QStringList{"1/-1 warning: domain \"A\" has 6 of 10 questions; its weight of 40% asks for 4.0",
+                       "1/-1 warning: domain \"B\" has 4 of 10 questions; its weight of 60% asks for 6.0"};
+    QStringList misspelt = fitting;
+    misspelt[7] = QStringLiteral("b");
+    QTest::newRow("a domain not on the list")
+        << "A=60,B=40" << misspelt
+        << QStringList{"1/-1 warning: domain \"B\" has 3 of 10 questions; its weight of 40% asks for 4.0",
+                       "1/8 error: domain \"b\" is not in the test's list of domains"};
+    QStringList some = fitting;
+    some[0] = QString();
+    QTest::newRow("questions without a domain")
+        << "A=50,B=40,C=10" << some
+        << QStringList{"1/-1 warning: 1 of 10 questions name no domain",
+                       "1/-1 warning: domain \"C\" has 0 of 10 questions; its weight of 10% asks for 1.0"};
+    QTest::newRow("domains without a list")
+        << "" << some << QStringList{"1/-1 warning: 1 of 10 questions name no domain"};
+    QTest::newRow("no domains at all") << "" << QStringList(10, QString()) << QStringList();
+}
+
+void TestLint::domainBlueprint()
+{
+    QFETCH(QString, weights);
+    QFETCH(QStringList, domains);
+    QFETCH(QStringList, expected);
+
+    ContentSet content;
+    content.test = TestInformation();
+    for (const QString& pair : weights.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        content.test->domains.append(
+            {pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1).toDouble()});
+    for (int i = 0; i < domains.size(); ++i) {
+        ContentQuestion q;
+        q.id = i + 1;
+        q.type = QStringLiteral("single_answer");
+        q.question = QStringLiteral("Question %1 about something else entirely, number %1?").arg(i + 1);
+        q.answers = {QStringLiteral("w%1").arg(i), QStringLiteral("x%1").arg(i), QStringLiteral("y%1").arg(i),
+                     QStringLiteral("z%1").arg(i)};
+        q.correct = {false, true, false, false};
+        q.explanation = QStringLiteral("x%1 it is.").arg(i);
+        q.domain = domains.at(i);
+        content.exams[1].append(q);
+    }
+    QStringList lines;
+    for (const QString& line : findingLines(lintContent(content)))
+        if (line.contains(QLatin1String("domain")))
+            lines << line;
+    QCOMPARE(lines, expected);
 }
 
 void TestLint::spellingVariants_data()

@@ -1,8 +1,8 @@
 #include "fixture.h"
 
+#include "authoring/contentstore.h"
 #include "plainsqlite.h"
 #include "shell/editionprofile.h"
-#include "authoring/contentstore.h"
 #include "store/schema.h"
 #include "store/statement.h"
 #include "store/store.h"

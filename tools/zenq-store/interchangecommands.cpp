@@ -1,7 +1,7 @@
 #include "interchangecommands.h"
 
-#include "console.h"
 #include "authoring/interchange/importer.h"
+#include "console.h"
 
 #include <QFile>
 #include <QSaveFile>
