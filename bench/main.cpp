@@ -327,8 +327,7 @@ void measurePaint(const Options& o, const StoreCase& s, Report& report, int slow
             limit[op[0]].push_back(b[op[0]]);
         }
     });
-    const std::string label =
-        slowSyncMs > 0 ? s.label + ", " + std::to_string(slowSyncMs) + " ms a sync" : s.label;
+    const std::string label = slowSyncMs > 0 ? s.label + ", " + std::to_string(slowSyncMs) + " ms a sync" : s.label;
     for (const auto& op : operations)
         report.add(6, op[1], label, Unit::Ms, ours[op[0]], limit[op[0]], paintGoal);
 }

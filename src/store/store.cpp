@@ -404,8 +404,8 @@ void Store::committed() const
     int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &query, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(query);
-    const bool wal = rc == SQLITE_ROW &&
-                     qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), "wal") == 0;
+    const bool wal =
+        rc == SQLITE_ROW && qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), "wal") == 0;
     sqlite3_finalize(query);
     if (wal)
         useWriteAheadLog();

@@ -24,7 +24,8 @@ void usesLog(const QByteArray& uri, const QByteArray& path);
 void flush();
 // flush(), then puts every store the program switched back into rollback mode where no other
 // connection holds it any more (which checkpoints and removes its log and shared-memory
-// files). A store marked read-only meanwhile is left as it is. The program calls this when its windows are gone; it also runs at exit.
+// files). A store marked read-only meanwhile is left as it is. The program calls this when
+// its windows are gone; it also runs at exit.
 void finish();
 // Forgets every pending sync without making it, once the one under way is done: what a
 // power cut does to the program. For the tests that cut the power.

@@ -166,8 +166,7 @@ private:
             ++lost;
             faults << QStringLiteral("question %1 holds %2, left with %3")
                           .arg(id)
-                          .arg(QString::number(stored.value(0, 0)),
-                               QString::number(allowed.value(id).value(0)));
+                          .arg(QString::number(stored.value(0, 0)), QString::number(allowed.value(id).value(0)));
         }
         return lost;
     }

@@ -533,8 +533,8 @@ int writesTracked()
 int unsyncedWrites()
 {
     const std::lock_guard lock(powerMutex);
-    return int(std::count_if(unsynced.cbegin(), unsynced.cend(),
-                             [](const Unsynced& change) { return change.length > 0; }));
+    return int(
+        std::count_if(unsynced.cbegin(), unsynced.cend(), [](const Unsynced& change) { return change.length > 0; }));
 }
 
 void cut(Cut mode, unsigned seed)
