@@ -134,9 +134,12 @@ private:
         click(QStringLiteral("Form5"), QStringLiteral("cmdEnd"));
         markAndLeave(2, "cmdEndExam");
         idleFor(idle);
-        click(QStringLiteral("Form3"), QStringLiteral("CmdExit"));
-        // Exit cleared the marks when it brought the main window back before any cut.
-        exitCleared = !faultvfs::powerIsOff() && inView(QStringLiteral("Form1")) && app->state().CurrentExam == 0;
+        const qsizetype before = app->services.messages.size();
+        // Exit cleared the marks when it brought the main window back without a word: its
+        // reset was committed, though the power may have gone off during the click (a write
+        // of the background sync).
+        exitCleared = click(QStringLiteral("Form3"), QStringLiteral("CmdExit")) && inView(QStringLiteral("Form1")) &&
+                      app->state().CurrentExam == 0 && app->services.messages.size() == before;
         idleFor(idle);
     }
 
