@@ -1,6 +1,7 @@
 #include "authoring/contentformat.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringDecoder>
 
 namespace
@@ -59,7 +60,12 @@ bool blankLine(const QString& line)
 class Parser
 {
 public:
-    Parser(const QString& file, ContentSet& set) : m_file(file), m_set(set) {}
+    Parser(const QString& file, ContentSet& set) : m_file(file), m_set(set)
+    {
+        for (auto exam = set.exams.cbegin(); exam != set.exams.cend(); ++exam)
+            for (const ContentQuestion& q : exam.value())
+                m_origins[exam.key()].insert(q.id, q.origin);
+    }
 
     bool run(const QStringList& lines);
     QString error;
@@ -83,6 +89,9 @@ private:
     ContentSet& m_set;
     Record m_record;
     int m_exam = 0;
+    // Exam -> ID -> where the question was given: a duplicate is found without a walk
+    // through the exam, which would make reading a bank grow with its square.
+    QHash<int, QHash<qlonglong, QString>> m_origins;
 };
 
 // Authors wrap long texts to keep their files readable; the screens wrap to their own
@@ -158,12 +167,12 @@ bool Parser::header(int line, const QString& text)
             return fail(line, QStringLiteral("@question outside an exam; put \"@exam N\" above it"));
         if (parts.size() != 2 || !isWholeNumber(parts.at(1), 2147483647, &m_record.id))
             return fail(line, QStringLiteral("@question needs a whole number ID from 0 to 2147483647"));
-        for (const ContentQuestion& q : m_set.exams.value(m_exam))
-            if (q.id == m_record.id)
-                return fail(line, QStringLiteral("question %1 of exam %2 is already defined at %3")
-                                      .arg(m_record.id)
-                                      .arg(m_exam)
-                                      .arg(q.origin));
+        const QHash<qlonglong, QString>& known = m_origins[m_exam];
+        if (known.contains(m_record.id))
+            return fail(line, QStringLiteral("question %1 of exam %2 is already defined at %3")
+                                  .arg(m_record.id)
+                                  .arg(m_exam)
+                                  .arg(known.value(m_record.id)));
         m_record.kind = Record::Kind::Question;
         return true;
     }
@@ -376,6 +385,7 @@ bool Parser::finishQuestion()
             return fail(text.line, QStringLiteral("field \"exhibit_text\" of question %1 is empty").arg(q.id));
         q.exhibitText = text.value;
     }
+    m_origins[m_exam].insert(q.id, q.origin);
     m_set.exams[m_exam].append(q);
     return true;
 }
@@ -401,12 +411,15 @@ void writeField(QString& out, const QString& name, const QString& value, bool bl
 Result<QStringList> decodeTextLines(const QString& fileName, const QByteArray& text)
 {
     QStringList lines;
-    QByteArray bytes = text;
-    if (bytes.startsWith("\xef\xbb\xbf"))
-        bytes.remove(0, 3);
-    const QList<QByteArray> raw = bytes.split('\n');
-    for (int i = 0; i < raw.size(); ++i) {
-        QByteArray line = raw.at(i);
+    // Line by line from the bytes as they are: a split copy of a large file beside its decoded
+    // lines would hold it twice.
+    qsizetype start = text.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    for (int i = 0; start <= text.size(); ++i) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        QByteArrayView line(text.constData() + start, end - start);
+        start = end + 1;
         if (line.endsWith('\r'))
             line.chop(1);
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

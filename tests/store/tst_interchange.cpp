@@ -3,6 +3,7 @@
 // format, and the store road of an import (one transaction, nothing half done).
 
 #include "fixture.h"
+#include "interchangecheck.h"
 
 #include "authoring/contentformat.h"
 #include "authoring/contentstore.h"
@@ -21,36 +22,11 @@
 
 Q_DECLARE_METATYPE(InterchangeFormat)
 
+using interchangecheck::readExam;
+using interchangecheck::summary;
+
 namespace
 {
-
-// One line per question: id|type|question|answer1..4|correct|explanation|exhibit.
-QString summary(const QList<ContentQuestion>& questions)
-{
-    QStringList lines;
-    for (const ContentQuestion& q : questions) {
-        QStringList correct;
-        for (int k = 0; k < 4; ++k)
-            if (q.correct[k])
-                correct << QString::number(k + 1);
-        QStringList fields{QString::number(q.id), q.type, q.question};
-        for (const QString& a : q.answers)
-            fields << a;
-        fields << correct.join(QLatin1Char(',')) << q.explanation << q.exhibit;
-        lines << fields.join(QLatin1Char('|'));
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
-QList<ContentQuestion> readExam(const QString& path, int exam = 1)
-{
-    ContentSet set;
-    if (!QFileInfo::exists(path))
-        return {};
-    if (auto parsed = parseContentFile(path, set); !parsed)
-        qWarning("%s", qPrintable(parsed.message()));
-    return set.exams.value(exam);
-}
 
 QString formatName(InterchangeFormat format)
 {
@@ -161,15 +137,15 @@ void TestInterchange::import_data()
                "Name it. {=x =y}\n\nJust a text.\n")
         << false << 1 << ""
         << "in.gift:1: skipped: a true/false question; only multiple choice questions fit\n"
-           "in.gift:3: skipped: a essay question; only multiple choice questions fit\n"
+           "in.gift:3: skipped: an essay question; only multiple choice questions fit\n"
            "in.gift:5: skipped: a numerical question; only multiple choice questions fit\n"
            "in.gift:7: skipped: a matching question; only multiple choice questions fit\n"
            "in.gift:9: skipped: a short answer question; only multiple choice questions fit\n"
            "in.gift:11: skipped: a description (no answers) question; only multiple choice questions fit\n";
-    QTest::newRow("gift: category noted, single answer with two keys skipped")
+    QTest::newRow("gift: a category path noted as its domain, single answer with two keys skipped")
         << gift << QByteArray("$CATEGORY: net/basics\n\nQ1 {=a =b ~c ~d####e}\n\nQ2 {=a ~b ~c ~d####e}\n") << false << 1
         << "1|single_answer|Q2|a|b|c|d|1|e|"
-        << "in.gift:1: noted: category \"net/basics\" is not kept; the questions go to the exam named by --exam\n"
+        << "in.gift:1: noted: category \"net/basics\" is read as the domain \"basics\"\n"
            "in.gift:3: skipped: a single answer question with 2 correct choices\n";
     QTest::newRow("gift: three choices skipped")
         << gift << QByteArray("Q {=a ~b ~c####e}\n") << false << 1 << ""
@@ -199,18 +175,23 @@ void TestInterchange::import_data()
                       "4\nANSWER: C\n")
         << false << 0
         << "1|single_answer|What is 2+2?|3|4|5|6|2|(no explanation given)|\n"
-           "2|single_answer|Which layer?|1|2|3|4|3|(no explanation given)|"
+           "2|single_answer|Which\n  layer?|1|2|3|4|3|(no explanation given)|"
         << "in.aiken:1: " + QString::fromLatin1(noExplanation).arg(1) +
                "\nin.aiken:9: " + QString::fromLatin1(noExplanation).arg(2) + "\n";
-    QTest::newRow("aiken: five choices, two answers, three padded")
+    QTest::newRow("aiken: five choices skipped, two answers a multiple answer, three padded")
         << aiken
         << QByteArray("Q1\nA. a\nB. b\nC. c\nD. d\nE. e\nANSWER: A\n\nQ2\nA. a\nB. b\nC. c\nD. d\nANSWER: A, C\n\n"
                       "Q3\nA. a\nB. b\nC. c\nANSWER: C\n")
-        << true << 1 << "1|single_answer|Q3|a|b|c|(no choice)|3|(no explanation given)|"
-        << "in.aiken:1: skipped: 5 choices; a question has exactly four\n"
-           "in.aiken:9: skipped: a single answer question with 2 correct choices\n"
-           "in.aiken:16: padded: question 1: 3 of 4 choices given; the rest filled with \"(no choice)\"\n"
-           "in.aiken:16: padded: question 1: no explanation; \"(no explanation given)\" put in its place\n";
+        << true << 1
+        << "1|multiple_answer|Q2|a|b|c|d|1,3|(no explanation given)|\n"
+           "2|single_answer|Q3|a|b|c|(no choice)|3|(no explanation given)|"
+        << "in.aiken:1: skipped: 5 choices; a question has exactly four (--trim-choices keeps the keys and the first "
+           "wrong choices)\n"
+           "in.aiken:9: " +
+               QString::fromLatin1(noExplanation).arg(1) +
+               "\n"
+               "in.aiken:16: padded: question 2: 3 of 4 choices given; the rest filled with \"(no choice)\"\n"
+               "in.aiken:16: padded: question 2: no explanation; \"(no explanation given)\" put in its place\n";
 
     const auto csv = InterchangeFormat::Csv;
     QTest::newRow("csv: every column, quoted comma, line break and quote")
@@ -218,7 +199,7 @@ void TestInterchange::import_data()
         << QByteArray(
                "id,type,question,answer1,answer2,answer3,answer4,correct,explanation,exhibit\r\n"
                "4,multiple_answer,\"Pick two, please\",a,\"b \"\"quoted\"\"\",c,d,1;3,\"Line one\nline two\",\r\n")
-        << false << 0 << "4|multiple_answer|Pick two, please|a|b \"quoted\"|c|d|1,3|Line one line two|"
+        << false << 0 << "4|multiple_answer|Pick two, please|a|b \"quoted\"|c|d|1,3|Line one\n  line two|"
         << "";
     QTest::newRow("csv: columns in another order, IDs assigned, type from the key")
         << csv << QByteArray("Question,Correct,Answer1,Answer2,Answer3,Answer4\nQ1,2,a,b,c,d\nQ2,1;2,a,b,c,d\n")
@@ -271,14 +252,12 @@ void TestInterchange::import_data()
         << false << 1
         << "12|single_answer|Which port?|21|22|23|443|2|It is 22 & only 22.|\n"
            "1|multiple_answer|Pick  two\n  indented|a|b|c|d|1,3|(no explanation given)|"
-        << "in.moodle-xml:3: noted: category \"$course$/Net\" is not kept; the questions go to the exam named by "
-           "--exam\n"
-           "in.moodle-xml:\"SSH port\": imported: question 12: the feedback of single choices was dropped\n"
+        << "in.moodle-xml:\"SSH port\": imported: question 12: the feedback of single choices was dropped\n"
            "in.moodle-xml:\"Two\": " +
                QString::fromLatin1(noExplanation).arg(1) +
                "\n"
                "in.moodle-xml:\"Sky\": skipped: a truefalse question; only multiple choice questions fit\n"
-               "in.moodle-xml:\"Essay\": skipped: a essay question; only multiple choice questions fit\n";
+               "in.moodle-xml:\"Essay\": skipped: an essay question; only multiple choice questions fit\n";
 }
 
 void TestInterchange::import()
@@ -307,15 +286,6 @@ void TestInterchange::unusableInput_data()
     QTest::addColumn<QString>("error");
 
     const auto gift = InterchangeFormat::Gift;
-    QTest::newRow("gift: unclosed brace")
-        << gift << QByteArray("Q1 {=a ~b ~c ~d}\n\nQ2\n{=a ~b\n")
-        << "in.gift:4: the answers' \"{\" is not closed by \"}\" before the blank line";
-    QTest::newRow("gift: closing brace alone") << gift << QByteArray("Q } {=a ~b ~c ~d}\n")
-                                               << "in.gift:1: \"}\" without its \"{\" (write \\} for the character)";
-    QTest::newRow("gift: answer without a mark")
-        << gift << QByteArray("Q {a =b ~c ~d}\n") << "in.gift:1: an answer starts with \"=\" (right) or \"~\" (wrong)";
-    QTest::newRow("gift: title not closed") << gift << QByteArray("::title Q {=a ~b ~c ~d}\n")
-                                            << "in.gift:1: the title \"::\" is not closed by another \"::\"";
     QTest::newRow("gift: broken UTF-8") << gift << QByteArray("Q {=a ~b ~c ~d}\n\nR \xff {=a ~b ~c ~d}\n")
                                         << "in.gift:3: the line is not valid UTF-8 text";
     QTest::newRow("gift: UTF-16") << gift << QByteArray("\xff\xfeQ\0", 4)
@@ -323,58 +293,45 @@ void TestInterchange::unusableInput_data()
     QTest::newRow("gift: empty") << gift << QByteArray("// nothing\n") << "no questions were found in in.gift";
 
     const auto aiken = InterchangeFormat::Aiken;
-    QTest::newRow("aiken: no answer line") << aiken << QByteArray("Q\nA. a\nB. b\n\nR\nA. a\n")
-                                           << "in.aiken:5: expected the choice \"C.\" or \"ANSWER: X\"";
-    QTest::newRow("aiken: answer line missing at the end")
-        << aiken << QByteArray("Q\nA. a\nB. b\n") << "in.aiken:1: this question has no \"ANSWER: X\" line";
-    QTest::newRow("aiken: answer beyond the choices") << aiken << QByteArray("Q\nA. a\nB. b\nANSWER: E\n")
-                                                      << "in.aiken:4: ANSWER: E is not one of the question's choices";
     QTest::newRow("aiken: control character")
         << aiken << QByteArray("Q\x01\nA. a\nANSWER: A\n") << "in.aiken:1: the line holds a control character (code 1)";
 
     const auto csv = InterchangeFormat::Csv;
     const QByteArray header = "id,type,question,answer1,answer2,answer3,answer4,correct,explanation,exhibit\n";
-    QTest::newRow("csv: stray quote") << csv << header + "1,single_answer,Wh\"at,a,b,c,d,1,e,\n"
-                                      << "in.csv:2: error parsing data while strict checking enabled (a quote inside "
-                                         "a field is written twice, and a field holding one is quoted)";
+    QTest::newRow("csv: stray quote")
+        << csv << header + "1,single_answer,Wh\"at,a,b,c,d,1,e,\n"
+        << "in.csv:2: a quote stands inside a field that is not quoted, or text follows a "
+           "closing quote (a quote inside a field is written twice, and a field holding "
+           "one is quoted)";
     QTest::newRow("csv: quote never closed") << csv << header + "1,single_answer,\"What,a,b,c,d,1,e,\n"
                                              << "in.csv:2: a quoted field is not closed before the end of the file";
-    QTest::newRow("csv: no question column") << csv << QByteArray("id,answer1,correct\n1,a,1\n")
-                                             << "in.csv:1: the header row has no \"question\" column (it names id, "
-                                                "type, question, answer1..answer4, correct, explanation, exhibit)";
-    QTest::newRow("csv: key beyond the choices") << csv << header + "1,single_answer,Q,a,b,c,d,5,e,\n"
-                                                 << "in.csv:2: correct must name the correct choices by number, as "
-                                                    "\"2\" or \"1;3\"; \"5\" is not one of the row's choices";
-    QTest::newRow("csv: broken UTF-8") << csv << header + "1,single_answer,Q\xc3,a,b,c,d,1,e,\n"
-                                       << "in.csv:2: the row is not valid UTF-8 text";
-    QTest::newRow("csv: more fields than the header") << csv << header + "1,single_answer,Q,a,b,c,d,1,e,,x\n"
-                                                      << "in.csv:2: the row has 11 fields, the header 10";
+    QTest::newRow("csv: no question column")
+        << csv << QByteArray("id,answer1,correct\n1,a,1\n")
+        << "in.csv:1: the header row has no question column; the names understood are listed in "
+           "the content format's import section (id, type, question, answer1.., "
+           "correct, explanation, exhibit and their common other names)";
 
     const auto moodle = InterchangeFormat::MoodleXml;
     QTest::newRow("moodle: not well formed")
         << moodle << QByteArray("<?xml version=\"1.0\"?>\n<quiz>\n<question type=\"multichoice\">\n</quiz>\n")
-        << "in.moodle-xml:4: Opening and ending tag mismatch.";
+        << "in.moodle-xml:4: an element is closed by the end tag of another; the XML is not well formed";
     QTest::newRow("moodle: unknown encoding")
         << moodle << QByteArray("<?xml version=\"1.0\" encoding=\"x-nowhere\"?>\n<quiz/>\n")
-        << "in.moodle-xml:1: Encoding x-nowhere is unsupported";
+        << "in.moodle-xml:1: the file declares an encoding this program does not read; save it as UTF-8";
     QTest::newRow("moodle: not a quiz") << moodle << QByteArray("<html><body/></html>")
                                         << "in.moodle-xml:1: the document is <html>, not a Moodle <quiz>";
-    QTest::newRow("moodle: a picture that is not one")
-        << moodle
-        << "<quiz><question type=\"multichoice\"><name><text>Fake</text></name><questiontext><text>T</text>"
-           "<file name=\"fake.png\" encoding=\"base64\">" +
-               QByteArray("not a picture").toBase64() + "</file></questiontext>" + answers + "</quiz>"
-        << "in.moodle-xml:\"Fake\": fake.png is not a PNG, JPEG, GIF or BMP picture";
-    QTest::newRow("moodle: a picture too large")
-        << moodle
-        << "<quiz><question type=\"multichoice\"><name><text>Big</text></name><questiontext><text>T</text>"
-           "<file name=\"big.png\" encoding=\"base64\">" +
-               (fixture::pngHeader() + QByteArray(9 * 1024 * 1024, '\0')).toBase64() + "</file></questiontext>" +
-               answers + "</quiz>"
-        << "in.moodle-xml:\"Big\": big.png is larger than 8 MB";
-    QTest::newRow("csv: an exhibit that is not a picture")
-        << csv << header + "1,single_answer,Q,a,b,c,d,1,e,in.csv\n"
-        << "in.csv:2: the exhibit in.csv is not a PNG, JPEG, GIF or BMP picture";
+    QTest::newRow("moodle: cut short")
+        << moodle << QByteArray("<quiz>\n<question type=\"multichoice\">\n")
+        << "in.moodle-xml:3: the file ends before its <quiz> is closed; it may have been cut short";
+    QTest::newRow("moodle: text not in its encoding")
+        << moodle << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\xff</quiz>\n")
+        << "in.moodle-xml:1: the text is not in the encoding the file declares (UTF-8 unless its first line says "
+           "otherwise); save it as UTF-8";
+    QTest::newRow("csv: a header not understood is named")
+        << csv << QByteArray("Frage,A,B,C,D,correct\nQ,a,b,c,d,1\n")
+        << "in.csv:1: the header row has no question column (not understood: \"Frage\"); the names understood are "
+           "listed in the content format's import section (id, type, question, answer1.., correct, explanation, "
+           "exhibit and their common other names)";
     QTest::newRow("moodle: document type declaration")
         << moodle << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE quiz [<!ENTITY a \"aaaa\">]>\n<quiz/>\n")
         << "in.moodle-xml:2: a document type declaration is not read";
@@ -407,8 +364,8 @@ void TestInterchange::moodlePictures()
     const InterchangeOutcome outcome = importText(InterchangeFormat::MoodleXml, xml);
     QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
     QCOMPARE(outcome.report.text(),
-             QStringLiteral("in.moodle-xml:\"Shown\": imported: question 1: the picture extra.gif was not taken; a "
-                            "question has one exhibit\n"));
+             QStringLiteral("in.moodle-xml:\"Shown\": imported: question 1: the file extra.gif, which the text does "
+                            "not show, was dropped\n"));
     QCOMPARE(summary(readExam(QStringLiteral("out/exam1.zq"))),
              QStringLiteral("1|single_answer|See|a|b|c|d|1|e|exhibits/netmap.png"));
     QCOMPARE(fixture::readFile(QStringLiteral("out/exhibits/netmap.png")), png);
@@ -417,9 +374,9 @@ void TestInterchange::moodlePictures()
 
 void TestInterchange::nothingWrittenOnFailure()
 {
-    // A good file and a broken one: nothing of either is written.
+    // A good file and one that cannot be read: nothing of either is written.
     QVERIFY(fixture::writeFile(QStringLiteral("good.aiken"), "Q\nA. a\nB. b\nC. c\nD. d\nANSWER: A\n"));
-    QVERIFY(fixture::writeFile(QStringLiteral("bad.aiken"), "Q\nA. a\n"));
+    QVERIFY(fixture::writeFile(QStringLiteral("bad.aiken"), "Q\xff\nA. a\n"));
     ImportOptions options;
     options.format = InterchangeFormat::Aiken;
     options.outputFolder = QStringLiteral("new/out");
@@ -436,8 +393,9 @@ void TestInterchange::nothingWrittenOnFailure()
 
     // A picture of the same name with other bytes stops the write before anything is written.
     QVERIFY(fixture::writeFile(QStringLiteral("clash/exhibits/q1.png"), "older picture"));
-    const QByteArray xml = "<quiz><question type=\"multichoice\"><name><text>N</text></name><questiontext><text>T"
-                           "</text><file name=\"q1.png\" encoding=\"base64\">" +
+    const QByteArray xml = "<quiz><question type=\"multichoice\"><name><text>N</text></name><questiontext><text>"
+                           "<![CDATA[T <img src=\"@@PLUGINFILE@@/q1.png\">]]></text><file name=\"q1.png\" "
+                           "encoding=\"base64\">" +
                            fixture::pngHeader().toBase64() +
                            "</file></questiontext><answer fraction=\"100\"><text>a</text></answer><answer "
                            "fraction=\"0\"><text>b</text></answer><answer fraction=\"0\"><text>c</text></answer>"
@@ -505,12 +463,10 @@ void TestInterchange::sampleRoundTrip()
     QCOMPARE(imported.status, 0);
 
     // The content file in its canonical form (its comments and line wrapping are the author's).
-    // The exchange formats do not carry a question's domain yet, so the source's are left out.
+    // Domains travel as the formats' categories (CSV: a domain column).
     const QString examFile = QStringLiteral("/exam%1.zq").arg(exam);
-    QList<ContentQuestion> source = readExam(content + examFile, exam);
-    for (ContentQuestion& q : source)
-        q.domain.clear();
-    QCOMPARE(fixture::readFile(QStringLiteral("back") + examFile), formatExam(exam, source).toUtf8());
+    QCOMPARE(fixture::readFile(QStringLiteral("back") + examFile),
+             formatExam(exam, readExam(content + examFile, exam)).toUtf8());
     for (const ContentQuestion& q : readExam(QStringLiteral("back") + examFile, exam))
         if (!q.exhibit.isEmpty())
             QCOMPARE(fixture::readFile(QStringLiteral("back/") + q.exhibit),
@@ -616,7 +572,8 @@ void TestInterchange::writersAvoidWhatTheirReaderMisreads()
     out.format = format;
     out.output = QStringLiteral("bank.out");
     const InterchangeOutcome exported = exportQuestions(QStringLiteral("src"), out);
-    QVERIFY2(exported.error.isEmpty(), qPrintable(exported.error));
+    // A writer that leaves every question out writes no file at all.
+    QVERIFY2(exported.error.isEmpty() || !report.isEmpty(), qPrintable(exported.error));
     QCOMPARE(exported.report.text().remove(QRegularExpression("bank.out: dropped: [^\n]*\n")), report);
     if (!report.isEmpty())
         return;
@@ -673,13 +630,14 @@ void TestInterchange::intoStore()
     // New questions follow the store's highest ID, marks No on the answer sheet, the key in
     // the bank, the exhibit beside the store; the store still checks clean.
     const QString store = fixture::buildStore(m_dir->path(), 2);
-    const QByteArray xml = "<quiz><question type=\"multichoice\"><name><text>N</text></name><questiontext><text>T"
-                           "</text><file name=\"pic.png\" encoding=\"base64\">" +
-                           fixture::pngHeader().toBase64() +
-                           "</file></questiontext><generalfeedback><text>E</text></generalfeedback>"
-                           "<single>false</single><answer fraction=\"50\"><text>a</text></answer><answer "
-                           "fraction=\"0\"><text>b</text></answer><answer fraction=\"50\"><text>c</text></answer>"
-                           "<answer fraction=\"0\"><text>d</text></answer></question></quiz>";
+    const QByteArray xml =
+        "<quiz><question type=\"multichoice\"><name><text>N</text></name><questiontext><text>T"
+        "&lt;img src=\"@@PLUGINFILE@@/pic.png\"&gt;</text><file name=\"pic.png\" encoding=\"base64\">" +
+        fixture::pngHeader().toBase64() +
+        "</file></questiontext><generalfeedback><text>E</text></generalfeedback>"
+        "<single>false</single><answer fraction=\"50\"><text>a</text></answer><answer "
+        "fraction=\"0\"><text>b</text></answer><answer fraction=\"50\"><text>c</text></answer>"
+        "<answer fraction=\"0\"><text>d</text></answer></question></quiz>";
     QVERIFY(fixture::writeFile(QStringLiteral("in.xml"), xml));
     ImportOptions options;
     options.format = InterchangeFormat::MoodleXml;

@@ -40,8 +40,10 @@ void TestInterchangeTool::init()
     m_dir = std::make_unique<QTemporaryDir>();
     const QDir dir(m_dir->path());
     QVERIFY(fixture::writeFile(dir.filePath("one.aiken"), "Which port?\nA. 21\nB. 22\nC. 23\nD. 25\nANSWER: B\n"));
+    QVERIFY(fixture::writeFile(dir.filePath("five.aiken"),
+                               "Which port?\nA. 21\nB. 23\nC. 25\nD. 80\nE. 22\nANSWER: E\nFEEDBACK: SSH.\n"));
     QVERIFY(fixture::writeFile(dir.filePath("mixed.gift"), "::1:: Q {=a ~b ~c ~d####e}\n\n::2:: Sky? {T}\n"));
-    QVERIFY(fixture::writeFile(dir.filePath("broken.gift"), "Q {=a ~b\n"));
+    QVERIFY(fixture::writeFile(dir.filePath("broken.gift"), "Q {=a ~b ~c ~d}\n\nR \xff {=a ~b ~c ~d}\n"));
     fixture::buildStore(dir.path(), 1, QStringLiteral("clean.mdb"));
 }
 
@@ -54,6 +56,22 @@ void TestInterchangeTool::commands_data()
 
     QTest::newRow("help names the new commands")
         << QStringList{"--help"} << 0 << "zenq-store export --to FORMAT [--exam N] -o FILE STORE.mdb|CONTENT-DIR"
+        << QStringList();
+    QTest::newRow("import --help shows its usage")
+        << QStringList{"import", "--help"} << 0
+        << "usage:\n  zenq-store import --from FORMAT [--exam N] [--first-id K] [--pad] [--trim-choices] [--dry-run]"
+        << QStringList();
+    QTest::newRow("export --help shows its usage")
+        << QStringList{"export", "--to", "gift", "--help"} << 0
+        << "usage:\n  zenq-store export --to FORMAT [--exam N] -o FILE STORE.mdb|CONTENT-DIR" << QStringList();
+    QTest::newRow("build --help shows its usage")
+        << QStringList{"build", "--help"} << 0
+        << "usage:\n  zenq-store build -o OUT.mdb [--exams N] [--force] [--content-version V] FILE.zq..."
+        << QStringList();
+    QTest::newRow("import of a file with five choices, trimmed")
+        << QStringList{"import", "--from", "aiken", "--trim-choices", "--dry-run", "five.aiken"} << 0
+        << "five.aiken:1: imported: question 1: 5 choices given; kept the keys and the first wrong ones, dropped "
+           "choice 4\n"
         << QStringList();
     QTest::newRow("import without a format") << QStringList{"import", "-o", "out", "one.aiken"} << 2
                                              << "zenq-store: --from FORMAT is needed" << QStringList();
@@ -82,7 +100,7 @@ void TestInterchangeTool::commands_data()
                              << "Imported 1 question, skipped 1 (dry run: nothing written)." << QStringList();
     QTest::newRow("import of a broken file")
         << QStringList{"import", "--from", "gift", "-o", "out", "one.aiken", "broken.gift"} << 2
-        << "zenq-store: broken.gift:1: the answers' \"{\" is not closed by \"}\" before the blank line\n"
+        << "zenq-store: broken.gift:3: the line is not valid UTF-8 text\n"
            "zenq-store: nothing was written."
         << QStringList();
     QTest::newRow("import into a store") << QStringList{"import", "--from", "aiken", "--into", "clean.mdb", "one.aiken"}

@@ -8,11 +8,13 @@
 #include <QTextStream>
 
 const char* const interchangeUsageText =
-    "  zenq-store import --from FORMAT [--exam N] [--first-id K] [--pad] [--dry-run] [--report FILE]\n"
-    "                    (-o DIR | --into STORE.mdb) FILE...\n"
+    "  zenq-store import --from FORMAT [--exam N] [--first-id K] [--pad] [--trim-choices] [--dry-run]\n"
+    "                    [--report FILE] (-o DIR | --into STORE.mdb) FILE...\n"
     "      Read questions written in FORMAT: to DIR as examN.zq with the exhibits beside it, or\n"
     "      into exam N of an existing store. Prints what could not come over and why; exit 0 all\n"
-    "      came in, 1 some were skipped, 2 unusable input (nothing written).\n"
+    "      came in, 1 some were skipped, 2 unusable input (nothing written). --pad fills a question\n"
+    "      with fewer than four choices; --trim-choices keeps the keys and the first wrong choices\n"
+    "      of a question with more.\n"
     "  zenq-store export --to FORMAT [--exam N] -o FILE STORE.mdb|CONTENT-DIR\n"
     "      Write exam N (default 1) in FORMAT and report what the format cannot hold.\n"
     "  FORMAT: gift, moodle-xml, aiken or csv.\n";
@@ -34,6 +36,7 @@ struct Arguments {
     int exam = 1;
     std::optional<qlonglong> firstId;
     bool pad = false;
+    bool trimChoices = false;
     bool dryRun = false;
     QString output;
     QString into;
@@ -78,8 +81,11 @@ QString readArguments(const QStringList& args, const QString& formatOption, bool
                 return QStringLiteral("--report needs one file name");
         } else if (importing && arg == QLatin1String("--pad")) {
             a.pad = true;
+        } else if (importing && arg == QLatin1String("--trim-choices")) {
+            a.trimChoices = true;
         } else if (importing && arg == QLatin1String("--dry-run")) {
             a.dryRun = true;
+
         } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
             return QStringLiteral("unknown option %1").arg(arg);
         } else {
@@ -118,6 +124,7 @@ int importCommand(const QStringList& args)
     options.exam = a.exam;
     options.firstId = a.firstId;
     options.pad = a.pad;
+    options.trimChoices = a.trimChoices;
     options.dryRun = a.dryRun;
     options.outputFolder = a.output;
     options.intoStore = a.into;

@@ -48,6 +48,22 @@ QString usageTextAll()
     return QLatin1String(usageText) + QLatin1String(interchangeUsageText);
 }
 
+// One command's part of the usage: its line and the lines that explain it.
+QString commandUsage(const QString& command)
+{
+    const QString start = QStringLiteral("  zenq-store ") + command + QLatin1Char(' ');
+    QString out;
+    bool inside = false;
+    for (const QString& line : usageTextAll().split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("  zenq-store ")))
+            inside = line.startsWith(start);
+        // The formats line belongs to import and export.
+        if (inside || (line.startsWith(QLatin1String("  FORMAT:")) && command.endsWith(QLatin1String("port"))))
+            out += line + QLatin1Char('\n');
+    }
+    return out.isEmpty() ? QString() : QStringLiteral("usage:\n") + out;
+}
+
 int usage(const QString& problem)
 {
     if (!problem.isEmpty())
@@ -257,7 +273,10 @@ int main(int argc, char* argv[])
         status = Done;
     } else {
         const QString command = args.takeFirst();
-        if (command == QLatin1String("build"))
+        const QString help = commandUsage(command);
+        if (!help.isEmpty() && (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))))
+            status = (out() << help, Done);
+        else if (command == QLatin1String("build"))
             status = build(args);
         else if (command == QLatin1String("check"))
             status = check(args);

@@ -1,4 +1,6 @@
-// Aiken: a question's text, its choices "A." (or "A)") onwards, then "ANSWER: X".
+// Aiken: a question's text, its choices "A." (or "A)") onwards, then "ANSWER: X". Files in
+// the wild also write "A)text" without a blank, "ANSWER: A, C" for several keys, a
+// "FEEDBACK:" line, and a title or instructions before the first question.
 
 #include "authoring/interchange/interchange.h"
 
@@ -7,24 +9,166 @@
 namespace
 {
 
-// The letter of a choice line ("A. text", "B) text"), or a null QChar.
+// The letter of a choice line ("A. text", "B) text", "C)text"), or a null QChar.
 QChar choiceLetter(const QString& line, QString* text)
 {
     if (line.size() < 2 || line.at(0) < QLatin1Char('A') || line.at(0) > QLatin1Char('Z') ||
         (line.at(1) != QLatin1Char('.') && line.at(1) != QLatin1Char(')')))
         return {};
-    if (line.size() > 2 && !line.at(2).isSpace())
+    if (line.at(1) == QLatin1Char('.') && line.size() > 2 && !line.at(2).isSpace())
         return {}; // "A.M. radio" starts a sentence, not a choice
     *text = line.mid(2).trimmed();
     return line.at(0);
 }
 
+// "ANSWER: B" (any case, a blank before the colon allowed); `rest` is what follows.
+bool isLabelLine(const QString& line, QLatin1String label, QString* rest)
+{
+    if (!line.startsWith(label, Qt::CaseInsensitive))
+        return false;
+    const QString after = line.mid(label.size()).trimmed();
+    if (!after.startsWith(QLatin1Char(':')))
+        return false;
+    *rest = after.mid(1).trimmed();
+    return true;
+}
+
 bool isAnswerLine(const QString& line, QString* rest)
 {
-    if (!line.startsWith(QLatin1String("ANSWER:"), Qt::CaseInsensitive))
+    return isLabelLine(line, QLatin1String("ANSWER"), rest);
+}
+
+class AikenReader
+{
+public:
+    AikenReader(const QString& fileName, SourceFile& result) : m_file(fileName), m_result(result) {}
+    void read(const QStringList& lines);
+
+private:
+    void start(qsizetype i);
+    void line(qsizetype i, const QString& line);
+    bool answer(qsizetype i, const QString& rest);
+    void close();
+    // The question cannot be made out: skipped with the reason, up to the next blank line.
+    void fail(qsizetype i, const QString& message)
+    {
+        SourceQuestion q;
+        q.file = m_file;
+        q.line = int(i + 1);
+        q.problem = message;
+        m_result.questions.append(q);
+        m_open = false;
+        m_skipping = true;
+    }
+
+    QString m_file;
+    SourceFile& m_result;
+    SourceQuestion m_q;
+    QStringList m_text;
+    bool m_open = false;
+    bool m_skipping = false;
+};
+
+void AikenReader::start(qsizetype i)
+{
+    m_q = SourceQuestion();
+    m_q.file = m_file;
+    m_q.line = int(i + 1);
+    m_text.clear();
+    m_open = true;
+}
+
+bool AikenReader::answer(qsizetype i, const QString& rest)
+{
+    if (m_q.choices.isEmpty()) {
+        fail(i, QStringLiteral("the ANSWER line comes before any choice \"A.\""));
         return false;
-    *rest = line.mid(7).trimmed();
+    }
+    if (rest.isEmpty()) {
+        fail(i, QStringLiteral("the ANSWER line names no choice"));
+        return false;
+    }
+    m_q.correct = QList<bool>(m_q.choices.size(), false);
+    int keys = 0;
+    for (const QString& part :
+         rest.split(QRegularExpression(QStringLiteral("[,; ]+|\\s+and\\s+")), Qt::SkipEmptyParts)) {
+        const int index = part.size() == 1 ? part.at(0).toUpper().unicode() - 'A' : -1;
+        if (index < 0 || index >= m_q.choices.size()) {
+            fail(i, QStringLiteral("ANSWER: %1 is not one of the question's choices").arg(part));
+            return false;
+        }
+        keys += m_q.correct[index] ? 0 : 1;
+        m_q.correct[index] = true;
+    }
+    // Aiken itself knows one key; a list of several makes a multiple answer question.
+    if (keys == 1)
+        m_q.single = true;
     return true;
+}
+
+void AikenReader::close()
+{
+    while (!m_text.isEmpty() && m_text.last().isEmpty())
+        m_text.removeLast();
+    // Before the first question a file may hold a title or instructions: a block apart from
+    // the question by a blank line. It is no part of the question, and is reported.
+    if (m_result.questions.isEmpty() && m_text.contains(QString())) {
+        const qsizetype last = m_text.lastIndexOf(QString());
+        m_result.notes.append({m_file, QString::number(m_q.line), QStringLiteral("noted"),
+                               QStringLiteral("the lines before the first question (\"%1\") were not read as part "
+                                              "of it")
+                                   .arg(m_text.first().left(60))});
+        m_q.line += int(last + 1);
+        m_text = m_text.mid(last + 1);
+    }
+    m_q.text = m_text.join(QLatin1Char('\n'));
+    m_result.questions.append(m_q);
+    m_open = false;
+}
+
+void AikenReader::line(qsizetype i, const QString& text)
+{
+    QString rest;
+    if (isLabelLine(text, QLatin1String("FEEDBACK"), &rest) && !m_result.questions.isEmpty() &&
+        (!m_open || !m_q.choices.isEmpty())) {
+        SourceQuestion& q = m_open ? m_q : m_result.questions.last();
+        q.explanation = rest;
+        return;
+    }
+    if (!m_open) {
+        if (text.isEmpty())
+            return;
+        start(i);
+    }
+    if (isAnswerLine(text, &rest)) {
+        if (answer(i, rest))
+            close();
+        return;
+    }
+    const QChar letter = choiceLetter(text, &rest);
+    const QChar expected = QChar(u'A' + char16_t(m_q.choices.size()));
+    if (!letter.isNull() && letter == expected && !m_text.isEmpty()) {
+        m_q.choices << rest;
+    } else if (!m_q.choices.isEmpty()) {
+        if (!text.isEmpty())
+            fail(i, QStringLiteral("expected the choice \"%1.\" or \"ANSWER: X\"").arg(expected));
+    } else {
+        m_text << text;
+    }
+}
+
+void AikenReader::read(const QStringList& lines)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString text = lines.at(i).trimmed();
+        if (m_skipping) {
+            m_skipping = !text.isEmpty();
+            continue;
+        }
+        line(i, text);
+    }
+    if (m_open)
+        fail(m_q.line - 1, QStringLiteral("this question has no \"ANSWER: X\" line"));
 }
 
 } // namespace
@@ -37,62 +181,8 @@ SourceFile readAiken(const QString& fileName, const QByteArray& bytes)
         result.error = decoded.message();
         return result;
     }
-    const QStringList& lines = *decoded;
-    auto fail = [&](qsizetype line, const QString& message) {
-        result.error = QStringLiteral("%1:%2: %3").arg(fileName).arg(line + 1).arg(message);
-        result.questions.clear();
-        return result;
-    };
-
-    SourceQuestion q;
-    QStringList text;
-    bool open = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = lines.at(i).trimmed();
-        QString rest;
-        if (!open) {
-            if (line.isEmpty())
-                continue;
-            q = SourceQuestion();
-            q.file = fileName;
-            q.line = int(i + 1);
-            q.single = true; // Aiken knows one key only
-            text.clear();
-            open = true;
-        }
-        if (isAnswerLine(line, &rest)) {
-            if (q.choices.isEmpty())
-                return fail(i, QStringLiteral("ANSWER: comes before any choice \"A.\""));
-            if (rest.isEmpty())
-                return fail(i, QStringLiteral("ANSWER: names no choice"));
-            q.correct = QList<bool>(q.choices.size(), false);
-            for (const QString& part : rest.split(QRegularExpression(QStringLiteral("[,; ]+")), Qt::SkipEmptyParts)) {
-                const int index = part.size() == 1 ? part.at(0).toUpper().unicode() - 'A' : -1;
-                if (index < 0 || index >= q.choices.size())
-                    return fail(i, QStringLiteral("ANSWER: %1 is not one of the question's choices").arg(part));
-                q.correct[index] = true;
-            }
-            while (!text.isEmpty() && text.last().isEmpty())
-                text.removeLast();
-            q.text = text.join(QLatin1Char('\n'));
-            result.questions.append(q);
-            open = false;
-            continue;
-        }
-        const QChar letter = choiceLetter(line, &rest);
-        const QChar expected = QChar(u'A' + char16_t(q.choices.size()));
-        if (!letter.isNull() && letter == expected && !text.isEmpty()) {
-            q.choices << rest;
-        } else if (!q.choices.isEmpty()) {
-            if (line.isEmpty())
-                continue;
-            return fail(i, QStringLiteral("expected the choice \"%1.\" or \"ANSWER: X\"").arg(expected));
-        } else {
-            text << line;
-        }
-    }
-    if (open)
-        return fail(q.line - 1, QStringLiteral("this question has no \"ANSWER: X\" line"));
+    AikenReader reader(fileName, result);
+    reader.read(*decoded);
     return result;
 }
 
@@ -124,6 +214,8 @@ QByteArray writeAiken(const QList<ContentQuestion>& questions, ImportReport& rep
         QStringList dropped{QStringLiteral("its ID"), QStringLiteral("the explanation")};
         if (!q.exhibit.isEmpty())
             dropped << QStringLiteral("the exhibit %1").arg(q.exhibit);
+        if (!q.domain.isEmpty())
+            dropped << QStringLiteral("the domain \"%1\"").arg(q.domain);
         // Aiken separates questions by blank lines and ends a text at the first choice.
         QStringList text;
         for (const QString& line : q.question.split(QLatin1Char('\n')))

@@ -69,51 +69,90 @@ struct Block {
 
 struct Answer {
     bool right = false;
-    std::optional<double> weight;
+    double credit = 0; // percent of the marks
     QString text;
     bool feedback = false;
 };
+
+// A format marker ("[html]", "[plain]", "[markdown]", "[moodle]") at the start of a text: its
+// length, and whether the text is HTML. 0 when there is none.
+qsizetype formatMarker(const QString& text, qsizetype from, bool& html)
+{
+    static const QStringList markers = {QStringLiteral("[html]"), QStringLiteral("[moodle]"), QStringLiteral("[plain]"),
+                                        QStringLiteral("[markdown]")};
+    for (qsizetype m = 0; m < markers.size(); ++m) {
+        if (QStringView(text).mid(from).startsWith(markers.at(m), Qt::CaseInsensitive)) {
+            html = m < 2;
+            return markers.at(m).size();
+        }
+    }
+    return 0;
+}
 
 class GiftReader
 {
 public:
     GiftReader(const QString& fileName, SourceFile& result) : m_file(fileName), m_result(result) {}
     bool read(const Block& block);
+    // The questions that follow a "$CATEGORY:" line are filed under its domain.
+    void setDomain(const QString& domain) { m_domain = domain; }
 
 private:
+    // A question the reader cannot make out is skipped with the reason, at the line of the fault.
     bool fail(const Block& block, qsizetype position, const QString& message)
     {
-        const int line = block.line + int(QStringView(block.text).left(position).count(QLatin1Char('\n')));
-        m_result.error = QStringLiteral("%1:%2: %3").arg(m_file).arg(line).arg(message);
+        SourceQuestion q;
+        q.file = m_file;
+        q.line = block.line + int(QStringView(block.text).left(position).count(QLatin1Char('\n')));
+        q.problem = message;
+        m_result.questions.append(q);
         return false;
     }
-    QString plain(const QString& raw, bool html) const
+    // A text as the question shows it. Indentation is layout in GIFT, so each line is trimmed.
+    // An answer or a feedback may start with a marker of its own ("[plain]") that overrides
+    // the question's format; the question text's marker is read before it comes here.
+    QString plain(const QString& raw, bool html, QStringList* notes = nullptr, bool ownMarker = true) const
     {
-        const QString text = unescape(raw.trimmed());
-        return html ? htmlToPlainText(text) : text;
+        QString source = raw.trimmed();
+        if (ownMarker)
+            source = source.mid(formatMarker(source, 0, html));
+        QStringList lines = source.split(QLatin1Char('\n'));
+        for (QString& line : lines)
+            line = line.trimmed();
+        const QString text = unescape(lines.join(QLatin1Char('\n')).trimmed());
+        if (!html)
+            return text;
+        if (notes)
+            *notes << htmlLeftOut(text);
+        return htmlToPlainText(text);
     }
     bool readAnswers(const Block& block, qsizetype offset, const QString& body, bool html, SourceQuestion& q);
     static bool isOtherKind(const QString& trimmed, SourceQuestion& q);
     bool findAnswerStarts(const Block& block, qsizetype offset, const QString& answers, QList<qsizetype>& starts);
-    Answer readAnswer(const QString& source, bool html, bool& matching) const;
+    Answer readAnswer(const QString& source, bool html, bool& matching, QStringList& notes) const;
     static void keepChoices(const QList<Answer>& list, SourceQuestion& q);
 
     QString m_file;
     SourceFile& m_result;
+    QString m_domain;
 };
 
 bool GiftReader::read(const Block& block)
 {
-    QString text = block.text;
+    const QString& text = block.text;
     SourceQuestion q;
     q.file = m_file;
     q.line = block.line;
+    q.domain = m_domain;
+    // A question may be indented as a whole.
     qsizetype offset = 0;
-    if (text.startsWith(QLatin1String("::"))) {
-        const qsizetype end = findUnescaped(text, QStringLiteral("::"), 2);
+    while (offset < text.size() && text.at(offset).isSpace())
+        ++offset;
+    if (QStringView(text).mid(offset).startsWith(QLatin1String("::"))) {
+        const qsizetype end = findUnescaped(text, QStringLiteral("::"), offset + 2);
         if (end < 0)
-            return fail(block, 0, QStringLiteral("the title \"::\" is not closed by another \"::\""));
-        q.name = unescape(text.mid(2, end - 2)).trimmed();
+            return fail(block, offset, QStringLiteral("the title \"::\" is not closed by another \"::\""));
+        q.name = unescape(text.mid(offset + 2, end - offset - 2)).trimmed();
         bool ok = false;
         const qlonglong id = q.name.toLongLong(&ok);
         if (ok && id >= 0 && !q.name.startsWith(QLatin1Char('+')))
@@ -123,22 +162,14 @@ bool GiftReader::read(const Block& block)
     while (offset < text.size() && text.at(offset).isSpace())
         ++offset;
     bool html = false;
-    if (text.mid(offset).startsWith(QLatin1Char('['))) {
-        const qsizetype end = text.indexOf(QLatin1Char(']'), offset);
-        const QString format = end > 0 ? text.mid(offset + 1, end - offset - 1) : QString();
-        if (format == QLatin1String("html") || format == QLatin1String("moodle") || format == QLatin1String("plain") ||
-            format == QLatin1String("markdown")) {
-            html = format == QLatin1String("html") || format == QLatin1String("moodle");
-            offset = end + 1;
-        }
-    }
+    offset += formatMarker(text, offset, html);
     const qsizetype open = findUnescaped(text, QStringLiteral("{"), offset);
     const qsizetype stray = findUnescaped(text, QStringLiteral("}"), offset);
     if (stray >= 0 && (open < 0 || stray < open))
         return fail(block, stray, QStringLiteral("\"}\" without its \"{\" (write \\} for the character)"));
     if (open < 0) {
         q.otherType = QStringLiteral("description (no answers)");
-        q.text = plain(text.mid(offset), html);
+        q.text = plain(text.mid(offset), html, &q.notes, false);
         m_result.questions.append(q);
         return true;
     }
@@ -155,8 +186,8 @@ bool GiftReader::read(const Block& block)
         return fail(block, findUnescaped(text, QStringLiteral("}"), close + 1),
                     QStringLiteral("\"}\" without its \"{\" (write \\} for the character)"));
 
-    const QString before = plain(text.mid(offset, open - offset), html);
-    const QString after = plain(text.mid(close + 1), html);
+    const QString before = plain(text.mid(offset, open - offset), html, &q.notes, false);
+    const QString after = plain(text.mid(close + 1), html, &q.notes, false);
     // Text on both sides of the answers: the answers fill the gap.
     q.text = after.isEmpty() ? before : before + QStringLiteral(" _____ ") + after;
     if (!readAnswers(block, open + 1, text.mid(open + 1, close - open - 1), html, q))
@@ -170,7 +201,7 @@ bool GiftReader::readAnswers(const Block& block, qsizetype offset, const QString
     QString answers = body;
     const qsizetype general = findUnescaped(answers, QStringLiteral("####"));
     if (general >= 0) {
-        q.explanation = plain(answers.mid(general + 4), html);
+        q.explanation = plain(answers.mid(general + 4), html, &q.notes);
         answers = answers.left(general);
     }
     if (isOtherKind(answers.trimmed(), q))
@@ -182,7 +213,7 @@ bool GiftReader::readAnswers(const Block& block, qsizetype offset, const QString
     QList<Answer> list;
     for (qsizetype n = 0; n < starts.size(); ++n) {
         const qsizetype to = n + 1 < starts.size() ? starts.at(n + 1) : answers.size();
-        list << readAnswer(answers.mid(starts.at(n), to - starts.at(n)), html, matching);
+        list << readAnswer(answers.mid(starts.at(n), to - starts.at(n)), html, matching, q.notes);
     }
     if (matching) {
         q.otherType = QStringLiteral("matching");
@@ -212,8 +243,9 @@ bool GiftReader::isOtherKind(const QString& trimmed, SourceQuestion& q)
     return false;
 }
 
-// Notes where each answer starts: at each unescaped "=" or "~". Anything but blanks before
-// the first one is an error, reported at its place in the block.
+// Notes where each answer starts: at each unescaped "=" or "~" ("~=" is one right answer, as
+// some writers put it). Anything but blanks before the first one is an error, reported at
+// its place in the block.
 bool GiftReader::findAnswerStarts(const Block& block, qsizetype offset, const QString& answers,
                                   QList<qsizetype>& starts)
 {
@@ -222,9 +254,16 @@ bool GiftReader::findAnswerStarts(const Block& block, qsizetype offset, const QS
         if (c == QLatin1Char('\\')) {
             ++i;
         } else if (c == QLatin1Char('=') || c == QLatin1Char('~')) {
+            qsizetype next = i + 1;
+            while (next < answers.size() && answers.at(next).isSpace())
+                ++next;
+            if (c == QLatin1Char('~') && next < answers.size() && answers.at(next) == QLatin1Char('='))
+                continue;
             starts << i;
         } else if (starts.isEmpty() && !c.isSpace()) {
-            return fail(block, offset + i, QStringLiteral("an answer starts with \"=\" (right) or \"~\" (wrong)"));
+            return fail(block, offset + i,
+                        QStringLiteral("the answers start with neither \"=\" (right) nor \"~\" (wrong); a short "
+                                       "answer such as {Paris} is not a multiple choice question"));
         }
     }
     return true;
@@ -232,18 +271,19 @@ bool GiftReader::findAnswerStarts(const Block& block, qsizetype offset, const QS
 
 // One answer from its "=" or "~" up to the next one; `matching` is set when it pairs
 // two texts with "->".
-Answer GiftReader::readAnswer(const QString& source, bool html, bool& matching) const
+Answer GiftReader::readAnswer(const QString& source, bool html, bool& matching, QStringList& notes) const
 {
     Answer answer;
     answer.right = source.at(0) == QLatin1Char('=');
-    QString part = source.mid(1);
+    answer.credit = answer.right ? 100.0 : 0.0;
+    QString part = source.mid(1).trimmed();
     if (part.startsWith(QLatin1Char('%'))) {
         const qsizetype end = part.indexOf(QLatin1Char('%'), 1);
         bool ok = false;
-        const double weight = end > 0 ? part.mid(1, end - 1).toDouble(&ok) : 0;
+        const double weight = end > 0 ? part.mid(1, end - 1).trimmed().toDouble(&ok) : 0;
         // Without a number between them the percent signs are the answer's own text.
         if (ok) {
-            answer.weight = weight;
+            answer.credit = weight;
             part = part.mid(end + 1);
         }
     }
@@ -254,30 +294,27 @@ Answer GiftReader::readAnswer(const QString& source, bool html, bool& matching) 
     }
     if (findUnescaped(part, QStringLiteral("->")) >= 0)
         matching = true;
-    answer.text = plain(part, html);
+    answer.text = plain(part, html, &notes);
     return answer;
 }
 
-// Answers that are all right make a short-answer question; otherwise they are the choices.
+// Answers that are all right make a short-answer question; otherwise they are the choices,
+// each with its share of the marks.
 void GiftReader::keepChoices(const QList<Answer>& list, SourceQuestion& q)
 {
     bool anyWrong = false;
-    bool weighted = false;
     bool feedback = false;
     for (const Answer& a : list) {
         anyWrong = anyWrong || !a.right;
-        weighted = weighted || (!a.right && a.weight);
         feedback = feedback || a.feedback;
     }
     if (!anyWrong) {
         q.otherType = QStringLiteral("short answer");
         return;
     }
-    // "~%n%" weights mark several keys: the positive ones.
-    q.single = !weighted;
     for (const Answer& a : list) {
         q.choices << a.text;
-        q.correct << (a.right || (a.weight && *a.weight > 0));
+        q.credit << a.credit;
     }
     if (feedback)
         q.notes << QStringLiteral("the feedback of single choices was dropped");
@@ -294,7 +331,9 @@ SourceFile readGift(const QString& fileName, const QByteArray& bytes)
         return result;
     }
     const QStringList& lines = *decoded;
-    QList<Block> blocks;
+    // Each question is read as soon as its block ends, so the blocks of a whole bank are
+    // never held at once.
+    GiftReader reader(fileName, result);
     Block current;
     for (qsizetype i = 0; i <= lines.size(); ++i) {
         const QString line = i < lines.size() ? lines.at(i) : QString();
@@ -302,15 +341,19 @@ SourceFile readGift(const QString& fileName, const QByteArray& bytes)
             continue;
         if (line.trimmed().isEmpty()) {
             if (current.line > 0)
-                blocks << current;
+                reader.read(current);
             current = Block();
             continue;
         }
         if (line.trimmed().startsWith(QLatin1String("$CATEGORY:"))) {
-            result.notes.append({fileName, QString::number(i + 1), QStringLiteral("noted"),
-                                 QStringLiteral("category \"%1\" is not kept; the questions go to the exam named "
-                                                "by --exam")
-                                     .arg(line.trimmed().mid(10).trimmed())});
+            const QString category = line.trimmed().mid(10).trimmed();
+            bool dropped = false;
+            const QString domain = domainFromCategory(category, &dropped);
+            reader.setDomain(domain);
+            if (dropped)
+                result.notes.append(
+                    {fileName, QString::number(i + 1), QStringLiteral("noted"),
+                     QStringLiteral("category \"%1\" is read as the domain \"%2\"").arg(category, domain)});
             continue;
         }
         if (current.line == 0) {
@@ -320,39 +363,53 @@ SourceFile readGift(const QString& fileName, const QByteArray& bytes)
             current.text += QLatin1Char('\n') + line;
         }
     }
-    GiftReader reader(fileName, result);
-    for (const Block& block : std::as_const(blocks)) {
-        if (!reader.read(block)) {
-            result.questions.clear();
-            return result;
-        }
-    }
     return result;
 }
+
+namespace
+{
+
+// A text that starts with "[" would read as a format marker such as [html]: "[plain] " first
+// keeps it as it stands.
+QString guarded(const QString& text)
+{
+    return text.startsWith(QLatin1Char('[')) ? QStringLiteral("[plain] ") + escape(text) : escape(text);
+}
+
+} // namespace
 
 QByteArray writeGift(const QList<ContentQuestion>& questions, ImportReport& report)
 {
     QString out;
+    QString domain;
     for (const ContentQuestion& q : questions) {
         int keys = 0;
         for (bool k : q.correct)
             keys += k ? 1 : 0;
-        // A text that starts with "[" would read as a format name such as [html].
-        const QString format = q.question.startsWith(QLatin1Char('[')) ? QStringLiteral("[plain] ") : QString();
-        out += QStringLiteral("::%1:: %2%3 {\n").arg(q.id).arg(format, escape(q.question));
+        // Each domain as a category of its own, written where it changes.
+        if (q.domain != domain) {
+            domain = q.domain;
+            out += QStringLiteral("$CATEGORY: ") +
+                   (domain.isEmpty() ? QStringLiteral("$course$/top") : categoryOfDomain(domain)) +
+                   QStringLiteral("\n\n");
+        }
+        out += QStringLiteral("::%1:: %2 {\n").arg(q.id).arg(guarded(q.question));
         for (int k = 0; k < 4; ++k) {
             if (q.type == QLatin1String("single_answer")) {
-                out += (q.correct[k] ? QStringLiteral("=") : QStringLiteral("~")) + escape(q.answers[k]) +
+                out += (q.correct[k] ? QStringLiteral("=") : QStringLiteral("~")) + guarded(q.answers[k]) +
                        QLatin1Char('\n');
             } else {
                 // The keys share the marks; a wrong choice takes them all away.
-                const QString weight =
-                    q.correct[k] ? QString::number(100.0 / qMax(keys, 1), 'f', 5).remove(QRegularExpression("\\.?0+$"))
-                                 : QStringLiteral("-100");
-                out += QStringLiteral("~%%1%%2\n").arg(weight, escape(q.answers[k]));
+                const QString weight = q.correct[k] ? QString::number(100.0 / qMax(keys, 1), 'f', 5)
+                                                          .remove(QRegularExpression(QStringLiteral("\\.?0+$")))
+                                                    : QStringLiteral("-100");
+                out += QStringLiteral("~%%1%%2\n").arg(weight, guarded(q.answers[k]));
             }
         }
-        out += QStringLiteral("####") + escape(q.explanation) + QStringLiteral("\n}\n\n");
+        // The placeholder an import puts in for a missing explanation is no feedback to pass on.
+        if (q.explanation != missingExplanationText())
+            out += QStringLiteral("####") + guarded(q.explanation) + QLatin1Char('\n');
+        out += QStringLiteral("}\n\n");
         if (!q.exhibit.isEmpty())
             report.add(
                 QString(), QString(), QStringLiteral("dropped"),

@@ -5,6 +5,7 @@
 #include "authoring/interchange/htmltext.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace
 {
@@ -31,6 +32,26 @@ public:
         if (m_out.isEmpty() || m_out.endsWith(QLatin1String("\n\n")))
             return;
         m_out += m_out.endsWith(QLatin1Char('\n')) ? QStringLiteral("\n") : QStringLiteral("\n\n");
+    }
+    // Preformatted text: each line kept as it is, indented so the content format keeps it a line.
+    void preformatted(const QString& text)
+    {
+        QStringList lines = text.split(QLatin1Char('\n'));
+        // A browser ignores the line break right after <pre>, and so do trailing ones.
+        if (!lines.isEmpty() && lines.first().trimmed().isEmpty())
+            lines.removeFirst();
+        while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+            lines.removeLast();
+        if (lines.isEmpty())
+            return;
+        paragraph();
+        for (const QString& line : std::as_const(lines)) {
+            QString kept = line;
+            while (kept.endsWith(QLatin1Char(' ')) || kept.endsWith(QLatin1Char('\t')))
+                kept.chop(1);
+            m_out += (kept.isEmpty() ? QString() : QStringLiteral("  ") + kept) + QLatin1Char('\n');
+        }
+        paragraph();
     }
     QString result() const
     {
@@ -89,6 +110,8 @@ QString htmlToPlainText(const QString& html)
 {
     PlainWriter out;
     QString skipUntil; // inside <script> or <style>: their text is not shown
+    bool inPre = false;
+    QString pre; // the text of a <pre> element, as written
     for (qsizetype i = 0; i < html.size(); ++i) {
         const QChar c = html.at(i);
         if (c == QLatin1Char('<')) {
@@ -112,9 +135,17 @@ QString htmlToPlainText(const QString& html)
                     skipUntil.clear();
                 continue;
             }
-            if (!closing && (name == QLatin1String("script") || name == QLatin1String("style")))
+            if (!closing && (name == QLatin1String("script") || name == QLatin1String("style"))) {
                 skipUntil = name;
-            else if (name == QLatin1String("br"))
+            } else if (name == QLatin1String("pre")) {
+                if (inPre && closing)
+                    out.preformatted(pre);
+                inPre = !closing;
+                pre.clear();
+            } else if (inPre) {
+                if (name == QLatin1String("br"))
+                    pre += QLatin1Char('\n');
+            } else if (name == QLatin1String("br"))
                 out.lineBreak();
             else if (isBlock(name))
                 out.paragraph();
@@ -126,6 +157,20 @@ QString htmlToPlainText(const QString& html)
         }
         if (!skipUntil.isEmpty())
             continue;
+        if (inPre) {
+            if (c == QLatin1Char('&')) {
+                const qsizetype end = html.indexOf(QLatin1Char(';'), i + 1);
+                const QString decoded =
+                    end > i + 1 && end - i <= 10 ? decodeEntity(html.mid(i + 1, end - i - 1)) : QString();
+                pre += decoded.isEmpty() ? QString(c) : decoded;
+                if (!decoded.isEmpty())
+                    i = end;
+            } else if (c != QLatin1Char('\r') &&
+                       (c.unicode() >= 0x20 || c == QLatin1Char('\t') || c == QLatin1Char('\n'))) {
+                pre += c.unicode() == 0xa0 ? QChar(QLatin1Char(' ')) : c;
+            }
+            continue;
+        }
         if (c == QLatin1Char('&')) {
             const qsizetype end = html.indexOf(QLatin1Char(';'), i + 1);
             if (end > i + 1 && end - i <= 10) {
@@ -147,7 +192,56 @@ QString htmlToPlainText(const QString& html)
             out.character(c);
         }
     }
+    if (inPre)
+        out.preformatted(pre);
     return out.result();
+}
+
+QList<HtmlReference> htmlReferences(const QString& html)
+{
+    static const QRegularExpression tag(QStringLiteral("<(img|a|audio|video|source|embed|object|iframe)\\b([^>]*)>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression attribute(
+        QStringLiteral("\\b(src|href|data|alt)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<HtmlReference> found;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        HtmlReference reference;
+        reference.kind = match.captured(1).toLower();
+        for (auto a = attribute.globalMatch(match.captured(2)); a.hasNext();) {
+            const QRegularExpressionMatch value = a.next();
+            const QString text = value.captured(2) + value.captured(3) + value.captured(4);
+            if (value.captured(1).compare(QLatin1String("alt"), Qt::CaseInsensitive) == 0)
+                reference.alt = text;
+            else if (reference.target.isEmpty())
+                reference.target = htmlToPlainText(text).trimmed();
+        }
+        if (!reference.target.isEmpty())
+            found << reference;
+    }
+    return found;
+}
+
+QString shownTarget(const QString& target)
+{
+    if (target.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        return QStringLiteral("embedded in the text (a data: address)");
+    return target.size() > 100 ? target.left(97) + QStringLiteral("...") : target;
+}
+
+QStringList htmlLeftOut(const QString& html)
+{
+    QStringList notes;
+    for (const HtmlReference& r : htmlReferences(html)) {
+        if (r.kind == QLatin1String("img"))
+            notes << QStringLiteral("the picture %1 was dropped").arg(shownTarget(r.target));
+        else if (r.kind == QLatin1String("a"))
+            notes << QStringLiteral("the link to %1 was dropped (its text is kept)").arg(shownTarget(r.target));
+        else
+            notes << QStringLiteral("the attachment %1 was dropped").arg(shownTarget(r.target));
+    }
+    return notes;
 }
 
 QString plainTextToHtml(const QString& text)

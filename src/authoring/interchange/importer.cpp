@@ -93,23 +93,36 @@ bool addToStore(const QString& storeFile, int exam, const QList<ContentQuestion>
 }
 
 // Brings the questions through the content format's canonical text, so what an import
-// writes into a store is exactly what building from its .zq output would write.
+// writes into a store is exactly what building from its .zq output would write. One question
+// at a time: the text of a whole bank at once would cost several times the bank's size.
 bool normalise(int exam, QList<ContentQuestion>& questions, QString& error)
 {
-    ContentSet set;
-    if (auto parsed = parseContent(QStringLiteral("imported.zq"), formatExam(exam, questions).toUtf8(), set); !parsed) {
-        error = parsed.message();
-        return false;
+    for (ContentQuestion& q : questions) {
+        ContentSet set;
+        if (auto parsed = parseContent(QStringLiteral("imported.zq"), formatExam(exam, {q}).toUtf8(), set); !parsed) {
+            error = parsed.message();
+            return false;
+        }
+        const QList<ContentQuestion> parsed = set.exams.value(exam);
+        if (parsed.size() != 1) {
+            error = QStringLiteral("the imported question at %1 does not read back as content").arg(q.origin);
+            return false;
+        }
+        const QString origin = q.origin;
+        q = parsed.first();
+        q.origin = origin;
     }
-    QList<ContentQuestion> parsed = set.exams.value(exam);
-    if (parsed.size() != questions.size()) {
-        error = QStringLiteral("the imported questions do not read back as content");
-        return false;
-    }
-    for (qsizetype i = 0; i < parsed.size(); ++i)
-        parsed[i].origin = questions.at(i).origin;
-    questions = parsed;
     return true;
+}
+
+// The exam's content file, written a question at a time (the same text formatExam makes).
+QByteArray examText(int exam, const QList<ContentQuestion>& questions)
+{
+    const QString header = formatExam(exam, {});
+    QByteArray out = header.toUtf8();
+    for (const ContentQuestion& q : questions)
+        out += QStringView(formatExam(exam, {q})).mid(header.size()).toUtf8();
+    return out;
 }
 
 // What a write made: the files, and the folders it had to make for them.
@@ -179,6 +192,7 @@ InterchangeOutcome importQuestions(const QStringList& files, const ImportOptions
         if (!readInput(path, bytes, error))
             return failed(outcome, error);
         SourceFile read = readInterchange(options.format, path, bytes);
+        bytes = QByteArray();
         if (!read.error.isEmpty())
             return failed(outcome, read.error);
         for (const ReportLine& note : std::as_const(read.notes))
@@ -190,6 +204,7 @@ InterchangeOutcome importQuestions(const QStringList& files, const ImportOptions
 
     FitOptions fit;
     fit.pad = options.pad;
+    fit.trimChoices = options.trimChoices;
     fit.firstId = options.firstId.value_or(1);
     const QString examFile = QStringLiteral("exam%1.zq").arg(options.exam);
     if (!options.intoStore.isEmpty()) {
@@ -230,7 +245,7 @@ InterchangeOutcome importQuestions(const QStringList& files, const ImportOptions
     }
     if (!options.outputFolder.isEmpty()) {
         QMap<QString, QByteArray> out = content.pictures;
-        out.insert(examFile, formatExam(options.exam, content.questions).toUtf8());
+        out.insert(examFile, examText(options.exam, content.questions));
         Written written;
         if (!writeAllOrNone(options.outputFolder, out, written, error))
             return failed(outcome, error);
@@ -290,6 +305,13 @@ InterchangeOutcome exportQuestions(const QString& source, const ExportOptions& o
         return failed(outcome, QStringLiteral("%1 has no questions in exam %2").arg(source).arg(options.exam));
     const QByteArray text = writeInterchange(options.format, questions, pictureFolder, outcome.report);
     outcome.report.setFileWhereEmpty(options.output);
+    // A file that would hold no question is not written: it would read as an empty bank.
+    if (outcome.report.skipped() >= questions.size())
+        return failed(outcome, QStringLiteral("none of the %1 questions of exam %2 can be written as %3; nothing was "
+                                              "written")
+                                   .arg(questions.size())
+                                   .arg(options.exam)
+                                   .arg(interchangeFormatName(options.format)));
     QSaveFile file(options.output);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         return failed(outcome, QStringLiteral("%1 cannot be written: %2").arg(options.output, file.errorString()));

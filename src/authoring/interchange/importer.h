@@ -13,6 +13,7 @@ struct ImportOptions {
     int exam = 1;
     std::optional<qlonglong> firstId;
     bool pad = false;
+    bool trimChoices = false;
     bool dryRun = false;
     QString outputFolder; // writes examN.zq and the exhibits there
     QString intoStore;    // or adds the questions to this store

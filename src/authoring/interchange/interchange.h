@@ -38,11 +38,18 @@ struct SourceQuestion {
     QString text;
     QStringList choices;
     QList<bool> correct; // one per choice
+    // The share of the marks each choice earns, in percent, where the format weighs its choices
+    // (GIFT, Moodle XML); when given it decides the keys and `correct` is not read.
+    QList<double> credit;
+    // Set when the reader could not make out this question: it is skipped with this reason,
+    // and the rest of the file still comes in.
+    QString problem;
     QString explanation;
     QString exhibit;     // a path as the source gives it (CSV)
     QString pictureName; // an embedded picture (Moodle XML)
     QByteArray picture;
     QString exhibitText; // the picture's text alternative (Moodle's alt text, CSV's exhibit_text)
+    QString domain;      // the objective area the source files it under (a category), empty: none
     QStringList notes;   // what the reader dropped on the way ("per-choice feedback")
 };
 
@@ -69,6 +76,7 @@ Result<QStringList> decodeInterchangeLines(const QString& fileName, const QByteA
 struct FitOptions {
     qlonglong firstId = 1;
     bool pad = false;
+    bool trimChoices = false; // more than four choices: keep the keys and the first wrong ones
     QSet<qlonglong> takenIds; // already in the target
     qlonglong lowestId = 0;   // IDs below this do not fit (a store keeps ascending order)
 };
@@ -78,7 +86,8 @@ struct FitOptions {
 struct FittedContent {
     QList<ContentQuestion> questions;
     QMap<QString, QByteArray> pictures;
-    // A picture that is no picture, or too large, makes the input unusable: "file:where: what".
+    // Set when the work cannot go on: "file:where: what". A question that does not fit is
+    // skipped and reported instead.
     QString error;
 };
 
@@ -89,6 +98,21 @@ FittedContent fitQuestions(const QList<SourceQuestion>& source, const FitOptions
 // The text a padded choice shows, and the explanation a question without one gets.
 QString paddedChoiceText();
 QString missingExplanationText();
+
+// Hard line breaks of a source text kept as lines of the content format: a line that would
+// join the one before it (a paragraph's wrapped lines are joined) is indented by two
+// spaces, which keeps its line. Control characters the format cannot hold are dropped.
+QString keepSourceLines(const QString& text);
+
+// The domain a learning system's category path names: its last part ("$course$/top/Network
+// basics" -> "Network basics"; "//" stands for a "/" within a name). Empty for none.
+// `dropped` tells whether other parts of the path were left out.
+QString domainFromCategory(const QString& path, bool* dropped = nullptr);
+// The category path a writer gives a domain (its "/" written "//").
+QString categoryOfDomain(const QString& domain);
+
+// "a" or "an" before a word, for the report's sentences.
+QString withArticle(const QString& word);
 
 // Writers: the questions of one exam in the format, and a report line for what each drops.
 // `pictureFolder` is where exhibit paths are taken from (the store's or content folder).

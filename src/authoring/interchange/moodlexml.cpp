@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -86,39 +87,8 @@ bool readElement(QXmlStreamReader& xml, Element& element, int depth)
 struct Picture {
     QString name;
     QByteArray data;
+    QString alt;
 };
-
-class MoodleReader
-{
-public:
-    MoodleReader(const QString& fileName, SourceFile& result) : m_file(fileName), m_result(result) {}
-    void question(const Element& element, int line);
-
-private:
-    // The plain text of a <questiontext>-like element, and the pictures it embeds.
-    QString text(const Element* element, QStringList* references = nullptr) const;
-    QList<Picture> pictures(const Element* element, QStringList& problems) const;
-    QString altTextOf(const Element* element, const QString& pictureName) const;
-
-    QString m_file;
-    SourceFile& m_result;
-};
-
-QString MoodleReader::text(const Element* element, QStringList* references) const
-{
-    if (!element)
-        return {};
-    const QString raw = element->childText(QStringLiteral("text"));
-    const QString format = element->attributes.value(QStringLiteral("format")).toString();
-    if (format == QLatin1String("plain_text") || format == QLatin1String("markdown"))
-        return raw.trimmed();
-    if (references) {
-        static const QRegularExpression source(QStringLiteral("@@PLUGINFILE@@/([^\"'>\\s?#]+)"));
-        for (auto it = source.globalMatch(raw); it.hasNext();)
-            *references << QUrl::fromPercentEncoding(it.next().captured(1).toUtf8());
-    }
-    return htmlToPlainText(raw);
-}
 
 // An alt attribute keeps the text's line breaks as character references, so the text comes
 // back as it was written; a browser shows it as one line, which is what alt text is.
@@ -138,62 +108,189 @@ QString fromAltAttribute(QString value)
     return value;
 }
 
-// The alt text of the <img> that shows the named picture: what the picture shows, for a
-// candidate who cannot see it.
-QString MoodleReader::altTextOf(const Element* element, const QString& pictureName) const
+bool isHtml(const Element* element)
+{
+    const QString format = element->attributes.value(QStringLiteral("format")).toString();
+    return format != QLatin1String("plain_text") && format != QLatin1String("markdown");
+}
+
+// The file a "@@PLUGINFILE@@/..." address names, or nothing for another address.
+std::optional<QString> pluginFileName(const QString& target)
+{
+    static const QLatin1String prefix("@@PLUGINFILE@@/");
+    if (!target.startsWith(prefix))
+        return std::nullopt;
+    QString name = target.mid(prefix.size());
+    static const QRegularExpression query(QStringLiteral("[?#]"));
+    if (const qsizetype cut = name.indexOf(query); cut >= 0)
+        name.truncate(cut);
+    return QFileInfo(QUrl::fromPercentEncoding(name.toUtf8())).fileName();
+}
+
+// The bytes of a "data:image/...;base64," address, or nothing.
+std::optional<QByteArray> dataAddress(const QString& target)
+{
+    static const QRegularExpression form(QStringLiteral("^data:([^;,]*)(;[^,]*)?;base64,(.*)$"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = form.match(target);
+    if (!match.hasMatch())
+        return std::nullopt;
+    QByteArray base64 = match.captured(3).toLatin1();
+    base64.replace(' ', QByteArray()).replace('\n', QByteArray());
+    auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+class MoodleReader
+{
+public:
+    MoodleReader(const QString& fileName, SourceFile& result) : m_file(fileName), m_result(result) {}
+    void question(const Element& element, int line);
+
+private:
+    // The plain text of a <questiontext>-like element.
+    QString text(const Element* element) const;
+    void readAnswers(const Element& element, SourceQuestion& q) const;
+    void readPictures(const Element& element, SourceQuestion& q) const;
+    // The <file> elements of a text: name -> bytes (empty when they are not base64).
+    QMap<QString, QByteArray> files(const Element* element) const;
+
+    QString m_file;
+    SourceFile& m_result;
+    QString m_domain;
+};
+
+QString MoodleReader::text(const Element* element) const
 {
     if (!element)
         return {};
     const QString raw = element->childText(QStringLiteral("text"));
-    static const QRegularExpression image(QStringLiteral("<img\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression source(QStringLiteral("\\bsrc\\s*=\\s*\"@@PLUGINFILE@@/([^\"]*)\""),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression alt(QStringLiteral("\\balt\\s*=\\s*\"([^\"]*)\""),
-                                        QRegularExpression::CaseInsensitiveOption);
-    for (auto it = image.globalMatch(raw); it.hasNext();) {
-        const QString tag = it.next().captured(0);
-        const QRegularExpressionMatch src = source.match(tag);
-        if (!src.hasMatch() || QUrl::fromPercentEncoding(src.captured(1).toUtf8()) != pictureName)
-            continue;
-        const QRegularExpressionMatch text = alt.match(tag);
-        return text.hasMatch() ? fromAltAttribute(text.captured(1)) : QString();
-    }
-    return {};
+    return isHtml(element) ? htmlToPlainText(raw) : raw.trimmed();
 }
 
-QList<Picture> MoodleReader::pictures(const Element* element, QStringList& problems) const
+QMap<QString, QByteArray> MoodleReader::files(const Element* element) const
 {
-    QList<Picture> found;
+    QMap<QString, QByteArray> found;
     if (!element)
         return found;
     for (const Element* file : element->all(QStringLiteral("file"))) {
-        const QString name = file->attributes.value(QStringLiteral("name")).toString();
-        auto decoded =
-            QByteArray::fromBase64Encoding(file->text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (file->attributes.value(QStringLiteral("encoding")) != QLatin1String("base64") || !decoded) {
-            problems << QStringLiteral("the picture %1 is not base64 encoded and was not taken").arg(name);
-            continue;
-        }
-        found.append({name, *decoded});
+        const QString name = QFileInfo(file->attributes.value(QStringLiteral("name")).toString()).fileName();
+        QByteArray compact = file->text.toLatin1();
+        compact.replace(' ', QByteArray()).replace('\n', QByteArray()).replace('\r', QByteArray());
+        auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
+        const bool base64 = file->attributes.value(QStringLiteral("encoding")) == QLatin1String("base64");
+        found.insert(name, base64 && decoded ? *decoded : QByteArray());
     }
     return found;
+}
+
+// The choices with their shares of the marks; what a choice shows beyond its text is reported.
+void MoodleReader::readAnswers(const Element& element, SourceQuestion& q) const
+{
+    bool feedback = false;
+    for (const Element* answer : element.all(QStringLiteral("answer"))) {
+        const int number = int(q.choices.size()) + 1;
+        q.choices << text(answer);
+        bool ok = false;
+        const double fraction = answer->attributes.value(QStringLiteral("fraction")).toDouble(&ok);
+        q.credit << (ok ? fraction : 0.0);
+        const Element* answerFeedback = answer->child(QStringLiteral("feedback"));
+        feedback = feedback || (answerFeedback && !text(answerFeedback).isEmpty());
+        if (isHtml(answer))
+            for (const QString& note : htmlLeftOut(answer->childText(QStringLiteral("text"))))
+                q.notes << QStringLiteral("choice %1: %2").arg(number).arg(note);
+        for (const Element* file : answer->all(QStringLiteral("file")))
+            q.notes << QStringLiteral("choice %1: the file %2 was dropped")
+                           .arg(number)
+                           .arg(file->attributes.value(QStringLiteral("name")).toString());
+    }
+    if (feedback)
+        q.notes << QStringLiteral("the feedback of single choices was dropped");
+    const Element* general = element.child(QStringLiteral("generalfeedback"));
+    if (general && isHtml(general))
+        for (const QString& note : htmlLeftOut(general->childText(QStringLiteral("text"))))
+            q.notes << QStringLiteral("explanation: %1").arg(note);
+}
+
+// The first picture the text shows becomes the exhibit: an embedded file, a data: address or
+// Moodle 1.9's <image_base64>. Every other picture, link or file is reported as left out.
+void MoodleReader::readPictures(const Element& element, SourceQuestion& q) const
+{
+    const Element* questionText = element.child(QStringLiteral("questiontext"));
+    const QMap<QString, QByteArray> embedded = files(questionText);
+    QList<Picture> shown;
+    QSet<QString> used;
+    const QList<HtmlReference> references = questionText && isHtml(questionText)
+                                                ? htmlReferences(questionText->childText(QStringLiteral("text")))
+                                                : QList<HtmlReference>();
+    for (const HtmlReference& r : references) {
+        const std::optional<QString> plugin = pluginFileName(r.target);
+        const bool picture = r.kind == QLatin1String("img");
+        if (plugin && embedded.contains(*plugin)) {
+            used.insert(*plugin);
+            if (!picture)
+                q.notes << QStringLiteral("the attachment %1 was dropped").arg(*plugin);
+            else if (embedded.value(*plugin).isEmpty())
+                q.notes << QStringLiteral("the picture %1 is not base64 encoded and was dropped").arg(*plugin);
+            else
+                shown.append({*plugin, embedded.value(*plugin), fromAltAttribute(r.alt)});
+        } else if (plugin) {
+            q.notes << QStringLiteral("the %1 %2 is not in the file and was dropped")
+                           .arg(picture ? QStringLiteral("picture") : QStringLiteral("attachment"), *plugin);
+        } else if (const auto data = dataAddress(r.target); picture && data) {
+            shown.append({QString(), *data, fromAltAttribute(r.alt)});
+        } else {
+            q.notes << htmlLeftOut(QStringLiteral("<%1 src=\"%2\">").arg(r.kind, r.target.toHtmlEscaped()));
+        }
+    }
+    // Moodle 1.9 kept one picture beside the text.
+    const QString image = element.childText(QStringLiteral("image")).trimmed();
+    const QString image64 = element.childText(QStringLiteral("image_base64")).trimmed();
+    if (!image64.isEmpty()) {
+        auto decoded = QByteArray::fromBase64Encoding(image64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded)
+            shown.append({QFileInfo(image).fileName(), *decoded, QString()});
+        else
+            q.notes << QStringLiteral("the picture %1 is not base64 encoded and was dropped").arg(image);
+    } else if (!image.isEmpty()) {
+        q.notes << QStringLiteral("the picture %1 is named but not carried in the file and was dropped").arg(image);
+    }
+    for (auto it = embedded.cbegin(); it != embedded.cend(); ++it)
+        if (!used.contains(it.key()))
+            q.notes << QStringLiteral("the file %1, which the text does not show, was dropped").arg(it.key());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QString name = shown.at(i).name.isEmpty() ? QStringLiteral("embedded in the text") : shown.at(i).name;
+        if (i > 0) {
+            q.notes << QStringLiteral("the picture %1 was not taken; a question has one exhibit").arg(name);
+            continue;
+        }
+        q.pictureName = shown.at(i).name;
+        q.picture = shown.at(i).data;
+        q.exhibitText = shown.at(i).alt;
+    }
 }
 
 void MoodleReader::question(const Element& element, int line)
 {
     const QString type = element.attributes.value(QStringLiteral("type")).toString();
     if (type == QLatin1String("category")) {
-        const QString category = element.child(QStringLiteral("category"))
-                                     ? element.child(QStringLiteral("category"))->childText(QStringLiteral("text"))
-                                     : QString();
-        m_result.notes.append({m_file, QString::number(line), QStringLiteral("noted"),
-                               QStringLiteral("category \"%1\" is not kept; the questions go to the exam named by "
-                                              "--exam")
-                                   .arg(category.trimmed())});
+        const Element* path = element.child(QStringLiteral("category"));
+        const QString category = (path ? path->childText(QStringLiteral("text")) : QString()).trimmed();
+        // The questions that follow are filed under its domain.
+        bool dropped = false;
+        m_domain = domainFromCategory(category, &dropped);
+        if (dropped)
+            m_result.notes.append(
+                {m_file, QString::number(line), QStringLiteral("noted"),
+                 QStringLiteral("category \"%1\" is read as the domain \"%2\"").arg(category, m_domain)});
         return;
     }
     SourceQuestion q;
     q.file = m_file;
+    q.domain = m_domain;
     const Element* name = element.child(QStringLiteral("name"));
     q.name = name ? name->childText(QStringLiteral("text")).trimmed() : QString();
     if (q.name.isEmpty())
@@ -213,48 +310,34 @@ void MoodleReader::question(const Element& element, int line)
     else if (single == QLatin1String("false") || single == QLatin1String("0"))
         q.single = false;
 
-    const Element* questionText = element.child(QStringLiteral("questiontext"));
-    QStringList references;
-    q.text = text(questionText, &references);
+    q.text = text(element.child(QStringLiteral("questiontext")));
     q.explanation = text(element.child(QStringLiteral("generalfeedback")));
-    bool feedback = false;
-    bool answerPictures = false;
-    for (const Element* answer : element.all(QStringLiteral("answer"))) {
-        q.choices << text(answer);
-        q.correct << (answer->attributes.value(QStringLiteral("fraction")).toDouble() > 0);
-        const Element* answerFeedback = answer->child(QStringLiteral("feedback"));
-        feedback = feedback || (answerFeedback && !text(answerFeedback).isEmpty());
-        answerPictures = answerPictures || !answer->all(QStringLiteral("file")).isEmpty();
-    }
-    if (feedback)
-        q.notes << QStringLiteral("the feedback of single choices was dropped");
-    if (answerPictures)
-        q.notes << QStringLiteral("pictures in choices were dropped");
-
-    // The first picture the text shows becomes the exhibit; a picture nothing shows counts
-    // only when it is the only one.
-    QStringList problems;
-    QList<Picture> embedded = pictures(questionText, problems);
-    q.notes << problems;
-    qsizetype chosen = -1;
-    for (const QString& reference : std::as_const(references)) {
-        for (qsizetype i = 0; chosen < 0 && i < embedded.size(); ++i)
-            if (embedded.at(i).name == reference)
-                chosen = i;
-    }
-    if (chosen < 0 && !embedded.isEmpty())
-        chosen = 0;
-    for (qsizetype i = 0; i < embedded.size(); ++i) {
-        if (i == chosen) {
-            q.pictureName = embedded.at(i).name;
-            q.picture = embedded.at(i).data;
-            q.exhibitText = altTextOf(element.child(QStringLiteral("questiontext")), q.pictureName);
-        } else {
-            q.notes
-                << QStringLiteral("the picture %1 was not taken; a question has one exhibit").arg(embedded.at(i).name);
-        }
-    }
+    readAnswers(element, q);
+    readPictures(element, q);
     m_result.questions.append(q);
+}
+
+} // namespace
+
+namespace
+{
+
+// The XML reader's own words are terse and vary; these sentences say what is wrong with the file.
+QString xmlProblem(const QXmlStreamReader& xml)
+{
+    const QString raw = xml.errorString();
+    if (xml.error() == QXmlStreamReader::CustomError)
+        return raw;
+    if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+        return QStringLiteral("the file ends before its <quiz> is closed; it may have been cut short");
+    if (raw.contains(QLatin1String("incorrectly encoded"), Qt::CaseInsensitive))
+        return QStringLiteral("the text is not in the encoding the file declares (UTF-8 unless its first line says "
+                              "otherwise); save it as UTF-8");
+    if (raw.contains(QLatin1String("unsupported"), Qt::CaseInsensitive))
+        return QStringLiteral("the file declares an encoding this program does not read; save it as UTF-8");
+    if (raw.contains(QLatin1String("tag mismatch"), Qt::CaseInsensitive))
+        return QStringLiteral("an element is closed by the end tag of another; the XML is not well formed");
+    return QStringLiteral("the XML is not well formed here (the reader says: %1)").arg(raw);
 }
 
 } // namespace
@@ -289,7 +372,7 @@ SourceFile readMoodleXml(const QString& fileName, const QByteArray& bytes)
     if (!xml.hasError() && !quiz)
         xml.raiseError(QStringLiteral("the file holds no <quiz>"));
     if (xml.hasError()) {
-        result.error = QStringLiteral("%1:%2: %3").arg(fileName).arg(xml.lineNumber()).arg(xml.errorString());
+        result.error = QStringLiteral("%1:%2: %3").arg(fileName).arg(xml.lineNumber()).arg(xmlProblem(xml));
         result.questions.clear();
     }
     return result;
@@ -339,7 +422,19 @@ QByteArray writeMoodleXml(const QList<ContentQuestion>& questions, const QString
     xml.setAutoFormattingIndent(2);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("quiz"));
+    QString domain;
     for (const ContentQuestion& q : questions) {
+        // Each domain as a category of its own, written where it changes.
+        if (q.domain != domain) {
+            domain = q.domain;
+            xml.writeStartElement(QStringLiteral("question"));
+            xml.writeAttribute(QStringLiteral("type"), QStringLiteral("category"));
+            xml.writeStartElement(QStringLiteral("category"));
+            xml.writeTextElement(QStringLiteral("text"),
+                                 domain.isEmpty() ? QStringLiteral("$course$/top") : categoryOfDomain(domain));
+            xml.writeEndElement();
+            xml.writeEndElement();
+        }
         xml.writeStartElement(QStringLiteral("question"));
         xml.writeAttribute(QStringLiteral("type"), QStringLiteral("multichoice"));
         xml.writeStartElement(QStringLiteral("name"));
@@ -371,7 +466,9 @@ QByteArray writeMoodleXml(const QList<ContentQuestion>& questions, const QString
             xml.writeEndElement();
         }
         xml.writeEndElement();
-        writeText(xml, QStringLiteral("generalfeedback"), q.explanation);
+        // The placeholder an import puts in for a missing explanation is no feedback to pass on.
+        writeText(xml, QStringLiteral("generalfeedback"),
+                  q.explanation == missingExplanationText() ? QString() : q.explanation);
         xml.writeTextElement(QStringLiteral("defaultgrade"), QStringLiteral("1"));
         xml.writeTextElement(QStringLiteral("penalty"), QStringLiteral("0"));
         xml.writeTextElement(QStringLiteral("hidden"), QStringLiteral("0"));

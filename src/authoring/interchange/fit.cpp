@@ -1,0 +1,439 @@
+// The rules every format shares: which source questions fit our content, what is changed on
+// the way, and a report line for each of them.
+
+#include "authoring/interchange/interchange.h"
+
+#include "authoring/picturecheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace
+{
+
+constexpr qlonglong highestId = 2147483647;
+
+QString where(const SourceQuestion& q)
+{
+    if (q.line > 0)
+        return QString::number(q.line);
+    return q.name.isEmpty() ? QString() : QStringLiteral("\"%1\"").arg(q.name);
+}
+
+// Exhibit names come from outside: keep letters, digits, dot, dash and underscore, so a
+// name can neither leave the exhibits folder nor trouble a file system.
+QString safePictureName(const QString& name, qlonglong id, const QByteArray& picture)
+{
+    QString base = QFileInfo(name).fileName();
+    QString clean;
+    for (QChar c : base)
+        if ((c.unicode() < 128 && c.isLetterOrNumber()) || c == QLatin1Char('.') || c == QLatin1Char('-') ||
+            c == QLatin1Char('_'))
+            clean += c;
+    while (clean.startsWith(QLatin1Char('.')))
+        clean.remove(0, 1);
+    if (clean.isEmpty() || !clean.contains(QLatin1Char('.'))) {
+        const char* extension = picture.startsWith("\x89PNG")    ? ".png"
+                                : picture.startsWith("\xff\xd8") ? ".jpg"
+                                : picture.startsWith("GIF")      ? ".gif"
+                                                                 : ".bmp";
+        clean = QStringLiteral("q%1%2").arg(id).arg(QLatin1String(extension));
+    }
+    return clean.left(100);
+}
+
+// Line ends as "\n" and no other control characters: what the content format holds.
+QString cleanText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // U+FFFE and U+FFFF are no characters at all; XML refuses them.
+    text.removeIf([](QChar c) {
+        return (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t')) || c.unicode() >= 0xfffe;
+    });
+    return text;
+}
+
+// A relative path that stays inside its folder.
+bool staysInside(const QString& path)
+{
+    if (path.isEmpty() || QDir::isAbsolutePath(path) || path.startsWith(QLatin1Char('/')) ||
+        path.startsWith(QLatin1Char('\\')))
+        return false;
+    for (const QString& part : path.split(QLatin1Char('/')))
+        if (part == QLatin1String(".."))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString sourceLocation(const SourceQuestion& q)
+{
+    const QString place = where(q);
+    return place.isEmpty() ? q.file : q.file + QLatin1Char(':') + place;
+}
+
+QString keepSourceLines(const QString& text)
+{
+    const QStringList lines = cleanText(text).split(QLatin1Char('\n'));
+    QString out;
+    out.reserve(text.size() + 16);
+    bool previousText = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        const bool blank = line.trimmed().isEmpty();
+        if (i > 0)
+            out += QLatin1Char('\n');
+        // A line after a line of text would be joined to it: indenting it keeps it apart.
+        if (!blank && previousText && !line.startsWith(QLatin1Char(' ')))
+            out += QStringLiteral("  ");
+        out += line;
+        previousText = !blank;
+    }
+    return out;
+}
+
+QString domainFromCategory(const QString& path, bool* dropped)
+{
+    // "$course$" and the like stand for where the category lives, "top" for its root.
+    QStringList names;
+    for (QString part : QString(path).replace(QLatin1String("//"), QChar(0x1f)).split(QLatin1Char('/'))) {
+        part = part.replace(QChar(0x1f), QLatin1Char('/')).simplified();
+        const bool placeholder = part.startsWith(QLatin1Char('$')) && part.endsWith(QLatin1Char('$'));
+        if (!part.isEmpty() && !placeholder && part != QLatin1String("top"))
+            names << part;
+    }
+    if (dropped)
+        *dropped = names.size() > 1;
+    return names.isEmpty() ? QString() : names.last();
+}
+
+QString categoryOfDomain(const QString& domain)
+{
+    return QStringLiteral("$course$/top/") + QString(domain).replace(QLatin1Char('/'), QLatin1String("//"));
+}
+
+QString withArticle(const QString& word)
+{
+    qsizetype i = 0;
+    while (i < word.size() && !word.at(i).isLetterOrNumber())
+        ++i;
+    const QChar first = i < word.size() ? word.at(i).toLower() : QChar();
+    const bool vowel = first == QLatin1Char('a') || first == QLatin1Char('e') || first == QLatin1Char('i') ||
+                       first == QLatin1Char('o') || first == QLatin1Char('u');
+    return (vowel ? QStringLiteral("an ") : QStringLiteral("a ")) + word;
+}
+
+namespace
+{
+
+// Shares of the marks are written with few decimals (33.33333): a sum this close to 100 is 100.
+constexpr double creditTolerance = 0.1;
+
+bool fullCredit(double credit)
+{
+    return credit >= 100.0 - creditTolerance;
+}
+
+QString percent(double value)
+{
+    return QString::number(value, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))) + QLatin1Char('%');
+}
+
+// The keys of a question whose format gives each choice a share of the marks: one choice with
+// full credit makes a single answer question (any partial credit is lost, and reported);
+// positive shares adding up to 100 over several choices make a multiple answer question. The
+// format's own word on one key or several, where it has one, settles which of the two it is.
+// Returns the reason the question cannot be held, or nothing.
+QString keysFromCredit(const SourceQuestion& q, QList<bool>& correct, bool& single, QStringList& notes)
+{
+    QList<qsizetype> full;
+    QList<qsizetype> positive;
+    double sum = 0;
+    for (qsizetype k = 0; k < q.credit.size(); ++k) {
+        if (fullCredit(q.credit.at(k)))
+            full << k;
+        if (q.credit.at(k) > 0) {
+            positive << k;
+            sum += q.credit.at(k);
+        }
+    }
+    correct = QList<bool>(q.credit.size(), false);
+    if (positive.isEmpty())
+        return QStringLiteral("no correct choice");
+    const bool sumsToFull = qAbs(sum - 100.0) <= creditTolerance * double(positive.size());
+    single = q.single.value_or(full.size() == 1 || !sumsToFull);
+    if (!single) {
+        if (!sumsToFull)
+            return QStringLiteral("the right choices earn %1 of the marks together, not 100%; a multiple answer "
+                                  "question gives each key an equal share")
+                .arg(percent(sum));
+        for (qsizetype k : std::as_const(positive))
+            correct[k] = true;
+        return {};
+    }
+    if (full.size() > 1)
+        return QStringLiteral("a single answer question with %1 correct choices").arg(full.size());
+    if (full.isEmpty())
+        return QStringLiteral("no choice earns full credit (the right choices earn %1 together); a single answer "
+                              "question has one key")
+            .arg(percent(sum));
+    correct[full.first()] = true;
+    for (qsizetype k : std::as_const(positive))
+        if (k != full.first())
+            notes << QStringLiteral("choice %1 earned %2 of the marks; it counts as wrong, as a single answer "
+                                    "question has one key")
+                         .arg(k + 1)
+                         .arg(percent(q.credit.at(k)));
+    return {};
+}
+
+class Fitter
+{
+public:
+    Fitter(const FitOptions& options, ImportReport& report)
+        : m_options(options), m_report(report), m_next(qMax(options.firstId, options.lowestId))
+    {
+    }
+
+    void fit(const SourceQuestion& q);
+    FittedContent result;
+
+private:
+    void skip(const SourceQuestion& q, const QString& reason)
+    {
+        m_report.add(q.file, where(q), QStringLiteral("skipped"), reason);
+    }
+    QString keys(const SourceQuestion& q, QStringList& choices, QList<bool>& correct, bool& single,
+                 QStringList& notes) const;
+    QString trim(QStringList& choices, QList<bool>& correct, QStringList& notes) const;
+    bool takeId(const SourceQuestion& q, qlonglong& id);
+    QString takePicture(const SourceQuestion& q, ContentQuestion& c);
+    QString takeExhibitPath(const SourceQuestion& q, ContentQuestion& c, QStringList& notes);
+
+    const FitOptions& m_options;
+    ImportReport& m_report;
+    qlonglong m_next;
+    QMap<qlonglong, QString> m_used; // ID -> where it came from
+};
+bool Fitter::takeId(const SourceQuestion& q, qlonglong& id)
+{
+    if (q.id) {
+        id = *q.id;
+        if (id < 0 || id > highestId) {
+            skip(q, QStringLiteral("ID %1 is not a whole number from 0 to %2").arg(id).arg(highestId));
+            return false;
+        }
+        if (m_options.takenIds.contains(id)) {
+            skip(q, QStringLiteral("duplicate ID %1: the target already holds a question with it").arg(id));
+            return false;
+        }
+        if (m_used.contains(id)) {
+            skip(q, QStringLiteral("duplicate ID %1: first given at %2").arg(id).arg(m_used.value(id)));
+            return false;
+        }
+        if (id < m_options.lowestId) {
+            skip(q, QStringLiteral("ID %1 is below the store's next free ID %2; a store keeps its questions in "
+                                   "ascending ID order")
+                        .arg(id)
+                        .arg(m_options.lowestId));
+            return false;
+        }
+        return true;
+    }
+    while (m_options.takenIds.contains(m_next) || m_used.contains(m_next))
+        ++m_next;
+    if (m_next > highestId) {
+        skip(q, QStringLiteral("no free ID is left below %1").arg(highestId));
+        return false;
+    }
+    id = m_next++;
+    return true;
+}
+
+// The embedded picture as the exhibit, or the reason it cannot be one.
+QString Fitter::takePicture(const SourceQuestion& q, ContentQuestion& c)
+{
+    const QString shown = q.pictureName.isEmpty() ? QStringLiteral("the embedded picture")
+                                                  : QStringLiteral("the picture %1").arg(q.pictureName);
+    if (q.picture.size() > maxPictureSize)
+        return QStringLiteral("%1 is larger than %2 MB").arg(shown).arg(maxPictureSize / (1024 * 1024));
+    const QString problem = pictureDataProblem(q.picture.left(64), q.picture.size());
+    if (!problem.isEmpty())
+        return QStringLiteral("%1 %2").arg(shown, problem);
+    const QString name = safePictureName(q.pictureName, c.id, q.picture);
+    QString path = QStringLiteral("exhibits/") + name;
+    // Two questions may each bring a picture of the same name with other bytes.
+    if (result.pictures.contains(path) && result.pictures.value(path) != q.picture)
+        path = QStringLiteral("exhibits/q%1-%2").arg(c.id).arg(name);
+    result.pictures.insert(path, q.picture);
+    c.exhibit = path;
+    return {};
+}
+
+// The picture a source names by its path, looked up beside the source, or the reason it
+// cannot be the exhibit. A path not found is kept (the author copies the picture later).
+QString Fitter::takeExhibitPath(const SourceQuestion& q, ContentQuestion& c, QStringList& notes)
+{
+    const QString path = QDir::fromNativeSeparators(q.exhibit.trimmed());
+    if (!staysInside(path)) {
+        notes << QStringLiteral("the exhibit path \"%1\" must be relative and stay inside the folder; imported "
+                                "without an exhibit")
+                     .arg(q.exhibit);
+        return {};
+    }
+    const QString file = QDir(QFileInfo(q.file).absolutePath()).filePath(path);
+    if (!QFileInfo::exists(file)) {
+        notes << QStringLiteral("the exhibit %1 was not found beside %2; the path is kept, copy the picture "
+                                "there")
+                     .arg(path, QFileInfo(q.file).fileName());
+        c.exhibit = path;
+        return {};
+    }
+    if (QFileInfo(file).size() > maxPictureSize)
+        return QStringLiteral("the exhibit %1 is larger than %2 MB").arg(path).arg(maxPictureSize / (1024 * 1024));
+    const QString problem = pictureProblem(file);
+    QFile picture(file);
+    if (!problem.isEmpty() || !picture.open(QIODevice::ReadOnly))
+        return QStringLiteral("the exhibit %1 %2")
+            .arg(path, problem.isEmpty() ? QStringLiteral("cannot be read") : problem);
+    result.pictures.insert(path, picture.readAll());
+    c.exhibit = path;
+    return {};
+}
+
+// More than four choices: the keys and the first wrong choices, four in all, in their order.
+QString Fitter::trim(QStringList& choices, QList<bool>& correct, QStringList& notes) const
+{
+    const qsizetype given = choices.size();
+    if (!m_options.trimChoices)
+        return QStringLiteral("%1 choices; a question has exactly four (--trim-choices keeps the keys and the "
+                              "first wrong choices)")
+            .arg(given);
+    const qsizetype keyCount = correct.count(true);
+    if (keyCount > 4)
+        return QStringLiteral("%1 correct choices; a question has four choices").arg(keyCount);
+    qsizetype wrongLeft = 4 - keyCount;
+    QStringList keptChoices;
+    QList<bool> keptCorrect;
+    QStringList dropped;
+    for (qsizetype k = 0; k < given; ++k) {
+        if (correct.at(k) || wrongLeft-- > 0) {
+            keptChoices << choices.at(k);
+            keptCorrect << correct.at(k);
+        } else {
+            dropped << QString::number(k + 1);
+        }
+    }
+    choices = keptChoices;
+    correct = keptCorrect;
+    notes << QStringLiteral("%1 choices given; kept the keys and the first wrong ones, dropped choice %2")
+                 .arg(given)
+                 .arg(dropped.join(QStringLiteral(", ")));
+    return {};
+}
+
+// The choices (four, or fewer when padding is allowed), which are correct, and whether the
+// question has one key; or the reason it does not fit.
+QString Fitter::keys(const SourceQuestion& q, QStringList& choices, QList<bool>& correct, bool& single,
+                     QStringList& notes) const
+{
+    if (!q.credit.isEmpty()) {
+        const QString problem = keysFromCredit(q, correct, single, notes);
+        if (!problem.isEmpty())
+            return problem;
+    } else {
+        correct = q.correct;
+        correct.resize(choices.size());
+    }
+    const qsizetype keyCount = correct.count(true);
+    if (keyCount == 0)
+        return QStringLiteral("no correct choice");
+    if (q.credit.isEmpty()) {
+        single = q.single.value_or(keyCount == 1);
+        if (single && keyCount > 1)
+            return QStringLiteral("a single answer question with %1 correct choices").arg(keyCount);
+    }
+    if (choices.size() > 4) {
+        if (const QString problem = trim(choices, correct, notes); !problem.isEmpty())
+            return problem;
+    }
+    if (choices.size() < 4 && !m_options.pad)
+        return QStringLiteral("%1 %2; a question has exactly four (--pad fills the rest with \"%3\")")
+            .arg(choices.size())
+            .arg(choices.size() == 1 ? QStringLiteral("choice") : QStringLiteral("choices"))
+            .arg(paddedChoiceText());
+    return {};
+}
+
+void Fitter::fit(const SourceQuestion& q)
+{
+    if (!q.problem.isEmpty())
+        return skip(q, q.problem);
+    if (!q.otherType.isEmpty())
+        return skip(q, QStringLiteral("%1 question; only multiple choice questions fit").arg(withArticle(q.otherType)));
+    if (cleanText(q.text).trimmed().isEmpty())
+        return skip(q, QStringLiteral("the question text is empty"));
+    for (qsizetype k = 0; k < q.choices.size(); ++k)
+        if (cleanText(q.choices.at(k)).trimmed().isEmpty())
+            return skip(q, QStringLiteral("choice %1 is empty").arg(k + 1));
+    QStringList notes;
+    QStringList choices = q.choices;
+    QList<bool> correct;
+    bool single = true;
+    if (const QString problem = keys(q, choices, correct, single, notes); !problem.isEmpty())
+        return skip(q, problem);
+
+    ContentQuestion c;
+    if (!takeId(q, c.id))
+        return;
+    if (!q.picture.isEmpty()) {
+        if (const QString problem = takePicture(q, c); !problem.isEmpty())
+            return skip(q, problem);
+    } else if (!q.exhibit.trimmed().isEmpty()) {
+        if (const QString problem = takeExhibitPath(q, c, notes); !problem.isEmpty())
+            return skip(q, problem);
+    }
+    m_used.insert(c.id, sourceLocation(q));
+    const int given = int(choices.size());
+    while (choices.size() < 4) {
+        choices << paddedChoiceText();
+        correct << false;
+    }
+    if (given < 4)
+        notes
+            << QStringLiteral("%1 of 4 choices given; the rest filled with \"%2\"").arg(given).arg(paddedChoiceText());
+    c.type = single ? QStringLiteral("single_answer") : QStringLiteral("multiple_answer");
+    c.question = keepSourceLines(q.text);
+    for (int k = 0; k < 4; ++k) {
+        c.answers[k] = keepSourceLines(choices.at(k));
+        c.correct[k] = correct.at(k);
+    }
+    c.explanation = keepSourceLines(q.explanation);
+    if (c.explanation.trimmed().isEmpty()) {
+        c.explanation = missingExplanationText();
+        notes << QStringLiteral("no explanation; \"%1\" put in its place").arg(missingExplanationText());
+    }
+    if (!c.exhibit.isEmpty())
+        c.exhibitText = keepSourceLines(q.exhibitText).trimmed();
+    // A domain is a name on one line.
+    c.domain = cleanText(q.domain).simplified();
+    c.origin = sourceLocation(q);
+    result.questions.append(c);
+    const QString action = given < 4 ? QStringLiteral("padded") : QStringLiteral("imported");
+    for (const QString& note : std::as_const(q.notes) + notes)
+        m_report.add(q.file, where(q), action, QStringLiteral("question %1: %2").arg(c.id).arg(note));
+}
+
+} // namespace
+
+FittedContent fitQuestions(const QList<SourceQuestion>& source, const FitOptions& options, ImportReport& report)
+{
+    Fitter fitter(options, report);
+    for (const SourceQuestion& q : source)
+        fitter.fit(q);
+    return fitter.result;
+}
