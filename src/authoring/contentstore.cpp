@@ -265,3 +265,16 @@ Result<QMap<QString, QString>> dumpStore(Store& store)
         files.insert(QStringLiteral("exam%1.zq").arg(it.key()), formatExam(it.key(), it.value()));
     return files;
 }
+
+Result<> writeContentVersion(const QString& fileName, int version)
+{
+    Store store;
+    if (auto opened = store.open(fileName); !opened)
+        return opened;
+    // A pragma takes no bound value; the number is written into its text.
+    Statement pragma(store);
+    if (!pragma.run(QStringLiteral("PRAGMA user_version = %1").arg(version), {}, true))
+        return Failure{QStringLiteral("%1: the content version cannot be written: %2").arg(fileName, store.error()),
+                       store.errorCode()};
+    return {};
+}

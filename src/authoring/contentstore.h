@@ -24,6 +24,10 @@ struct ContentFile {
 Result<QString> buildStore(const QString& outFile, const QList<ContentFile>& files, int exams, bool overwrite);
 Result<QString> buildStoreFromFiles(const QString& outFile, const QStringList& paths, int exams, bool overwrite);
 
+// Writes the content version (PRAGMA user_version) into an existing store. The programs
+// replace a user's copy that holds no marks when the installed store's version is higher.
+Result<> writeContentVersion(const QString& fileName, int version);
+
 // Checks that the content makes a whole store of `exams` exams (test information present,
 // every exam 1..exams has questions, none beyond).
 Result<> validateContent(const ContentSet& content, int exams);

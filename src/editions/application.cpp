@@ -1,6 +1,7 @@
 #include "editions/application.h"
 
 #include "editions/registerscreens.h"
+#include "editions/singleinstance.h"
 #include "shell/appcontext.h"
 #include "shell/editionprofile.h"
 #include "shell/handles.h"
@@ -14,7 +15,7 @@
 #include <QIcon>
 
 #include <cstdio>
-#include <cstring>
+#include <memory>
 
 namespace
 {
@@ -23,25 +24,63 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     QString installedFolder;
+    QString refused; // the first argument that is no option of ours or of Qt's
 };
+
+// Qt's own options, which QApplication takes out of the command line, with those that take
+// a value apart from the flags.
+bool isQtOption(const QString& name, bool& takesValue)
+{
+    static const QStringList withValue = {QStringLiteral("platform"),
+                                          QStringLiteral("platformpluginpath"),
+                                          QStringLiteral("platformtheme"),
+                                          QStringLiteral("plugin"),
+                                          QStringLiteral("qwindowgeometry"),
+                                          QStringLiteral("qwindowicon"),
+                                          QStringLiteral("qwindowtitle"),
+                                          QStringLiteral("session"),
+                                          QStringLiteral("style"),
+                                          QStringLiteral("stylesheet"),
+                                          QStringLiteral("display"),
+                                          QStringLiteral("geometry"),
+                                          QStringLiteral("qmljsdebugger"),
+                                          QStringLiteral("title"),
+                                          QStringLiteral("name")};
+    static const QStringList flags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                      QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("sync")};
+    takesValue = withValue.contains(name);
+    return takesValue || flags.contains(name);
+}
 
 // Read by hand before QApplication exists: --help must work without a display, and Qt's
 // own options (-platform, -style ...) must still reach QApplication untouched.
 CommandLine readCommandLine(int argc, char** argv)
 {
     CommandLine line;
-    const char* const installed = "--installed";
-    const size_t installedLength = std::strlen(installed);
+    const QString installed = QStringLiteral("--installed");
     for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
+        const QString arg = QFile::decodeName(argv[i]);
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             line.help = true;
-        else if (std::strcmp(arg, "--version") == 0)
+        } else if (arg == QLatin1String("--version")) {
             line.version = true;
-        else if (std::strcmp(arg, installed) == 0 && i + 1 < argc)
+        } else if (arg == installed && i + 1 < argc) {
             line.installedFolder = QFile::decodeName(argv[++i]);
-        else if (std::strncmp(arg, installed, installedLength) == 0 && arg[installedLength] == '=')
-            line.installedFolder = QFile::decodeName(arg + installedLength + 1);
+        } else if (arg.startsWith(installed + QLatin1Char('='))) {
+            line.installedFolder = arg.mid(installed.size() + 1);
+        } else {
+            // Qt reads its options with one dash or two, and a value after "=" or apart.
+            QString name = arg.startsWith(QLatin1String("--")) ? arg.mid(2) : arg.mid(1);
+            const bool valueJoined = name.contains(QLatin1Char('='));
+            name = name.section(QLatin1Char('='), 0, 0);
+            bool takesValue = false;
+            if (arg.startsWith(QLatin1Char('-')) && isQtOption(name, takesValue)) {
+                if (takesValue && !valueJoined)
+                    ++i;
+            } else if (line.refused.isEmpty()) {
+                line.refused = arg;
+            }
+        }
     }
     return line;
 }
@@ -54,33 +93,46 @@ QString versionNumber(const EditionProfile& profile)
         .arg(profile.Version.revision);
 }
 
+QString usageLine(const EditionProfile& profile)
+{
+    return QStringLiteral("Usage: %1 [--installed DIR] [QT-OPTION]...\n").arg(packageName(profile));
+}
+
 QString helpText(const EditionProfile& profile)
 {
-    const QString exams = profile.ExamsOffered == 1 ? QStringLiteral("one practice exam")
-                                                    : QStringLiteral("%1 practice exams").arg(profile.ExamsOffered);
-    return QStringLiteral("Usage: %1 [OPTION]\n"
-                          "Practice exams for the ZENQ 2000 (408-317) certification: %2 of\n"
-                          "%3 questions drawn at random, %4 minutes each, scored out of 1000 against a\n"
-                          "pass mark of %5, with a review of the wrong answers and of every question\n"
-                          "with its explanation.\n"
+    const QString exams = profile.ExamsOffered == 1
+                              ? QStringLiteral("one practice exam of %1 questions drawn at random, in %2 minutes")
+                                    .arg(profile.QuestionsPerExam)
+                                    .arg(profile.ExamLengthMinutes)
+                              : QStringLiteral("%1 practice exams of %2 questions drawn at random, %3 minutes each")
+                                    .arg(profile.ExamsOffered)
+                                    .arg(profile.QuestionsPerExam)
+                                    .arg(profile.ExamLengthMinutes);
+    return usageLine(profile) +
+           QStringLiteral("Practice exams for the ZENQ 2000 (408-317) certification: %1,\n"
+                          "scored out of 1000 against a pass mark of %2, with a review of the wrong\n"
+                          "answers and of every question with its explanation.\n"
                           "\n"
                           "Each user works on an own copy of the installed questions, kept in\n"
-                          "$XDG_DATA_HOME/brevantis/%6/ (~/.local/share/brevantis/%6/ when\n"
+                          "$XDG_DATA_HOME/brevantis/%3/ (~/.local/share/brevantis/%3/ when\n"
                           "XDG_DATA_HOME is not an absolute path) and made on the first start. A damaged\n"
                           "copy is set aside under a dated name and made afresh; newer installed\n"
                           "questions replace it when it holds no unfinished exam, and the previous copy\n"
-                          "is kept beside it.\n"
+                          "is kept beside it. One program runs on a copy at a time: a second start\n"
+                          "brings the first one's window to the front.\n"
                           "\n"
                           "Options:\n"
                           "  --installed DIR  run on the user's copy of the questions installed in DIR\n"
                           "                   (the menu entry's launcher gives it)\n"
                           "  -h, --help       display this help and exit\n"
-                          "  --version        output version information and exit\n")
-        .arg(packageName(profile), exams)
-        .arg(profile.QuestionsPerExam)
-        .arg(profile.ExamLengthMinutes)
-        .arg(profile.PassMark)
-        .arg(profile.InstallName);
+                          "  --version        output version information and exit\n"
+                          "Qt's own options (-style, -platform ...) are passed on to Qt.\n"
+                          "\n"
+                          "Exit status: 0 when the program ended normally, 1 when it could not start,\n"
+                          "2 when the command line was wrong.\n")
+               .arg(exams)
+               .arg(profile.PassMark)
+               .arg(profile.InstallName);
 }
 
 void print(const QString& text)
@@ -112,24 +164,97 @@ void setDesktopIdentity(const EditionProfile& profile)
     QApplication::setWindowIcon(icon);
 }
 
-bool enterUserFolder(WindowServices& services, const UserStoreRequest& request)
+namespace
 {
-    const UserStoreOutcome outcome = prepareUserStore(request);
+
+void showNotices(WindowServices& services, const UserStoreOutcome& outcome)
+{
     for (qsizetype i = 0; i < outcome.notices.size(); ++i) {
         const bool failure = !outcome.ready && i == outcome.notices.size() - 1;
         services.messageBox(outcome.notices.at(i), WindowServices::Buttons::Ok, failure);
     }
+}
+
+// What an exam says on a copy that may only be read.
+QString examsCannotStart(const UserStoreOutcome& outcome, const QString& storeFile)
+{
+    const QString folder = QDir::toNativeSeparators(outcome.folder);
+    return QStringLiteral("This practice test runs on a write-protected copy of the questions, %1 in %2, so an "
+                          "exam cannot start: its answers could not be kept. The reviews and the test "
+                          "information work.\n\n"
+                          "To take an exam, allow writing to the copy and its folder (for example: chmod u+w "
+                          "%2 %2/%1) and start the program again.")
+        .arg(storeFile, folder);
+}
+
+} // namespace
+
+UserFolderEntry enterUserFolder(WindowServices& services, const UserStoreRequest& request)
+{
+    UserFolderEntry entry;
+    UserStoreOutcome outcome = prepareUserStore(request);
+    showNotices(services, outcome);
     if (!outcome.ready)
-        return false;
+        return entry;
+    if (!outcome.readOnly.isEmpty()) {
+        const int answer = services.messageBox(
+            outcome.readOnly + QStringLiteral("\n\nShall the program allow writing to it?\n"
+                                              "Yes: make it writable; the exams work as usual.\n"
+                                              "No: use it for reading only; the reviews and the test information "
+                                              "work, the exams cannot start."),
+            WindowServices::Buttons::YesNo, true);
+        if (answer == WindowServices::Yes) {
+            const QString why = makeUserStoreWritable(outcome.folder, request.storeFile);
+            if (why.isEmpty()) {
+                // Now writable: the checks again, with the updates a protected copy skipped.
+                outcome = prepareUserStore(request);
+                showNotices(services, outcome);
+                if (!outcome.ready)
+                    return entry;
+            } else {
+                services.messageBox(QStringLiteral("Your copy of the questions cannot be made writable: %1.\n\n"
+                                                   "It is used for reading only.")
+                                        .arg(why),
+                                    WindowServices::Buttons::Ok, true);
+            }
+        }
+        if (!outcome.readOnly.isEmpty())
+            entry.readOnlyReason = examsCannotStart(outcome, request.storeFile);
+    }
     if (!QDir::setCurrent(outcome.folder)) {
         services.messageBox(QStringLiteral("The folder %1 cannot be entered.\n\nCheck that it belongs to you and that "
                                            "you may open it; then start the program again.")
                                 .arg(QDir::toNativeSeparators(outcome.folder)),
                             WindowServices::Buttons::Ok, true);
-        return false;
+        return entry;
     }
-    return true;
+    entry.ready = true;
+    return entry;
 }
+
+namespace
+{
+
+void printError(const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+UserStoreRequest userStoreRequest(const EditionProfile& profile, const QString& installedFolder)
+{
+    UserStoreRequest request;
+    request.installedFolder = installedFolder;
+    request.storeFile = profile.StoreFile;
+    request.folderName = profile.InstallName;
+    request.packageName = packageName(profile);
+    request.environment = QProcessEnvironment::systemEnvironment();
+    request.today = QDate::currentDate();
+    return request;
+}
+
+} // namespace
 
 int runApplication(int argc, char** argv, const EditionProfile& profile)
 {
@@ -143,6 +268,12 @@ int runApplication(int argc, char** argv, const EditionProfile& profile)
             QStringLiteral("%1 (%2) %3\n").arg(packageName(profile), profile.ApplicationTitle, versionNumber(profile)));
         return 0;
     }
+    if (!line.refused.isEmpty()) {
+        printError(QStringLiteral("%1: unrecognized argument '%2'\n").arg(packageName(profile), line.refused) +
+                   usageLine(profile) +
+                   QStringLiteral("Try '%1 --help' for more information.\n").arg(packageName(profile)));
+        return 2;
+    }
 
     QApplication app(argc, argv);
     setDesktopIdentity(profile);
@@ -150,20 +281,47 @@ int runApplication(int argc, char** argv, const EditionProfile& profile)
     QApplication::setQuitOnLastWindowClosed(false);
 
     QtWindowServices services(profile);
+    const UserStoreRequest request = userStoreRequest(profile, line.installedFolder);
+    // One program per store, settled before anything is written: the user's copy, or the
+    // store in the working folder when no installed one is named.
+    QString storeFolder = QDir::currentPath();
     if (!line.installedFolder.isEmpty()) {
-        UserStoreRequest request;
-        request.installedFolder = line.installedFolder;
-        request.storeFile = profile.StoreFile;
-        request.folderName = profile.InstallName;
-        request.packageName = packageName(profile);
-        request.environment = QProcessEnvironment::systemEnvironment();
-        request.today = QDate::currentDate();
-        if (!enterUserFolder(services, request))
+        storeFolder = userStoreFolder(request);
+        if (!storeFolder.isEmpty())
+            QDir().mkpath(storeFolder);
+    }
+    // Without a data home there is no copy to guard; the start then says so and ends.
+    std::unique_ptr<SingleInstance> guard;
+    if (!storeFolder.isEmpty()) {
+        guard = std::make_unique<SingleInstance>(QDir(storeFolder).filePath(profile.StoreFile),
+                                                 SingleInstance::defaultRuntimeFolder());
+        switch (guard->claim()) {
+        case SingleInstance::Claim::First:
+            break;
+        case SingleInstance::Claim::Raised:
+            return 0;
+        case SingleInstance::Claim::Elsewhere:
+            services.messageBox(QStringLiteral("The practice test is already open on the questions in %1.\n\n"
+                                               "Switch to its window (or wait until it has started), or end it "
+                                               "before you start the program again.")
+                                    .arg(QDir::toNativeSeparators(storeFolder)),
+                                WindowServices::Buttons::Ok, true);
             return 1;
+        }
+        QObject::connect(guard.get(), &SingleInstance::raiseRequested, &app, &raiseVisibleWindows);
+    }
+
+    QString readOnlyReason;
+    if (!line.installedFolder.isEmpty()) {
+        const UserFolderEntry entry = enterUserFolder(services, request);
+        if (!entry.ready)
+            return 1;
+        readOnlyReason = entry.readOnlyReason;
     }
     int code = 0;
     {
         AppContext context(profile, services);
+        context.readOnlyReason = readOnlyReason;
         registerScreens(context);
         context.screens.show(Handles::mainWindow);
         code = QApplication::exec();

@@ -20,4 +20,7 @@ struct AppContext {
     const EditionProfile& profile;
     WindowServices& services;
     ScreenRegistry screens;
+    // Set when the store may only be read (the user chose so at the start): why an exam
+    // cannot start. Reviews and the test information need no writing and work as usual.
+    QString readOnlyReason;
 };

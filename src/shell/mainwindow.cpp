@@ -79,6 +79,11 @@ void MainWindow::examEntry(int exam)
 {
     if (!m_context.profile.offersExam(exam))
         return;
+    // Said before the name is asked for: an exam on a read-only store could keep nothing.
+    if (!m_context.readOnlyReason.isEmpty()) {
+        m_context.services.messageBox(m_context.readOnlyReason, WindowServices::Buttons::Ok, true);
+        return;
+    }
     m_context.state.CurrentExam = exam;
     m_context.state.CandidateName = m_context.services.inputBox(QStringLiteral("Please Type your Name"),
                                                                 QStringLiteral("Type_Name"), QStringLiteral("Name1"));

@@ -24,8 +24,17 @@ QtWindowServices::~QtWindowServices() = default;
 
 int QtWindowServices::messageBox(const QString& text, Buttons buttons, bool warningIcon)
 {
-    QMessageBox box(warningIcon ? QMessageBox::Warning : QMessageBox::NoIcon, m_profile.ApplicationTitle, text,
-                    QMessageBox::NoButton, QApplication::activeWindow());
+    // Before any screen is up (the start's reports on the user's copy of the questions) a
+    // box has no window to show what it is about, so a report carries the information icon.
+    QWidget* parent = QApplication::activeWindow();
+    const QMessageBox::Icon icon = warningIcon ? QMessageBox::Warning
+                                   : parent    ? QMessageBox::NoIcon
+                                               : QMessageBox::Information;
+    QMessageBox box(icon, m_profile.ApplicationTitle, text, QMessageBox::NoButton, parent);
+    // Where the style has no picture for the icon, the program's own stands in, rather than
+    // an empty space beside the text.
+    if (icon != QMessageBox::NoIcon && box.iconPixmap().isNull())
+        box.setIconPixmap(QApplication::windowIcon().pixmap(QSize(48, 48)));
     box.setTextFormat(Qt::PlainText);
     if (buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);

@@ -1,44 +1,63 @@
 #include "shell/userstore.h"
 
+#include "store/queries.h"
+#include "store/schema.h"
+#include "store/statement.h"
+#include "store/store.h"
+#include "store/storeerror.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
-#include <QTemporaryFile>
 
-#include <sqlite3.h>
-
-#include <memory>
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
-using Query = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-Query prepare(sqlite3* db, const QString& sql)
+// Whether the owner may read (or write) the path. The owner's permission bits count even
+// for an administrator, to whom the system grants every access: a copy marked read-only is
+// read-only whoever runs the program, as the store itself treats it.
+bool ownerMay(const QString& path, mode_t ownerBit, int accessMode)
 {
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr);
-    return Query(statement);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {
+    };
+    return ::stat(name.constData(), &status) == 0 && (status.st_mode & ownerBit) != 0 &&
+           ::access(name.constData(), accessMode) == 0;
 }
 
-bool damagedFile(int code)
+// The tables and fields the program reads and writes, for a store of `exams` exams; what
+// is missing, in a few words, or nothing. Any other program's database fails here.
+QString missingPart(const Store& store, int exams)
 {
-    const int primary = code & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-QString quoted(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    if (exams == 0)
+        return QStringLiteral("it holds no practice exam");
+    struct Table {
+        QString name;
+        QStringList fields;
+    };
+    QList<Table> tables;
+    for (int exam = 1; exam <= exams; ++exam) {
+        tables.append({answerSheetTable(exam), questionFieldNames()});
+        tables.append({bankTable(exam), questionFieldNames()});
+    }
+    tables.append({QString::fromLatin1(testInformationTable), testInformationFieldNames()});
+    tables.append({QStringLiteral("tblRandom"), {QStringLiteral("sl_no"), QStringLiteral("ID")}});
+    tables.append({QStringLiteral("showans"), {QStringLiteral("row_no"), QStringLiteral("id")}});
+    for (const Table& table : std::as_const(tables)) {
+        const QString stored = store.resolveTable(table.name);
+        if (stored.isEmpty())
+            return QStringLiteral("the table %1 is missing").arg(table.name);
+        for (const QString& field : table.fields) {
+            if (!store.hasColumn(stored, field))
+                return QStringLiteral("the table %1 has no field %2").arg(stored, field);
+        }
+    }
+    return {};
 }
 
 // A name beside `fileName` that is not taken yet: stem + tag + extension, with -2, -3 ...
@@ -59,11 +78,26 @@ QString nativePath(const QString& path)
     return QDir::toNativeSeparators(QDir::cleanPath(path));
 }
 
-bool folderTakesFiles(const QString& folder)
+// A path as it is typed into a shell: in single quotes unless every character is plain.
+QString shellQuoted(const QString& path)
 {
-    // access(2) says yes to root on any folder, so a real file tells the truth.
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-test-XXXXXX")));
-    return probe.open();
+    static const QString plain = QStringLiteral("/._-+~,:@%");
+    const bool quiet = std::all_of(path.cbegin(), path.cend(), [](QChar c) {
+        return (c.unicode() < 128 && c.isLetterOrNumber()) || plain.contains(c);
+    });
+    if (quiet && !path.isEmpty())
+        return path;
+    return QLatin1Char('\'') + QString(path).replace(QLatin1Char('\''), QLatin1String("'\\''")) + QLatin1Char('\'');
+}
+
+bool ownerMayRead(const QString& path)
+{
+    return ownerMay(path, S_IRUSR, R_OK);
+}
+
+bool ownerMayWrite(const QString& path)
+{
+    return ownerMay(path, S_IWUSR, W_OK);
 }
 
 // Copies the installed store to <name>.new beside the user's store and makes it writable;
@@ -172,15 +206,14 @@ struct UserCopy {
 // as it is known. Gives the message that stops the start, or nothing.
 QString makeUserFolder(const UserStoreRequest& request, QString& folder)
 {
-    const QString dataHome = xdgDataHome(request.environment);
-    if (dataHome.isEmpty()) {
+    folder = userStoreFolder(request);
+    if (folder.isEmpty()) {
         return QStringLiteral("There is no home folder to keep your copy of the questions in: HOME is not set "
                               "to an absolute path, and neither is XDG_DATA_HOME.\n\n"
                               "Start the program from your own desktop session, or set HOME to your home "
                               "folder.");
     }
-    folder = QDir::cleanPath(dataHome + QStringLiteral("/brevantis/") + request.folderName);
-    if (!QDir().mkpath(folder) || !folderTakesFiles(folder)) {
+    if (!QDir().mkpath(folder)) {
         return QStringLiteral("The folder %1 for your copy of the questions cannot be made or written.\n\n"
                               "Check that it (or the nearest folder above it that exists) is a folder that "
                               "belongs to you, that you may write into it and that the disk is not full; "
@@ -190,19 +223,52 @@ QString makeUserFolder(const UserStoreRequest& request, QString& folder)
     return {};
 }
 
+QString folderWriteProtected(const QString& folder)
+{
+    return QStringLiteral("The folder %1 for your copy of the questions cannot be made or written: it is "
+                          "write-protected.\n\n"
+                          "Allow yourself to write into it (for example: chmod u+w %2); then start the "
+                          "program again.")
+        .arg(nativePath(folder), shellQuoted(nativePath(folder)));
+}
+
 // A copy that is no database of ours is set aside under a dated name, never deleted.
 QString setAsideDamaged(const UserStoreRequest& request, const UserCopy& copy, const StoreFacts& mine,
                         QStringList& notices)
 {
+    if (!ownerMayWrite(copy.folder)) {
+        return QStringLiteral("Your copy of the questions %1 cannot be used (%2), and it cannot be set aside "
+                              "for a fresh copy: its folder %3 is write-protected.\n\n"
+                              "Allow yourself to write into the folder (for example: chmod u+w %4); then start "
+                              "the program again.")
+            .arg(nativePath(copy.userStore), mine.problem, nativePath(copy.folder),
+                 shellQuoted(nativePath(copy.folder)));
+    }
     const QString kept =
         freeName(copy.folder, request.storeFile, QStringLiteral("set-aside-") + request.today.toString(Qt::ISODate));
     const QString why = copy.replace(kept);
     if (!why.isEmpty())
         return copy.copyFailed(why);
-    notices << QStringLiteral("Your copy of the questions %1 could not be used (%2). It was kept as %3, "
+    notices << QStringLiteral("Your copy of the questions %1 could not be used (%2). It was kept as %3 in %4, "
                               "and a fresh copy was made from the installed questions.")
-                   .arg(nativePath(copy.userStore), mine.problem, kept);
+                   .arg(nativePath(copy.userStore), mine.problem, kept, nativePath(copy.folder));
     return {};
+}
+
+// What is write-protected of a copy that is a store, or nothing: the program reads such a
+// copy but cannot keep answers in it (the folder too, for the engine's journal).
+QString writeProtection(const UserCopy& copy, const StoreFacts& mine)
+{
+    const bool folderProtected = !ownerMayWrite(copy.folder);
+    if (!mine.readOnly && !folderProtected)
+        return {};
+    const QString what = mine.readOnly && folderProtected
+                             ? QStringLiteral("Your copy of the questions %1 and its folder %2 are write-protected")
+                         : mine.readOnly ? QStringLiteral("Your copy of the questions %1 in %2 is write-protected")
+                                         : QStringLiteral("The folder %2 of your copy of the questions %1 is "
+                                                          "write-protected");
+    return what.arg(nativePath(copy.userStore), nativePath(copy.folder)) +
+           QStringLiteral(", so the program can show the questions but cannot keep the answers of an exam.");
 }
 
 // Newer questions wait while the copy holds an unfinished exam's answers. Said once per
@@ -242,29 +308,42 @@ QString bringUpToDate(const UserStoreRequest& request, const UserCopy& copy, con
 }
 
 // Makes, repairs or updates the user's copy as its state asks. Sets `newContent` when the
-// copy now holds the installed questions. Gives the message that stops the start, or nothing.
+// copy now holds the installed questions, and `readOnly` (leaving the copy as it is) when
+// it may only be read. Gives the message that stops the start, or nothing.
 QString placeUserStore(const UserStoreRequest& request, const UserCopy& copy, const StoreFacts& installed,
-                       QStringList& notices, bool& newContent)
+                       QStringList& notices, bool& newContent, QString& readOnly)
 {
     if (!QFileInfo::exists(copy.userStore)) {
+        if (!ownerMayWrite(copy.folder))
+            return folderWriteProtected(copy.folder);
         const QString why = copy.replace(QString());
         if (!why.isEmpty())
             return copy.copyFailed(why);
         newContent = true;
         return {};
     }
-    const StoreFacts mine = readStoreFacts(copy.userStore);
+    StoreFacts mine = readStoreFacts(copy.userStore);
     if (mine.kind == StoreFacts::Unreadable) {
         return QStringLiteral("Your copy of the questions %1 cannot be read: %2.\n\n"
-                              "Check that the file belongs to you and that you may read and write it; then "
-                              "start the program again.")
-            .arg(nativePath(copy.userStore), mine.problem);
+                              "Check that the file in %3 belongs to you and that you may read and write it "
+                              "(for example: chmod u+rw %4); then start the program again.")
+            .arg(nativePath(copy.userStore), mine.problem, nativePath(copy.folder),
+                 shellQuoted(nativePath(copy.userStore)));
+    }
+    if (mine.kind == StoreFacts::Usable && mine.exams < installed.exams) {
+        mine.kind = StoreFacts::NotAStore;
+        mine.problem = QStringLiteral("it holds %1 practice exams, the installed questions %2")
+                           .arg(mine.exams)
+                           .arg(installed.exams);
     }
     if (mine.kind == StoreFacts::NotAStore) {
         const QString problem = setAsideDamaged(request, copy, mine, notices);
         newContent = problem.isEmpty();
         return problem;
     }
+    readOnly = writeProtection(copy, mine);
+    if (!readOnly.isEmpty())
+        return {};
     if (installed.contentVersion > mine.contentVersion) {
         const QString marker = waitingMarker(copy.folder, request.storeFile);
         if (mine.hasMarks) {
@@ -291,104 +370,84 @@ QString xdgDataHome(const QProcessEnvironment& environment)
     return {};
 }
 
+QString userStoreFolder(const UserStoreRequest& request)
+{
+    const QString dataHome = xdgDataHome(request.environment);
+    if (dataHome.isEmpty())
+        return {};
+    return QDir::cleanPath(dataHome + QStringLiteral("/brevantis/") + request.folderName);
+}
+
+QString makeUserStoreWritable(const QString& folder, const QString& storeFile)
+{
+    for (const QString& path : {folder, QDir(folder).filePath(storeFile)}) {
+        if (ownerMayWrite(path))
+            continue;
+        if (!QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner | QFile::WriteUser) ||
+            !ownerMayWrite(path)) {
+            return QStringLiteral("the write permission of %1 cannot be changed: only its owner may, and the "
+                                  "file system must not be mounted read-only")
+                .arg(nativePath(path));
+        }
+    }
+    return {};
+}
+
 StoreFacts readStoreFacts(const QString& fileName)
 {
     StoreFacts facts;
-    QFile file(fileName);
-    if (!file.exists()) {
+    const QFileInfo info(fileName);
+    if (!info.exists()) {
         facts.problem = QStringLiteral("the file does not exist");
         return facts;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        facts.problem = file.errorString();
+    if (info.isDir()) {
+        facts.problem = QStringLiteral("it is a folder, not a file");
         return facts;
     }
-    // SQLite takes an empty file for an empty database, so size and header are judged first.
-    const QByteArray header = file.read(16);
-    file.close();
-    if (header.isEmpty()) {
+    if (!ownerMayRead(fileName)) {
+        facts.problem = QStringLiteral("you may not read it");
+        return facts;
+    }
+    facts.readOnly = !ownerMayWrite(fileName);
+    // The engine takes an empty file for an empty database, so size and header are judged first.
+    if (const QString header = inspectStoreHeader(info.absoluteFilePath()); !header.isEmpty()) {
         facts.kind = StoreFacts::NotAStore;
-        facts.problem = QStringLiteral("the file is empty");
+        facts.problem = header;
         return facts;
     }
-    if (header != QByteArray("SQLite format 3", 16)) {
+    Store store;
+    if (auto opened = store.open(fileName); !opened) {
+        const int primary = opened.code() & 0xff;
+        // SQLITE_CORRUPT (11) and SQLITE_NOTADB (26): the bytes are no database of any use.
+        facts.kind = primary == 11 || primary == 26 ? StoreFacts::NotAStore : StoreFacts::Unreadable;
+        facts.problem = opened.message();
+        return facts;
+    }
+    facts.exams = examsInStore(store);
+    if (const QString missing = missingPart(store, facts.exams); !missing.isEmpty()) {
         facts.kind = StoreFacts::NotAStore;
-        facts.problem = QStringLiteral("the file is not an SQLite database");
+        facts.problem = missing;
         return facts;
     }
-
-    sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    Database db(raw);
-    if (opened != SQLITE_OK) {
-        facts.problem = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
-        return facts;
-    }
-    sqlite3_extended_result_codes(db.get(), 1);
-
-    QSet<QString> tables;
-    QString examTables[4];
-    {
-        Query query = prepare(db.get(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
-        int step = query ? sqlite3_step(query.get()) : sqlite3_errcode(db.get());
-        for (; step == SQLITE_ROW; step = sqlite3_step(query.get())) {
-            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 0)));
-            tables.insert(name.toLower());
-            for (int exam = 1; exam <= 3; ++exam) {
-                if (name.compare(QStringLiteral("exam%1").arg(exam), Qt::CaseInsensitive) == 0)
-                    examTables[exam] = name;
-            }
-        }
-        if (step != SQLITE_DONE) {
-            facts.kind = damagedFile(step) ? StoreFacts::NotAStore : StoreFacts::Unreadable;
-            facts.problem = QString::fromUtf8(sqlite3_errmsg(db.get()));
+    Statement version(store);
+    if (version.run(QStringLiteral("PRAGMA user_version"), {}, false) && version.next())
+        facts.contentVersion = version.value(0).toInt();
+    version.finish();
+    for (int exam = 1; exam <= facts.exams && !facts.hasMarks; ++exam) {
+        Statement marks(store);
+        const QString sql = QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE correctanswer1 <> 0 OR "
+                                           "correctanswer2 <> 0 OR correctanswer3 <> 0 OR correctanswer4 <> 0)")
+                                .arg(quoteName(store.resolveTable(answerSheetTable(exam))));
+        if (!marks.run(sql, {}, false) || !marks.next()) {
+            facts.kind = StoreFacts::Unreadable;
+            facts.problem = store.error();
             return facts;
         }
-    }
-    if (tables.isEmpty()) {
-        facts.kind = StoreFacts::NotAStore;
-        facts.problem = QStringLiteral("the database holds no tables");
-        return facts;
-    }
-
-    Query version = prepare(db.get(), QStringLiteral("PRAGMA user_version"));
-    if (version && sqlite3_step(version.get()) == SQLITE_ROW)
-        facts.contentVersion = sqlite3_column_int(version.get(), 0);
-
-    for (int exam = 1; exam <= 3 && !facts.hasMarks; ++exam) {
-        if (examTables[exam].isEmpty())
-            continue;
-        // A sheet without the choice fields cannot hold marks; its query simply fails.
-        Query marks = prepare(db.get(), QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE correctanswer1 <> 0 OR "
-                                                       "correctanswer2 <> 0 OR correctanswer3 <> 0 OR "
-                                                       "correctanswer4 <> 0)")
-                                            .arg(quoted(examTables[exam])));
-        if (marks && sqlite3_step(marks.get()) == SQLITE_ROW)
-            facts.hasMarks = sqlite3_column_int(marks.get(), 0) != 0;
+        facts.hasMarks = marks.value(0).toInt() != 0;
     }
     facts.kind = StoreFacts::Usable;
     return facts;
-}
-
-bool writeContentVersion(const QString& fileName, int version, QString* error)
-{
-    sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    Database db(raw);
-    char* message = nullptr;
-    const int rc =
-        opened == SQLITE_OK
-            ? sqlite3_exec(db.get(),
-                           QByteArray("PRAGMA user_version = ").append(QByteArray::number(version)).constData(),
-                           nullptr, nullptr, &message)
-            : opened;
-    if (rc != SQLITE_OK && error) {
-        *error = QStringLiteral("%1: the content version cannot be written: %2")
-                     .arg(fileName, message ? QString::fromUtf8(message)
-                                            : QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
-    }
-    sqlite3_free(message);
-    return rc == SQLITE_OK;
 }
 
 UserStoreOutcome prepareUserStore(const UserStoreRequest& request)
@@ -403,6 +462,7 @@ UserStoreOutcome prepareUserStore(const UserStoreRequest& request)
     const QString installedStore = QDir(request.installedFolder).filePath(request.storeFile);
     const StoreFacts installed = readStoreFacts(installedStore);
     if (installed.kind != StoreFacts::Usable) {
+        // The package's own store is never set aside; the package is to be put right.
         return fail(QStringLiteral("The installed questions cannot be read: %1 (%2).\n\n"
                                    "Reinstall the package %3, for example with\n"
                                    "sudo apt install --reinstall %3")
@@ -414,9 +474,13 @@ UserStoreOutcome prepareUserStore(const UserStoreRequest& request)
 
     const UserCopy copy{installedStore, outcome.folder, QDir(outcome.folder).filePath(request.storeFile)};
     bool newContent = false;
-    problem = placeUserStore(request, copy, installed, outcome.notices, newContent);
+    problem = placeUserStore(request, copy, installed, outcome.notices, newContent, outcome.readOnly);
     if (!problem.isEmpty())
         return fail(problem);
+    if (!outcome.readOnly.isEmpty()) {
+        outcome.ready = true;
+        return outcome;
+    }
 
     QString why;
     if (!copyExhibits(request.installedFolder, outcome.folder, newContent, &why)) {

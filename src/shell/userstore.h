@@ -25,23 +25,32 @@ struct UserStoreOutcome {
     // Texts for the user, in order. When ready is false the last one says what failed,
     // naming the folder or file and what to do; the others report what was done.
     QStringList notices;
+    // Set when the copy or its folder is write-protected: the copy was checked but left as
+    // it is (no update, no pictures), and the text says which is protected and how to allow
+    // writing. The program can then only read it; the start asks the user which to do.
+    QString readOnly;
 };
 
 UserStoreOutcome prepareUserStore(const UserStoreRequest& request);
 
+// Gives the owner write permission on the user's copy and its folder, as the user asked
+// after a read-only copy was found. Gives why it failed, or nothing.
+QString makeUserStoreWritable(const QString& folder, const QString& storeFile);
+
 // The data home by the XDG rules: XDG_DATA_HOME when it is an absolute path, else
 // $HOME/.local/share with an absolute HOME; empty when neither is usable.
 QString xdgDataHome(const QProcessEnvironment& environment);
+// The folder of the user's copy: <data home>/brevantis/<folder name>; empty without a data home.
+QString userStoreFolder(const UserStoreRequest& request);
 
-// What the start-up needs to know about a store file, read with SQLite directly.
+// What the start-up needs to know about a store file.
 struct StoreFacts {
     enum Kind { Usable, NotAStore, Unreadable };
     Kind kind = Unreadable;
+    int exams = 0;          // the practice exams whose tables it holds
     int contentVersion = 0; // PRAGMA user_version, as written by zenq-store build
     bool hasMarks = false;  // some answer sheet row holds a candidate's choice
-    QString problem;        // for NotAStore and Unreadable: the engine's words
+    bool readOnly = false;  // the owner's write permission is off: only reading works
+    QString problem;        // for NotAStore and Unreadable: what is wrong, in a few words
 };
 StoreFacts readStoreFacts(const QString& fileName);
-
-// Writes the content version into a store (the tool's build does this).
-bool writeContentVersion(const QString& fileName, int version, QString* error);

@@ -3,16 +3,24 @@
 // without a window system.
 
 #include "editions/application.h"
+#include "fixture.h"
 #include "shell/editionprofile.h"
+#include "shell/qtwindowservices.h"
+#include "shell/windowservices.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMap>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QXmlStreamReader>
 
@@ -68,6 +76,9 @@ private slots:
     void entryAndWindowAgree();
     void commandLine_data();
     void commandLine();
+    void secondStartLeavesTheCopyAlone();
+    void messageBoxesShowTheirIcon_data();
+    void messageBoxesShowTheirIcon();
 };
 
 void TestDesktopEntry::entryAndWindowAgree_data()
@@ -114,22 +125,40 @@ void TestDesktopEntry::commandLine_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output"); // the start of what is printed: on standard output for 0,
+                                         // on standard error otherwise
 
     const QString pro = QStringLiteral(ZENQ_PRO_PROGRAM);
     const QString demo = QStringLiteral(ZENQ_DEMO_PROGRAM);
-    QTest::newRow("pro help") << pro << QStringList{"--help"} << "Usage: brevantis-pro [OPTION]\n";
-    QTest::newRow("demo help") << demo << QStringList{"-h"} << "Usage: brevantis-demo [OPTION]\n";
+    const QString proUsage = QStringLiteral("Usage: brevantis-pro [--installed DIR] [QT-OPTION]...\n");
+    QTest::newRow("pro help") << pro << QStringList{"--help"} << 0 << proUsage;
+    QTest::newRow("demo help") << demo << QStringList{"-h"} << 0
+                               << "Usage: brevantis-demo [--installed DIR] [QT-OPTION]...\n";
     QTest::newRow("help after the launcher's option")
-        << pro << QStringList{"--installed", "/nowhere", "--help"} << "Usage: brevantis-pro [OPTION]\n";
-    QTest::newRow("pro version") << pro << QStringList{"--version"} << "brevantis-pro (Brevantis) ";
-    QTest::newRow("demo version") << demo << QStringList{"--version"} << "brevantis-demo (Brevantis) ";
+        << pro << QStringList{"--installed", "/nowhere", "--help"} << 0 << proUsage;
+    QTest::newRow("the demo's help speaks of one exam, not of each")
+        << demo << QStringList{"--help"} << 0
+        << "Usage: brevantis-demo [--installed DIR] [QT-OPTION]...\nPractice exams for the ZENQ 2000 (408-317) "
+           "certification: one practice exam of 15 questions drawn at random, in 15 minutes,";
+    QTest::newRow("Qt's options and their values are no unknown options")
+        << pro << QStringList{"-style", "fusion", "--platform=offscreen", "-reverse", "--help"} << 0 << proUsage;
+    QTest::newRow("pro version") << pro << QStringList{"--version"} << 0 << "brevantis-pro (Brevantis) ";
+    QTest::newRow("demo version") << demo << QStringList{"--version"} << 0 << "brevantis-demo (Brevantis) ";
+    QTest::newRow("an unknown option is refused with the usage")
+        << pro << QStringList{"--bogus"} << 2
+        << "brevantis-pro: unrecognized argument '--bogus'\n" + proUsage + "Try 'brevantis-pro --help'";
+    QTest::newRow("an unknown option after the launcher's is refused")
+        << demo << QStringList{"--installed", "/nowhere", "-x"} << 2 << "brevantis-demo: unrecognized argument '-x'\n";
+    QTest::newRow("a file name is refused")
+        << pro << QStringList{"zenq09.mdb"} << 2 << "brevantis-pro: unrecognized argument 'zenq09.mdb'\n";
 }
 
 void TestDesktopEntry::commandLine()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
     QFETCH(QString, output);
 
     QProcess process;
@@ -140,10 +169,104 @@ void TestDesktopEntry::commandLine()
     process.start(program, arguments);
     QVERIFY(process.waitForFinished(60000));
     const QString printed = QString::fromLocal8Bit(process.readAllStandardOutput());
-    QVERIFY2(printed.startsWith(output), qPrintable(printed));
-    QCOMPARE(process.readAllStandardError(), QByteArray());
+    const QString complained = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2((exitCode == 0 ? printed : complained).startsWith(output), qPrintable(printed + complained));
+    QCOMPARE(exitCode == 0 ? complained : printed, QString());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.exitCode(), exitCode);
+}
+
+// Two starts from the menu on one user's copy: the second asks the first for its window and
+// ends, and writes nothing.
+void TestDesktopEntry::secondStartLeavesTheCopyAlone()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString installed = dir.filePath(QStringLiteral("installed"));
+    const QString runtime = dir.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(installed) && QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(fixture::RowStore(QDir(installed).filePath(QStringLiteral("zenq09.mdb")), 3).questions(1, 3).ok());
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+    environment.remove(QStringLiteral("XDG_DATA_HOME"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    const QStringList arguments{QStringLiteral("--installed"), installed};
+    const QString folder = dir.filePath(QStringLiteral("home/.local/share/brevantis/pro"));
+    const QString copy = QDir(folder).filePath(QStringLiteral("zenq09.mdb"));
+
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(QStringLiteral(ZENQ_PRO_PROGRAM), arguments);
+    QVERIFY(first.waitForStarted());
+    // Up once its copy is made and it listens for later starts.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(copy) &&
+                                 !QDir(runtime).entryList({QStringLiteral("*.socket")}, QDir::System).isEmpty(),
+                             30000);
+    QTest::qWait(500);
+    const QStringList filesBefore = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QByteArray bytesBefore = fixture::readFile(copy);
+    const QDateTime changedBefore = QFileInfo(copy).lastModified();
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(ZENQ_PRO_PROGRAM), arguments);
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), filesBefore);
+    QCOMPARE(fixture::readFile(copy), bytesBefore);
+    QCOMPARE(QFileInfo(copy).lastModified(), changedBefore);
+
+    first.kill();
+    QVERIFY(first.waitForFinished(30000));
+}
+
+void TestDesktopEntry::messageBoxesShowTheirIcon_data()
+{
+    QTest::addColumn<bool>("warning");
+    QTest::addColumn<bool>("overAWindow");
+    QTest::addColumn<int>("icon"); // QMessageBox::Icon
+
+    QTest::newRow("a report at the start, before any window, carries the information icon")
+        << false << false << int(QMessageBox::Information);
+    QTest::newRow("a failure at the start carries the warning icon") << true << false << int(QMessageBox::Warning);
+    QTest::newRow("a failure over a screen carries the warning icon") << true << true << int(QMessageBox::Warning);
+    QTest::newRow("a screen's own message keeps its plain box") << false << true << int(QMessageBox::NoIcon);
+}
+
+void TestDesktopEntry::messageBoxesShowTheirIcon()
+{
+    QFETCH(bool, warning);
+    QFETCH(bool, overAWindow);
+    QFETCH(int, icon);
+
+    setDesktopIdentity(proProfile());
+    QWidget screen;
+    if (overAWindow) {
+        screen.show();
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+    }
+    QtWindowServices services(proProfile());
+    int shownIcon = -1;
+    QPixmap shownPixmap;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        shownIcon = int(box->icon());
+        shownPixmap = box->iconPixmap();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QCOMPARE(services.messageBox(QStringLiteral("Your copy of the questions was set aside."),
+                                 WindowServices::Buttons::Ok, warning),
+             WindowServices::OK);
+    QCOMPARE(shownIcon, icon);
+    // No empty space where the icon should be.
+    QCOMPARE(shownPixmap.isNull(), icon == int(QMessageBox::NoIcon));
 }
 
 QTEST_MAIN(TestDesktopEntry)

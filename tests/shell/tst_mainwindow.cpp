@@ -1,6 +1,7 @@
 #include "fixture.h"
 #include "testapp.h"
 
+#include <QFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -173,6 +174,47 @@ private slots:
         QCOMPARE(app.state().CurrentExam, 11 * exam);
         QVERIFY(app.isVisible(QStringLiteral("Form1%1").arg(exam)));
         QVERIFY(!app.isVisible(QStringLiteral("Form1")));
+    }
+
+    // A write-protected store the user chose to only read: the menu's exams say why they
+    // cannot start before asking for a name; the reviews read it as usual.
+    void aReadOnlyStoreKeepsOnlyTheExamsFromStarting_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("shown"); // the screen in view afterwards
+        QTest::newRow("an exam says why it cannot start and asks no name")
+            << QStringLiteral("mnuExamsub1") << true << QStringLiteral("Form1");
+        QTest::newRow("another exam says the same") << QStringLiteral("mnuExamsub3") << true << QStringLiteral("Form1");
+        QTest::newRow("the bank review opens")
+            << QStringLiteral("menuFileSubExam1") << false << QStringLiteral("Form11");
+    }
+
+    void aReadOnlyStoreKeepsOnlyTheExamsFromStarting()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, refused);
+        QFETCH(QString, shown);
+        TestApp app(proProfile());
+        const QString storeFile = app.context.profile.StoreFile;
+        fixture::RowStore store(storeFile, 3);
+        QVERIFY(store.questions(1, 3).questions(3, 3).testInformation(QStringLiteral("Fixture"), 58).ok());
+        QVERIFY(QFile::setPermissions(storeFile, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup));
+        const QByteArray bytesBefore = fixture::readFile(storeFile);
+        app.context.readOnlyReason = QStringLiteral("This practice test runs on a write-protected copy.");
+        app.context.screens.show(QStringLiteral("Form1"));
+
+        QVERIFY(app.trigger(entry));
+        QCOMPARE(app.services.messageTexts(), refused ? QStringList{app.context.readOnlyReason} : QStringList());
+        QCOMPARE(app.services.inputs.size(), 0);
+        QVERIFY(app.isVisible(shown));
+        QVERIFY(!app.isVisible(QStringLiteral("frmSplash")));
+        if (refused)
+            QVERIFY(app.services.messages.first().warning);
+        if (!refused)
+            app.context.screens.unload(shown);
+        QCOMPARE(fixture::readFile(storeFile), bytesBefore);
+        QFile::setPermissions(storeFile, QFile::ReadOwner | QFile::WriteOwner);
     }
 
     void demoHasNoScreensForExamsTwoAndThree()

@@ -1,7 +1,9 @@
 // Starting from the menu: the user's own copy of the installed store, made, repaired and
 // brought up to date in a temporary home, with every notice shown in a message box.
 
+#include "authoring/contentstore.h"
 #include "editions/application.h"
+#include "editions/singleinstance.h"
 #include "fixture.h"
 #include "plainsqlite.h"
 #include "scriptedservices.h"
@@ -9,10 +11,13 @@
 #include "store/store.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 namespace
 {
@@ -21,7 +26,28 @@ const QString storeFile = QStringLiteral("zenq09.mdb");
 const QDate today(2026, 12, 13);
 
 // The user's store before the start.
-enum class Before { None, Empty, NotAStore, Version1, Version1WithMarks, Version2, Version3 };
+enum class Before {
+    None,
+    Empty,
+    NotAStore,
+    Truncated,         // the first kilobyte of a store
+    ForeignDatabase,   // another program's database, content version 0
+    ForeignAtVersion2, // another program's database that happens to carry the installed version
+    MissingField,      // a store whose answer sheet lost a field
+    Version1,
+    Version1WithMarks,
+    Version2,
+    Version3
+};
+
+// A database of some other program under the store's name.
+bool makeForeignDatabase(const QString& fileName, int version)
+{
+    Store store;
+    return store.create(fileName) && store.execute(QStringLiteral("CREATE TABLE notes (id INTEGER, body TEXT)")) &&
+           store.execute(QStringLiteral("INSERT INTO notes VALUES (1, 'kept')")) &&
+           (version == 0 || writeContentVersion(fileName, version));
+}
 
 bool makeStore(const QString& fileName, int version, bool marks)
 {
@@ -29,11 +55,29 @@ bool makeStore(const QString& fileName, int version, bool marks)
     store.questions(1, 3);
     if (marks)
         store.marks(1, 2, {2});
-    return store.ok() && writeContentVersion(fileName, version, nullptr);
+    return store.ok() && writeContentVersion(fileName, version).ok();
+}
+
+// What is taken away from the owner before the start.
+enum class Protect { CopyReadOnly, CopyUnreadable, FolderReadOnly, BothReadOnly };
+
+// Who holds the store when a second program starts on it.
+enum class Holder {
+    Program,       // a program that answers on its socket
+    SilentProgram, // a program whose socket is gone: it holds the lock but cannot answer
+    EndedProgram   // a program that has ended
+};
+
+void removeOwnerPermission(const QString& path, QFile::Permissions permissions)
+{
+    QVERIFY(QFile::setPermissions(path, QFile::permissions(path) & ~permissions));
 }
 
 } // namespace
 Q_DECLARE_METATYPE(Before)
+Q_DECLARE_METATYPE(Protect)
+Q_DECLARE_METATYPE(Holder)
+Q_DECLARE_METATYPE(SingleInstance::Claim)
 
 class TestUserStore : public QObject
 {
@@ -49,6 +93,10 @@ private slots:
     void aFailureLeavesTheCopyAsItWas_data();
     void aFailureLeavesTheCopyAsItWas();
     void aLogLeftByAKilledRunGoesWithItsCopy();
+    void protectedCopy_data();
+    void protectedCopy();
+    void oneProgramPerStore_data();
+    void oneProgramPerStore();
 
 private:
     QString path(const QString& relative) const { return QDir(m_dir->path()).filePath(relative); }
@@ -74,6 +122,15 @@ void TestUserStore::init()
 void TestUserStore::cleanup()
 {
     QDir::setCurrent(m_previousDir);
+    // Permissions taken away by a test are given back, so the folder can be removed.
+    QDirIterator it(m_dir->path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    QFile::setPermissions(m_dir->path(),
+                          QFile::permissions(m_dir->path()) | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    while (it.hasNext()) {
+        const QString entry = it.next();
+        QFile::setPermissions(entry, QFile::permissions(entry) | QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 UserStoreRequest TestUserStore::request(const QProcessEnvironment& environment) const
@@ -129,14 +186,27 @@ void TestUserStore::start_data()
         << QStringList{"The folder $T/blocked/.local/share/brevantis/pro for your copy of the questions cannot be made "
                        "or written."}
         << 0 << "";
+    const QString setAside = QStringLiteral("zenq09.set-aside-2026-12-13.mdb");
+    const QString keptIn = QStringLiteral(". It was kept as zenq09.set-aside-2026-12-13.mdb in $T/home/.local/share/"
+                                          "brevantis/pro, and a fresh copy was made");
     QTest::newRow("an empty copy is set aside and made afresh")
         << home << "" << 2 << Before::Empty << true << standard
-        << QStringList{"could not be used (the file is empty). It was kept as zenq09.set-aside-2026-12-13.mdb"} << 2
-        << "zenq09.set-aside-2026-12-13.mdb";
+        << QStringList{"could not be used (the file is empty (0 bytes))" + keptIn} << 2 << setAside;
     QTest::newRow("a copy that is not a store is set aside and made afresh")
         << home << "" << 2 << Before::NotAStore << true << standard
-        << QStringList{"(the file is not an SQLite database). It was kept as zenq09.set-aside-2026-12-13.mdb"} << 2
-        << "zenq09.set-aside-2026-12-13.mdb";
+        << QStringList{"(the file holds text, not a database)" + keptIn} << 2 << setAside;
+    QTest::newRow("a truncated copy is set aside and made afresh")
+        << home << "" << 2 << Before::Truncated << true << standard
+        << QStringList{"(the file is truncated (it holds 1024 bytes, but its header promises"} << 2 << setAside;
+    QTest::newRow("another program's database is set aside, not taken for older questions")
+        << home << "" << 2 << Before::ForeignDatabase << true << standard
+        << QStringList{"(it holds no practice exam)" + keptIn} << 2 << setAside;
+    QTest::newRow("another program's database at the installed version is set aside too")
+        << home << "" << 2 << Before::ForeignAtVersion2 << true << standard
+        << QStringList{"(it holds no practice exam)" + keptIn} << 2 << setAside;
+    QTest::newRow("a store without one of its fields is set aside")
+        << home << "" << 2 << Before::MissingField << true << standard
+        << QStringList{"(the table exam1 has no field diagram1)" + keptIn} << 2 << setAside;
     QTest::newRow("newer content replaces a copy without marks")
         << home << "" << 2 << Before::Version1 << true << standard
         << QStringList{"(content version 2) and your copy was brought up to date. The previous copy was kept as "
@@ -182,6 +252,18 @@ void TestUserStore::start()
     case Before::NotAStore:
         QVERIFY(fixture::writeFile(userStore, "@test\ntest_name: a content file, not a store\n"));
         break;
+    case Before::Truncated:
+        QVERIFY(makeStore(userStore, 2, false));
+        QVERIFY(fixture::writeFile(userStore, fixture::readFile(userStore).left(1024)));
+        break;
+    case Before::ForeignDatabase:
+    case Before::ForeignAtVersion2:
+        QVERIFY(makeForeignDatabase(userStore, before == Before::ForeignDatabase ? 0 : 2));
+        break;
+    case Before::MissingField:
+        QVERIFY(makeStore(userStore, 2, false));
+        QVERIFY(fixture::runSql(userStore, QStringLiteral("ALTER TABLE exam1 DROP COLUMN diagram1")));
+        break;
     case Before::Version1:
     case Before::Version1WithMarks:
         QVERIFY(makeStore(userStore, 1, before == Before::Version1WithMarks));
@@ -199,7 +281,7 @@ void TestUserStore::start()
     if (!xdgDataHome.isEmpty())
         environment.insert(QStringLiteral("XDG_DATA_HOME"), expand(xdgDataHome));
     ScriptedServices services;
-    const bool started = enterUserFolder(services, request(environment));
+    const bool started = enterUserFolder(services, request(environment)).ready;
 
     QCOMPARE(started, ready);
     QCOMPARE(services.messages.size(), notices.size());
@@ -243,17 +325,17 @@ void TestUserStore::updateWaitingForMarksIsSaidOnce()
     environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
 
     ScriptedServices first;
-    QVERIFY(enterUserFolder(first, request(environment)));
+    QVERIFY(enterUserFolder(first, request(environment)).ready);
     QCOMPARE(first.messages.size(), 1);
     ScriptedServices second;
-    QVERIFY(enterUserFolder(second, request(environment)));
+    QVERIFY(enterUserFolder(second, request(environment)).ready);
     QCOMPARE(second.messageTexts(), QStringList());
     QCOMPARE(readStoreFacts(userStore).contentVersion, 1);
 
     // A still newer package says so again.
-    QVERIFY(writeContentVersion(installed, 3, nullptr));
+    QVERIFY(writeContentVersion(installed, 3));
     ScriptedServices third;
-    QVERIFY(enterUserFolder(third, request(environment)));
+    QVERIFY(enterUserFolder(third, request(environment)).ready);
     QCOMPARE(third.messages.size(), 1);
     QVERIFY(third.messages.first().text.contains(QLatin1String("content version 3")));
 
@@ -265,7 +347,7 @@ void TestUserStore::updateWaitingForMarksIsSaidOnce()
     }
     QVERIFY(!readStoreFacts(userStore).hasMarks);
     ScriptedServices fourth;
-    QVERIFY(enterUserFolder(fourth, request(environment)));
+    QVERIFY(enterUserFolder(fourth, request(environment)).ready);
     QCOMPARE(fourth.messages.size(), 1);
     QVERIFY(fourth.messages.first().text.contains(QLatin1String("kept as zenq09.content-1.mdb")));
     QCOMPARE(readStoreFacts(userStore).contentVersion, 3);
@@ -279,7 +361,7 @@ void TestUserStore::exhibitsFollowTheContent()
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
     ScriptedServices services;
-    QVERIFY(enterUserFolder(services, request(environment)));
+    QVERIFY(enterUserFolder(services, request(environment)).ready);
     const QString userPicture = QDir(userFolder()).filePath(QStringLiteral("exhibits/e1.png"));
     QCOMPARE(fixture::readFile(userPicture), fixture::readFile(path(QStringLiteral("installed/exhibits/e1.png"))));
 
@@ -287,12 +369,12 @@ void TestUserStore::exhibitsFollowTheContent()
     // a newer content version brings the package's.
     QVERIFY(fixture::writePicture(path(QStringLiteral("installed/exhibits/e1.png")), QSize(8, 8)));
     QVERIFY(fixture::writePicture(path(QStringLiteral("installed/exhibits/e2.png")), QSize(4, 4)));
-    QVERIFY(enterUserFolder(services, request(environment)));
+    QVERIFY(enterUserFolder(services, request(environment)).ready);
     QVERIFY(fixture::readFile(userPicture) != fixture::readFile(path(QStringLiteral("installed/exhibits/e1.png"))));
     QVERIFY(QFileInfo::exists(QDir(userFolder()).filePath(QStringLiteral("exhibits/e2.png"))));
 
-    QVERIFY(writeContentVersion(installed, 2, nullptr));
-    QVERIFY(enterUserFolder(services, request(environment)));
+    QVERIFY(writeContentVersion(installed, 2));
+    QVERIFY(enterUserFolder(services, request(environment)).ready);
     QCOMPARE(fixture::readFile(userPicture), fixture::readFile(path(QStringLiteral("installed/exhibits/e1.png"))));
 }
 
@@ -372,6 +454,193 @@ void TestUserStore::aLogLeftByAKilledRunGoesWithItsCopy()
     QCOMPARE(fixture::queryValue(userStore, changed).toString(), fixture::RowStore::questionText(1));
     QCOMPARE(fixture::queryValue(userStore, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QCOMPARE(readStoreFacts(userStore).contentVersion, 2);
+}
+
+void TestUserStore::protectedCopy_data()
+{
+    QTest::addColumn<Before>("before"); // None, or a store of that content version
+    QTest::addColumn<Protect>("protect");
+    QTest::addColumn<int>("answer"); // to the offer to make the copy writable; 0: none asked
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<QStringList>("notices"); // a fragment of each message, in order
+    QTest::addColumn<bool>("readOnlyAfter");  // the program runs on the copy for reading only
+    QTest::addColumn<int>("versionAfter");    // of the user's store
+
+    const int yes = WindowServices::Yes;
+    const int no = WindowServices::No;
+    const QString copy = QStringLiteral("$T/home/.local/share/brevantis/pro/zenq09.mdb");
+    const QString folder = QStringLiteral("$T/home/.local/share/brevantis/pro");
+    const QString offer = QStringLiteral("so the program can show the questions but cannot keep the answers of an "
+                                         "exam.\n\nShall the program allow writing to it?");
+
+    QTest::newRow("a read-only copy used for reading only stays as it is")
+        << Before::Version2 << Protect::CopyReadOnly << no << true
+        << QStringList{"Your copy of the questions " + copy + " in " + folder + " is write-protected, " + offer} << true
+        << 2;
+    QTest::newRow("a read-only copy made writable runs as usual")
+        << Before::Version2 << Protect::CopyReadOnly << yes << true << QStringList{"is write-protected, " + offer}
+        << false << 2;
+    QTest::newRow("a read-only copy is not updated while it is only read")
+        << Before::Version1 << Protect::CopyReadOnly << no << true << QStringList{"is write-protected, " + offer}
+        << true << 1;
+    QTest::newRow("a read-only copy made writable then gets the newer questions")
+        << Before::Version1 << Protect::CopyReadOnly << yes << true
+        << QStringList{"is write-protected, " + offer, "your copy was brought up to date"} << false << 2;
+    QTest::newRow("a write-protected folder is offered the same way")
+        << Before::Version2 << Protect::FolderReadOnly << no << true
+        << QStringList{"The folder " + folder + " of your copy of the questions " + copy + " is write-protected, " +
+                       offer}
+        << true << 2;
+    QTest::newRow("a write-protected folder made writable runs as usual")
+        << Before::Version2 << Protect::FolderReadOnly << yes << true << QStringList{"is write-protected, " + offer}
+        << false << 2;
+    QTest::newRow("copy and folder write-protected are named together")
+        << Before::Version2 << Protect::BothReadOnly << yes << true
+        << QStringList{"Your copy of the questions " + copy + " and its folder " + folder + " are write-protected"}
+        << false << 2;
+    QTest::newRow("an unreadable copy stops the start, naming its folder and what to do")
+        << Before::Version2 << Protect::CopyUnreadable << 0 << false
+        << QStringList{"Your copy of the questions " + copy +
+                       " cannot be read: you may not read it.\n\nCheck that "
+                       "the file in " +
+                       folder +
+                       " belongs to you and that you may read and write it (for "
+                       "example: chmod u+rw " +
+                       copy + ")"}
+        << false << 2;
+    QTest::newRow("no copy can be made in a write-protected folder")
+        << Before::None << Protect::FolderReadOnly << 0 << false
+        << QStringList{"The folder " + folder +
+                       " for your copy of the questions cannot be made or written: it is "
+                       "write-protected.\n\nAllow yourself to write into it (for example: chmod u+w " +
+                       folder}
+        << false << 0;
+}
+
+void TestUserStore::protectedCopy()
+{
+    QFETCH(Before, before);
+    QFETCH(Protect, protect);
+    QFETCH(int, answer);
+    QFETCH(bool, ready);
+    QFETCH(QStringList, notices);
+    QFETCH(bool, readOnlyAfter);
+    QFETCH(int, versionAfter);
+
+    QVERIFY(makeStore(path(QStringLiteral("installed/") + storeFile), 2, false));
+    const QString userStore = QDir(userFolder()).filePath(storeFile);
+    QVERIFY(QDir().mkpath(userFolder()));
+    if (before != Before::None)
+        QVERIFY(makeStore(userStore, before == Before::Version1 ? 1 : 2, false));
+    const QByteArray bytesBefore = fixture::readFile(userStore);
+    const QStringList filesBefore = QDir(userFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    if (protect == Protect::CopyReadOnly || protect == Protect::BothReadOnly)
+        removeOwnerPermission(userStore, QFile::WriteOwner | QFile::WriteUser);
+    if (protect == Protect::CopyUnreadable)
+        removeOwnerPermission(userStore, QFile::ReadOwner | QFile::ReadUser | QFile::WriteOwner | QFile::WriteUser);
+    if (protect == Protect::FolderReadOnly || protect == Protect::BothReadOnly)
+        removeOwnerPermission(userFolder(), QFile::WriteOwner | QFile::WriteUser);
+
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+    ScriptedServices services;
+    if (answer != 0)
+        services.messageAnswers.enqueue(answer);
+    const UserFolderEntry entry = enterUserFolder(services, request(environment));
+
+    QCOMPARE(entry.ready, ready);
+    QCOMPARE(services.messages.size(), notices.size());
+    for (int i = 0; i < notices.size(); ++i) {
+        QVERIFY2(services.messages.at(i).text.contains(expand(notices.at(i))),
+                 qPrintable(services.messages.at(i).text));
+        // The offer is a question; a failure is a warning.
+        const bool offer = i == 0 && answer != 0;
+        QCOMPARE(services.messages.at(i).buttons, offer ? WindowServices::Buttons::YesNo : WindowServices::Buttons::Ok);
+        if (offer || !ready)
+            QVERIFY(services.messages.at(i).warning);
+    }
+    QCOMPARE(!entry.readOnlyReason.isEmpty(), readOnlyAfter);
+    if (readOnlyAfter) {
+        QVERIFY2(entry.readOnlyReason.contains(QLatin1String("so an exam cannot start")),
+                 qPrintable(entry.readOnlyReason));
+        QVERIFY(entry.readOnlyReason.contains(userFolder()));
+        // Only read: nothing written, renamed or added, and the protection left as it was.
+        QCOMPARE(fixture::readFile(userStore), bytesBefore);
+        QCOMPARE(QDir(userFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
+    }
+    if (ready && !readOnlyAfter) {
+        // Made writable as the user asked: the program can keep answers now.
+        QVERIFY(QFileInfo(userStore).permissions().testFlag(QFile::WriteOwner));
+        QVERIFY(QFileInfo(userFolder()).permissions().testFlag(QFile::WriteOwner));
+    }
+    if (!ready)
+        QCOMPARE(QDir::currentPath(), m_previousDir);
+    if (versionAfter > 0) {
+        QFile::setPermissions(userStore, QFile::permissions(userStore) | QFile::ReadOwner);
+        QCOMPARE(readStoreFacts(userStore).contentVersion, versionAfter);
+    } else {
+        QVERIFY(!QFileInfo::exists(userStore));
+    }
+}
+
+void TestUserStore::oneProgramPerStore_data()
+{
+    QTest::addColumn<Holder>("holder");
+    QTest::addColumn<QString>("secondStore"); // where the second program starts, below the test folder
+    QTest::addColumn<SingleInstance::Claim>("claim");
+    QTest::addColumn<bool>("raised"); // the first program was asked for its window
+
+    const QString same = QStringLiteral("home/a/zenq09.mdb");
+    QTest::newRow("a second start on the same store raises the first")
+        << Holder::Program << same << SingleInstance::Claim::Raised << true;
+    QTest::newRow("the same store through a symbolic link is the same store")
+        << Holder::Program << "home/link/zenq09.mdb" << SingleInstance::Claim::Raised << true;
+    QTest::newRow("the same store spelt with dot-dot is the same store")
+        << Holder::Program << "home/b/../a/zenq09.mdb" << SingleInstance::Claim::Raised << true;
+    QTest::newRow("another store is not held")
+        << Holder::Program << "home/b/zenq09.mdb" << SingleInstance::Claim::First << false;
+    QTest::newRow("a holder that cannot answer is said to hold the store")
+        << Holder::SilentProgram << same << SingleInstance::Claim::Elsewhere << false;
+    QTest::newRow("a store whose program has ended is free")
+        << Holder::EndedProgram << same << SingleInstance::Claim::First << false;
+}
+
+void TestUserStore::oneProgramPerStore()
+{
+    QFETCH(Holder, holder);
+    QFETCH(QString, secondStore);
+    QFETCH(SingleInstance::Claim, claim);
+    QFETCH(bool, raised);
+
+    const QString runtime = path(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("home/a"))));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("home/b"))));
+    QVERIFY(QFile::link(path(QStringLiteral("home/a")), path(QStringLiteral("home/link"))));
+
+    auto first = std::make_unique<SingleInstance>(path(QStringLiteral("home/a/zenq09.mdb")), runtime);
+    QCOMPARE(first->claim(), SingleInstance::Claim::First);
+    QSignalSpy raiseRequests(first.get(), &SingleInstance::raiseRequested);
+    if (holder == Holder::SilentProgram) {
+        const QStringList sockets = QDir(runtime).entryList({QStringLiteral("*.socket")}, QDir::System);
+        QCOMPARE(sockets.size(), 1);
+        QVERIFY(QFile::remove(QDir(runtime).filePath(sockets.first())));
+    }
+    if (holder == Holder::EndedProgram)
+        first.reset();
+
+    // The second program asks and waits for the answer; the first answers from its event loop.
+    std::optional<SingleInstance::Claim> second;
+    std::unique_ptr<QThread> starting(QThread::create([&] {
+        SingleInstance program(path(secondStore), runtime);
+        second = program.claim();
+    }));
+    starting->start();
+    QTRY_VERIFY_WITH_TIMEOUT(starting->isFinished(), 20000);
+    QVERIFY(second.has_value());
+    QCOMPARE(*second, claim);
+    if (first)
+        QTRY_COMPARE(raiseRequests.size() > 0, raised);
 }
 
 QTEST_MAIN(TestUserStore)

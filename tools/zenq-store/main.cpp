@@ -8,7 +8,6 @@
 #include "console.h"
 #include "interchangecommands.h"
 #include "platform/buildsettings.h"
-#include "shell/userstore.h"
 #include "store/schema.h"
 #include "store/store.h"
 
@@ -132,9 +131,11 @@ int build(QStringList args)
         err() << "zenq-store: " << error << "\n";
         return Problems;
     }
-    if (QString error; contentVersion > 0 && !writeContentVersion(options.output, contentVersion, &error)) {
-        err() << "zenq-store: " << error << "\n";
-        return Problems;
+    if (contentVersion > 0) {
+        if (const Result<> written = writeContentVersion(options.output, contentVersion); !written) {
+            err() << "zenq-store: " << written.message() << "\n";
+            return Problems;
+        }
     }
     out() << "Built " << *built << ".\n";
     return Done;

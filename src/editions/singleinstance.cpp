@@ -1,0 +1,129 @@
+#include "editions/singleinstance.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace
+{
+
+const QByteArray raiseRequest("raise\n");
+const QByteArray raiseAnswer("raised\n");
+// How long a second start waits for the first one's answer.
+constexpr int answerWaitMs = 3000;
+
+// The store's path as the file system resolves it: a symbolic link or a "../" in the path
+// still names the same store. A store not made yet keeps its clean absolute path.
+QString canonicalStorePath(const QString& storePath)
+{
+    const QFileInfo info(storePath);
+    const QString canonicalFolder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (canonicalFolder.isEmpty())
+        return QDir::cleanPath(info.absoluteFilePath());
+    return QDir(canonicalFolder).filePath(info.fileName());
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString& storePath, const QString& runtimeFolder, QObject* parent)
+    : QObject(parent), m_runtimeFolder(runtimeFolder)
+{
+    const QByteArray digest =
+        QCryptographicHash::hash(canonicalStorePath(storePath).toUtf8(), QCryptographicHash::Sha256).toHex();
+    m_key = QStringLiteral("brevantis-") + QString::fromLatin1(digest.left(24));
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_server)
+        m_server->close();
+}
+
+QString SingleInstance::defaultRuntimeFolder()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+}
+
+SingleInstance::Claim SingleInstance::claim()
+{
+    const QDir folder(m_runtimeFolder);
+    m_lock = std::make_unique<QLockFile>(folder.filePath(m_key + QStringLiteral(".lock")));
+    // The lock lasts as long as its program: only a dead holder's lock is stale.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0)) {
+        listen();
+        return Claim::First;
+    }
+    if (m_lock->error() != QLockFile::LockFailedError) {
+        m_lockProblem = QStringLiteral("the lock file %1 cannot be made")
+                            .arg(QDir::toNativeSeparators(folder.filePath(m_key + QStringLiteral(".lock"))));
+        return Claim::First;
+    }
+    return askHolderToRaise() ? Claim::Raised : Claim::Elsewhere;
+}
+
+void SingleInstance::listen()
+{
+    const QString name = QDir(m_runtimeFolder).filePath(m_key + QStringLiteral(".socket"));
+    // The lock is ours, so a socket file left there belongs to a program that is gone.
+    QLocalServer::removeServer(name);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                if (!socket->canReadLine())
+                    return;
+                if (socket->readLine() == raiseRequest) {
+                    socket->write(raiseAnswer);
+                    socket->flush();
+                    emit raiseRequested();
+                }
+                socket->disconnectFromServer();
+            });
+        }
+    });
+    // Without the socket the store is still guarded by the lock; later starts then say
+    // that the practice test is open instead of raising its window.
+    m_server->listen(name);
+}
+
+bool SingleInstance::askHolderToRaise()
+{
+    QLocalSocket socket;
+    socket.connectToServer(QDir(m_runtimeFolder).filePath(m_key + QStringLiteral(".socket")));
+    if (!socket.waitForConnected(answerWaitMs))
+        return false;
+    socket.write(raiseRequest);
+    if (!socket.waitForBytesWritten(answerWaitMs))
+        return false;
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(answerWaitMs))
+            return false;
+    }
+    return socket.readLine() == raiseAnswer;
+}
+
+void raiseVisibleWindows()
+{
+    QWidget* last = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+        last = window;
+    }
+    if (QWidget* active = QApplication::activeModalWidget())
+        last = active;
+    if (last)
+        last->activateWindow();
+}
