@@ -447,7 +447,7 @@ void TestUserStore::aLogLeftByAKilledRunGoesWithItsCopy()
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
     ScriptedServices started;
-    QVERIFY(enterUserFolder(started, request(environment)));
+    QVERIFY(enterUserFolder(started, request(environment)).ready);
     QVERIFY(!QFileInfo::exists(userStore + QStringLiteral("-wal")));
     const QString kept = QDir(userFolder()).filePath(QStringLiteral("zenq09.content-1.mdb"));
     QCOMPARE(fixture::queryValue(kept, changed).toString(), QStringLiteral("only in the log"));
