@@ -66,11 +66,11 @@ std::vector<long long> drawnIds(const QString& file)
 {
     std::vector<long long> ids;
     Store store;
-    if (!store.open(file))
-        fail(store.error());
+    if (auto opened = store.open(file); !opened)
+        fail(opened.message());
     Statement read(store);
-    if (!read.run(QStringLiteral("SELECT ID FROM tblRandom ORDER BY sl_no"), {}, false))
-        fail(store.error());
+    if (auto ran = read.run(QStringLiteral("SELECT ID FROM tblRandom ORDER BY sl_no"), {}, false); !ran)
+        fail(ran.message());
     while (read.next())
         ids.push_back(read.value(0).toLongLong());
     return ids;

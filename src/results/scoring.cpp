@@ -42,12 +42,12 @@ Result<int> countWrongAnswers(const QString& storeFile, int exam)
     while (statement.endsWith(QLatin1Char(';')))
         statement.chop(1);
     Statement query(store);
-    if (!query.run(QStringLiteral("SELECT count(*) FROM (%1)").arg(statement), {}, false))
-        return store.failure();
+    if (auto ran = query.run(QStringLiteral("SELECT count(*) FROM (%1)").arg(statement), {}, false); !ran)
+        return ran.failure();
     const int wrong = query.next() ? query.value(0).toInt() : 0;
     query.finish();
-    if (query.failed())
-        return store.failure();
+    if (auto read = query.status(); !read)
+        return read.failure();
     return wrong;
 }
 

@@ -4,9 +4,9 @@
 #include "fixture.h"
 
 #include "authoring/picturecheck.h"
+#include "authoring/storecheck.h"
 #include "store/schema.h"
 #include "store/store.h"
-#include "authoring/storecheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,7 +147,8 @@ void TestCheck::problemsReported()
     }
 
     Store store;
-    QVERIFY2(store.open(path), qPrintable(store.error()));
+    const Result<> opened = store.open(path);
+    QVERIFY2(opened, qPrintable(opened.message()));
     QCOMPARE(checkStore(store, exams, dir.path()), expected);
 }
 

@@ -2,15 +2,15 @@
 // and reviews its questions.
 // Exit status: 0 done, 1 problems found or the work failed, 2 the command line was wrong.
 
+#include "authoring/contentstore.h"
+#include "authoring/lint.h"
+#include "authoring/storecheck.h"
 #include "console.h"
 #include "interchangecommands.h"
 #include "platform/buildsettings.h"
 #include "shell/userstore.h"
-#include "authoring/contentstore.h"
-#include "authoring/lint.h"
 #include "store/schema.h"
 #include "store/store.h"
-#include "authoring/storecheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -126,9 +126,10 @@ int build(QStringList args)
 
 bool openStore(const QString& fileName, Store& store)
 {
-    if (store.open(fileName))
+    const auto opened = store.open(fileName);
+    if (opened)
         return true;
-    err() << "zenq-store: " << store.error() << "\n";
+    err() << "zenq-store: " << opened.message() << "\n";
     return false;
 }
 

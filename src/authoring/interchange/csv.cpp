@@ -180,10 +180,8 @@ bool readIdAndType(const QString& fileName, const Row& row, const QMap<QString, 
         q.id = number;
     }
     const QString type = values.value(QStringLiteral("type")).trimmed();
-    if (type == QLatin1String("single_answer"))
-        q.single = true;
-    else if (type == QLatin1String("multiple_answer"))
-        q.single = false;
+    if (const auto known = questionTypeFromText(type))
+        q.single = *known == QuestionType::SingleAnswer;
     else if (!type.isEmpty())
         q.otherType = QStringLiteral("\"%1\"").arg(type);
     return true;

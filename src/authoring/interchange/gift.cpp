@@ -341,14 +341,14 @@ QByteArray writeGift(const QList<ContentQuestion>& questions, ImportReport& repo
         const QString format = q.question.startsWith(QLatin1Char('[')) ? QStringLiteral("[plain] ") : QString();
         out += QStringLiteral("::%1:: %2%3 {\n").arg(q.id).arg(format, escape(q.question));
         for (int k = 0; k < 4; ++k) {
-            if (q.type == QLatin1String("single_answer")) {
+            if (questionTypeFromText(q.type) == QuestionType::SingleAnswer) {
                 out += (q.correct[k] ? QStringLiteral("=") : QStringLiteral("~")) + escape(q.answers[k]) +
                        QLatin1Char('\n');
             } else {
                 // The keys share the marks; a wrong choice takes them all away.
-                const QString weight =
-                    q.correct[k] ? QString::number(100.0 / qMax(keys, 1), 'f', 5).remove(QRegularExpression("\\.?0+$"))
-                                 : QStringLiteral("-100");
+                const QString weight = q.correct[k] ? QString::number(100.0 / qMax(keys, 1), 'f', 5)
+                                                          .remove(QRegularExpression(QStringLiteral("\\.?0+$")))
+                                                    : QStringLiteral("-100");
                 out += QStringLiteral("~%%1%%2\n").arg(weight, escape(q.answers[k]));
             }
         }

@@ -171,7 +171,10 @@ public:
     FittedContent result;
 
 private:
-    void skip(const SourceQuestion& q, const QString& reason) { m_report.add(q.file, where(q), "skipped", reason); }
+    void skip(const SourceQuestion& q, const QString& reason)
+    {
+        m_report.add(q.file, where(q), QStringLiteral("skipped"), reason);
+    }
     bool takeId(const SourceQuestion& q, qlonglong& id);
     void takePicture(const SourceQuestion& q, ContentQuestion& c, QStringList& notes);
     void takeExhibitPath(const SourceQuestion& q, ContentQuestion& c, QStringList& notes);
@@ -316,7 +319,7 @@ void Fitter::fit(const SourceQuestion& q)
     if (given < 4)
         notes
             << QStringLiteral("%1 of 4 choices given; the rest filled with \"%2\"").arg(given).arg(paddedChoiceText());
-    c.type = single ? QStringLiteral("single_answer") : QStringLiteral("multiple_answer");
+    c.type = questionTypeText(single ? QuestionType::SingleAnswer : QuestionType::MultipleAnswer);
     c.question = cleanText(q.text);
     for (int k = 0; k < 4; ++k) {
         c.answers[k] = cleanText(choices.at(k));
