@@ -314,7 +314,8 @@ std::unique_ptr<ExamWalker> walker(const std::string& store)
 
 long long wrongAnswers(const std::string& store, long long& count)
 {
-    const std::string sql = translateStatement(wrongAnswerQuery(1)).toStdString();
+    // The drawn questions answered wrongly, the least a score sheet on a pool can read.
+    const std::string sql = translateStatement(drawnReviewQuery(1, false)).toStdString();
     const long long start = monotonicNs();
     count = 0;
     {

@@ -291,6 +291,7 @@ void measurePaint(const Options& o, const StoreCase& s, Report& report, int slow
         {"return", "Return to the painted exam screen"},
         {"end-exam", "End Exam to the painted score sheet"},
         {"view-answers", "View Answers to the painted review"},
+        {"progress", "Progress, 1,000 attempts recorded, to its painted chart"},
     };
     std::map<std::string, std::vector<double>> ours, limit;
     const std::string repeats = std::to_string(paintRepeats);

@@ -9,10 +9,15 @@
 #include "paintclock.h"
 
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QValueAxis>
 
 #include <cstdlib>
 #include <memory>
@@ -72,6 +77,46 @@ public:
     std::vector<QLabel*> labels;
     std::vector<QPlainTextEdit*> texts;
     std::vector<QPushButton*> buttons;
+};
+
+// The progress screen's least form: a chart of 1,000 scores with the pass mark, and the
+// table of the same attempts, eight columns, filled from memory.
+class ProgressWindow : public QWidget
+{
+public:
+    explicit ProgressWindow(const std::vector<int>& scores)
+    {
+        setObjectName(QStringLiteral("frmProgress"));
+        auto* layout = new QGridLayout(this);
+        auto* chart = new QChart;
+        auto* line = new QLineSeries;
+        auto* pass = new QLineSeries;
+        for (size_t i = 0; i < scores.size(); ++i)
+            line->append(double(i + 1), scores[i]);
+        pass->append(1, 700);
+        pass->append(double(scores.size()), 700);
+        chart->addSeries(pass);
+        chart->addSeries(line);
+        auto* x = new QValueAxis;
+        auto* y = new QValueAxis;
+        x->setRange(1, double(scores.size()));
+        y->setRange(0, 1000);
+        chart->addAxis(x, Qt::AlignBottom);
+        chart->addAxis(y, Qt::AlignLeft);
+        for (QLineSeries* s : {pass, line}) {
+            s->attachAxis(x);
+            s->attachAxis(y);
+        }
+        auto* view = new QChartView(chart);
+        view->setObjectName(QStringLiteral("chtScores"));
+        layout->addWidget(view, 0, 0);
+        auto* table = new QTableWidget(int(scores.size()), 8);
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < 8; ++c)
+                table->setItem(r, c, new QTableWidgetItem(QString::number(c == 5 ? scores[size_t(r)] : r)));
+        layout->addWidget(table, 1, 0);
+        resize(760, 640);
+    }
 };
 
 } // namespace
@@ -141,6 +186,20 @@ int main(int argc, char** argv)
                    clock.click(score->buttons.at(0), [](QWidget* w) { return PaintClock::inWindow(w, "Form41"); }));
         answers.reset();
         score.reset();
+        PaintClock::settle();
+    }
+    std::vector<int> scores;
+    for (int i = 0; i < 1000; ++i)
+        scores.push_back((517 + 37 * i) % 1001);
+    std::unique_ptr<ProgressWindow> progress;
+    for (int r = 0; r < repeats; ++r) {
+        series.add("progress", clock.call(
+                                   [&] {
+                                       progress = std::make_unique<ProgressWindow>(scores);
+                                       progress->show();
+                                   },
+                                   [](QWidget* w) { return PaintClock::inWindow(w, "frmProgress", "chtScores"); }));
+        progress.reset();
         PaintClock::settle();
     }
     series.print();

@@ -14,11 +14,14 @@
 #include "slowdisk.h"
 
 #include "editions/registerscreens.h"
+#include "results/attempthistory.h"
 #include "shell/appcontext.h"
 #include "shell/editionprofile.h"
 #include "shell/qtwindowservices.h"
 #include "shell/screen.h"
 #include "shell/screens.h"
+#include "store/statement.h"
+#include "store/store.h"
 #include "store/storesync.h"
 
 #include <QAbstractButton>
@@ -29,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <set>
@@ -74,6 +78,31 @@ void changeMark(AppContext& context)
     }
 }
 
+// Brings the history to `count` attempts of exam 1: the road's own, and copies of the last.
+void fillHistory(AppContext& context, int count)
+{
+    Store history;
+    if (!history.open(context.historyFile))
+        stop("no history was recorded on the road");
+    const QString copy = QStringLiteral(
+        "INSERT INTO attempt (taken, edition, exam, candidate, asked, wrong, score, pass_mark, passed, seconds) "
+        "SELECT taken, edition, exam, candidate, asked, wrong, (score + 37 * n.i) % 1001, pass_mark, passed, seconds "
+        "FROM attempt, (WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1) SELECT i FROM k) "
+        "AS n WHERE attempt.id = (SELECT max(id) FROM attempt)");
+    Statement count0(history);
+    const int have = count0.run(QStringLiteral("SELECT count(*) FROM attempt"), {}, false) && count0.next()
+                         ? count0.value(0).toInt()
+                         : 0;
+    count0.finish();
+    if (have < count && !history.execute(copy.arg(count - have)))
+        stop("the history could not be filled");
+    if (!history.execute(QStringLiteral("INSERT INTO attempt_domain SELECT a.id, d.position, d.domain, d.asked, "
+                                        "d.answered_right FROM attempt a, attempt_domain d WHERE d.attempt = "
+                                        "(SELECT min(attempt) FROM attempt_domain) AND a.id NOT IN (SELECT attempt "
+                                        "FROM attempt_domain)")))
+        stop("the history's domains could not be filled");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,6 +114,9 @@ int main(int argc, char** argv)
     const EditionProfile& profile = proProfile();
     QtWindowServices services(profile);
     AppContext context(profile, services);
+    // A history of its own for the run, so every run opens Progress on the same 1,000 attempts.
+    QTemporaryDir historyDir;
+    context.historyFile = historyDir.filePath(QStringLiteral("pro-progress.sqlite"));
     registerScreens(context);
     context.screens.show(QStringLiteral("Form1"));
     PaintClock::settle();
@@ -130,6 +162,15 @@ int main(int argc, char** argv)
         qobject_cast<QPushButton*>(button(context, "Form41", "cmdScoreRep"))->click();
         PaintClock::settle();
         qobject_cast<QPushButton*>(button(context, "Form3", "CmdExit"))->click();
+        PaintClock::settle();
+    }
+    fillHistory(context, 1000);
+    for (int r = 0; r < repeats; ++r) {
+        series.add("progress",
+                   clock.call([&context] { context.screens.show(QStringLiteral("frmProgress")); },
+                              [](QWidget* w) { return PaintClock::inWindow(w, "frmProgress", "chtScores"); }));
+        describe(context.screens.get(QStringLiteral("frmProgress"))->window(), described);
+        context.screens.get(QStringLiteral("frmProgress"))->closeBox();
         PaintClock::settle();
     }
     series.print();

@@ -54,6 +54,18 @@ public:
         return end < 0 ? -1 : end - start;
     }
 
+    // The same for a step that no button starts (a menu entry): `action` runs from the event
+    // loop, as a menu's signal would run it.
+    long long call(const std::function<void()>& action, Shows shows)
+    {
+        m_shows = std::move(shows);
+        m_painted = false;
+        const long long start = now();
+        QTimer::singleShot(0, qApp, action);
+        const long long end = waitForPaint();
+        return end < 0 ? -1 : end - start;
+    }
+
     // Runs the loop until it is idle, e.g. after a step that is not timed.
     static void settle()
     {

@@ -1,5 +1,7 @@
 #include "authoring/contentformat.h"
 
+#include "authoring/questionkinds.h"
+
 #include <QFile>
 #include <QHash>
 #include <QStringDecoder>
@@ -202,7 +204,7 @@ bool Parser::field(const QStringList& lines, int& i)
         break;
     case Record::Kind::Question:
         if (!questionRequired.contains(name) && name != QLatin1String("exhibit") &&
-            name != QLatin1String("exhibit_text") && name != QLatin1String("domain"))
+            name != QLatin1String("exhibit_text") && name != QLatin1String("kind") && name != QLatin1String("domain"))
             return fail(lineNo, QStringLiteral("unknown field \"%1\" in a question").arg(name));
         break;
     }
@@ -385,6 +387,13 @@ bool Parser::finishQuestion()
             return fail(text.line, QStringLiteral("field \"exhibit_text\" of question %1 is empty").arg(q.id));
         q.exhibitText = text.value;
     }
+    if (fields.contains(QStringLiteral("kind"))) {
+        const Field kind = fields.value(QStringLiteral("kind"));
+        if (!questionKinds().contains(kind.value))
+            return fail(kind.line, QStringLiteral("kind must be one of %1, not \"%2\"")
+                                       .arg(questionKinds().join(QStringLiteral(", ")), kind.value));
+        q.kind = kind.value;
+    }
     m_origins[m_exam].insert(q.id, q.origin);
     m_set.exams[m_exam].append(q);
     return true;
@@ -493,6 +502,8 @@ QString formatExam(int exam, const QList<ContentQuestion>& questions)
         writeField(out, QStringLiteral("type"), q.type, false);
         if (!q.domain.isEmpty())
             writeField(out, QStringLiteral("domain"), q.domain, false);
+        if (!q.kind.isEmpty())
+            writeField(out, QStringLiteral("kind"), q.kind, false);
         writeField(out, QStringLiteral("question"), q.question, true);
         // The exhibit sits next to the question that refers to it.
         if (!q.exhibit.isEmpty())

@@ -39,6 +39,7 @@ struct ContentQuestion {
     QString exhibit;     // relative to the store's folder; empty: none
     QString exhibitText; // what the exhibit shows, for a candidate who cannot see it; empty: none
     QString domain;      // the objective area it belongs to; empty: none named
+    QString kind;        // recall, scenario, calculation or exhibit (see questionkinds.h); empty: not named
     QString origin;      // "file:line" of its header, for messages
 };
 

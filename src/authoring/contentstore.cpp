@@ -2,6 +2,7 @@
 
 #include "authoring/domainwriter.h"
 #include "authoring/exhibittexts.h"
+#include "authoring/questionkinds.h"
 #include "store/queries.h"
 #include "store/schema.h"
 #include "store/statement.h"
@@ -125,6 +126,8 @@ Result<> writeContent(Store& store, const ContentSet& content)
         if (auto written = writeExhibitTexts(store, *exhibitTexts); !written)
             return written;
     }
+    if (auto kinds = writeQuestionKinds(store, content); !kinds)
+        return kinds;
     if (auto domains = writeDomains(store, content); !domains)
         return domains;
     if (!transaction.commit())
@@ -247,6 +250,8 @@ Result<ContentSet> readContent(Store& store)
     }
     if (auto texts = attachExhibitTexts(store, content); !texts)
         return texts.failure();
+    if (auto kinds = attachQuestionKinds(store, content); !kinds)
+        return kinds.failure();
     if (auto domains = attachDomains(store, content); !domains)
         return domains.failure();
     return content;

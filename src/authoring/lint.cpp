@@ -2,6 +2,7 @@
 
 #include "authoring/contentstore.h"
 #include "authoring/lintdomains.h"
+#include "authoring/lintpatterns.h"
 #include "authoring/lintspelling.h"
 #include "store/store.h"
 
@@ -13,7 +14,7 @@
 
 #include <algorithm>
 
-namespace
+namespace lintwords
 {
 
 // Words and numbers, lower case; dotted and colon-separated runs (addresses, versions, paths
@@ -27,6 +28,33 @@ QStringList tokens(const QString& text)
         result << it.next().captured();
     return result;
 }
+
+// Words that carry no meaning of their own when judging whether an explanation names a key.
+bool isFillerWord(const QString& word)
+{
+    static const QSet<QString> filler{
+        QStringLiteral("the"),  QStringLiteral("and"),  QStringLiteral("for"),  QStringLiteral("with"),
+        QStringLiteral("that"), QStringLiteral("this"), QStringLiteral("from"), QStringLiteral("its"),
+        QStringLiteral("are"),  QStringLiteral("was"),  QStringLiteral("not"),  QStringLiteral("but"),
+        QStringLiteral("only"), QStringLiteral("into"), QStringLiteral("than"), QStringLiteral("has"),
+        QStringLiteral("have"), QStringLiteral("all"),  QStringLiteral("any"),  QStringLiteral("one"),
+    };
+    return filler.contains(word);
+}
+
+// Words are compared by their first five letters, so that "segment" finds "segments" and
+// "synchronized" finds "synchronizes"; short words and numbers must match whole.
+QString stem(const QString& word)
+{
+    return word.size() > 5 && word.at(0).isLetter() ? word.left(5) : word;
+}
+
+} // namespace lintwords
+
+using namespace lintwords;
+
+namespace
+{
 
 QSet<QString> wordSet(const QString& text)
 {
@@ -80,26 +108,6 @@ int choiceCountAskedFor(const QString& question, bool* mentionsChoose)
     const QString n = m.captured(1).toLower();
     const qsizetype named = names.indexOf(n);
     return named >= 0 ? int(named) + 1 : n.toInt();
-}
-
-// Words that carry no meaning of their own when judging whether an explanation names a key.
-bool isFillerWord(const QString& word)
-{
-    static const QSet<QString> filler{
-        QStringLiteral("the"),  QStringLiteral("and"),  QStringLiteral("for"),  QStringLiteral("with"),
-        QStringLiteral("that"), QStringLiteral("this"), QStringLiteral("from"), QStringLiteral("its"),
-        QStringLiteral("are"),  QStringLiteral("was"),  QStringLiteral("not"),  QStringLiteral("but"),
-        QStringLiteral("only"), QStringLiteral("into"), QStringLiteral("than"), QStringLiteral("has"),
-        QStringLiteral("have"), QStringLiteral("all"),  QStringLiteral("any"),  QStringLiteral("one"),
-    };
-    return filler.contains(word);
-}
-
-// Words are compared by their first five letters, so that "segment" finds "segments" and
-// "synchronized" finds "synchronizes"; short words and numbers must match whole.
-QString stem(const QString& word)
-{
-    return word.size() > 5 && word.at(0).isLetter() ? word.left(5) : word;
 }
 
 bool explanationNames(const QString& explanation, const QString& answer, int number)
@@ -199,18 +207,18 @@ void lintQuestion(int exam, const ContentQuestion& q, const LintOptions& options
     }
 }
 
-void lintKeySpread(const LintExamSummary& summary, QList<LintFinding>& findings)
+void lintKeySpread(const LintExamSummary& summary, const LintOptions& options, QList<LintFinding>& findings)
 {
     int total = 0;
     for (int n : summary.keyPositions)
         total += n;
     // Too few keys say nothing about a habit.
-    if (total < 12)
+    if (total < options.minKeyMarks)
         return;
     const double even = total / 4.0;
     for (int k = 0; k < 4; ++k) {
         const int n = summary.keyPositions[k];
-        if (n < even * 0.5 || n > even * 1.6)
+        if (n < even * options.keySpreadLow || n > even * options.keySpreadHigh)
             findings.append({LintFinding::Warning, summary.exam, -1,
                              QStringLiteral("the keys are unevenly spread: position %1 holds %2 of %3 key marks")
                                  .arg(k + 1)
@@ -282,10 +290,12 @@ LintReport lintContent(const ContentSet& content, const LintOptions& options)
         summary.questions = int(exam.value().size());
         for (const ContentQuestion& q : exam.value())
             lintQuestion(exam.key(), q, options, described, summary, report.findings);
-        lintKeySpread(summary, report.findings);
+        lintKeySpread(summary, options, report.findings);
+        lintExamPatterns(exam.value(), options, summary, report.findings);
         report.exams.append(summary);
     }
     lintNearDuplicates(content, options, report.findings);
+    lintGiveaways(content, options, report.findings);
     countSpellings(content, report.findings);
     lintDomains(content, report.findings);
     std::stable_sort(report.findings.begin(), report.findings.end(), [](const LintFinding& a, const LintFinding& b) {
@@ -340,6 +350,7 @@ QStringList formatLintReport(const LintReport& report)
                      .arg(percent(s.keyLongest, s.singleAnswer))
                      .arg(s.keyLongestByFar)
                      .arg(percent(s.keyLongestByFar, s.singleAnswer));
+        lines << formatPatternSummary(s);
     }
     const int errors = report.errors();
     const int warnings = report.warnings();

@@ -3,6 +3,8 @@
 #include "authoring/contentformat.h"
 
 #include <QList>
+#include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +29,36 @@ struct LintOptions {
     // A single-answer key counts as "the longest by far" above this many times the length
     // of the longest other choice.
     double longestKeyRatio = 1.3;
+    // The longest choice of a question type's questions is a key this many times more (or
+    // less) often than chance would have it, and by at least minExcess questions: a cue to the
+    // key either way.
+    double longestKeyOverChance = 1.5;
+    double minExcess = 2.0;
+    // A position holding fewer than low or more than high times its even share of a question
+    // type's key marks (from minKeyMarks marks on).
+    double keySpreadLow = 0.5;
+    double keySpreadHigh = 1.6;
+    int minKeyMarks = 12;
+    // The share of an exam's questions that must ask to apply knowledge (a kind other than
+    // recall), when its questions name their kinds.
+    double minAppliedShare = 1.0 / 3.0;
+    // Exhibits each domain of an exam should have, when its questions name their domains.
+    int minExhibitsPerDomain = 2;
+    // A question's explanation gives away another exam's question when it names that
+    // question's key and holds at least this share of the words of its stem.
+    double giveawayStemShare = 0.4;
+};
+
+// Figures for one question type of an exam.
+struct LintTypeSummary {
+    QString type;
+    int questions = 0;
+    int withLongest = 0;           // questions whose longest choice is longer than every other
+    int longestIsKey = 0;          // ... and that choice is a key
+    double longestIsKeyChance = 0; // what chance gives: the keys' share of the choices, summed
+    int longestAreTheKey = 0;      // multiple answer: the N longest choices are exactly the N keys
+    double longestAreTheKeyChance = 0;
+    std::array<int, 4> keyPositions{};
 };
 
 // Figures per exam that the findings refer to.
@@ -37,6 +69,10 @@ struct LintExamSummary {
     int keyLongest = 0;      // single-answer keys longer than every other choice
     int keyLongestByFar = 0; // ... by more than LintOptions::longestKeyRatio
     std::array<int, 4> keyPositions{};
+    QList<LintTypeSummary> types;           // single_answer, then multiple_answer, as present
+    QMap<QString, int> kinds;               // kind -> questions; "" for none named
+    int applied = 0;                        // questions of a kind other than recall
+    QMap<QString, QPair<int, int>> domains; // domain -> (questions, exhibits); "" for none named
 };
 
 struct LintReport {

@@ -1,6 +1,7 @@
 #include "authoring/storecheck.h"
 
 #include "authoring/picturecheck.h"
+#include "authoring/questionkinds.h"
 #include "store/domains.h"
 #include "store/drawtables.h"
 #include "store/exhibittext.h"
@@ -257,6 +258,14 @@ void checkExhibitTexts(Store& store, QStringList& problems)
                      problems);
 }
 
+// The question kinds are optional like the descriptions.
+void checkQuestionKinds(Store& store, QStringList& problems)
+{
+    if (!store.resolveTable(QLatin1String(questionKindTable)).isEmpty())
+        requireTable(store, QLatin1String(questionKindTable),
+                     {QStringLiteral("exam"), QStringLiteral("ID"), QStringLiteral("kind")}, problems);
+}
+
 // Domains are optional too. Where a store has them, every question of a bank should name one
 // (results count the rest under "(no domain)"), each named domain should be on the list when
 // there is a list, and no row should point at a question the bank does not hold.
@@ -351,6 +360,7 @@ QStringList checkStore(Store& store, int exams, const QString& baseDir)
     checkDrawAndRevealTables(store, problems);
     checkTestInformation(store, problems);
     checkExhibitTexts(store, problems);
+    checkQuestionKinds(store, problems);
     checkDomains(store, exams, problems);
     return problems;
 }

@@ -2,6 +2,7 @@
 
 #include "editions/registerscreens.h"
 #include "editions/singleinstance.h"
+#include "results/attempthistory.h"
 #include "shell/appcontext.h"
 #include "shell/editionprofile.h"
 #include "shell/handles.h"
@@ -285,6 +286,7 @@ int runApplication(int argc, char** argv, const EditionProfile& profile)
     // One program per store, settled before anything is written: the user's copy, or the
     // store in the working folder when no installed one is named.
     QString storeFolder = QDir::currentPath();
+    QString historyFile;
     if (!line.installedFolder.isEmpty()) {
         storeFolder = userStoreFolder(request);
         if (!storeFolder.isEmpty())
@@ -317,11 +319,16 @@ int runApplication(int argc, char** argv, const EditionProfile& profile)
         if (!entry.ready)
             return 1;
         readOnlyReason = entry.readOnlyReason;
+        // Beside the folder of the user's copy, so replacing or setting aside a copy never
+        // touches the candidate's record.
+        historyFile = historyFileBeside(QDir::currentPath(), profile.InstallName);
     }
     int code = 0;
     {
         AppContext context(profile, services);
         context.readOnlyReason = readOnlyReason;
+        if (!historyFile.isEmpty())
+            context.historyFile = historyFile;
         registerScreens(context);
         context.screens.show(Handles::mainWindow);
         code = QApplication::exec();

@@ -16,7 +16,11 @@ void registerScreens(AppContext& context)
     registerBankReviewScreens(context);
     registerHelpScreens(context);
     registerAboutBox(context);
+    registerProgressScreen(context);
+    // Where the show-answer screen's Return keeps it, its clock counts over the whole run.
+    const QStringList outliving =
+        context.profile.RevealReturnReleases ? QStringList() : QStringList{Handles::showAnswer};
     context.screens.setExamScreens({Handles::exam, Handles::showAnswer, Handles::exhibit, Handles::scoreSheet,
                                     Handles::wrongAnswers(1), Handles::wrongAnswers(2), Handles::wrongAnswers(3)},
-                                   Handles::exam);
+                                   Handles::exam, outliving);
 }

@@ -21,9 +21,13 @@ public:
     // Timer1: one second more on the elapsed clock.
     void tick();
     int ticks() const { return m_elapsed.ticks(); }
+    // What the clock key says: "Time spent: 00:03:12".
+    QString timeSpentText() const;
 
 protected:
     void unloading() override;
+    // The key that says the time spent, wherever the focus is; the window's description names it.
+    void addClockKey(QWidget* window);
 
     QTimer m_timer;
     ElapsedClock m_elapsed;

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -44,6 +45,11 @@ ExamScreen::~ExamScreen() = default;
 bool ExamScreen::countdownRunning() const
 {
     return m_countdown.isRunning() && m_timer->isActive();
+}
+
+bool ExamScreen::timeIsUp() const
+{
+    return m_countdown.ticks() >= m_context.profile.ExamLengthMinutes * 60;
 }
 
 void ExamScreen::buildAnswerRow(QGridLayout* grid, int k, const QString& textName)
@@ -105,6 +111,11 @@ QWidget* ExamScreen::build()
                                                        "specified above."),
                                         Colours::red()));
     layout->addLayout(buildBottomRow());
+    // The time left sits outside the Tab order; a key reads it wherever the focus is.
+    auto* timeKey = new QShortcut(clockKey(), window);
+    connect(timeKey, &QShortcut::activated, this, &ExamScreen::tellTimeLeft);
+    window->setAccessibleDescription(
+        QStringLiteral("Press %1 to hear the time left").arg(clockKey().toString(QKeySequence::PortableText)));
     // The candidate starts on the question: a screen reader reads it out, and Tab goes on
     // to the first choice.
     question->setFocus();
@@ -183,11 +194,12 @@ void ExamScreen::load()
     const int exam = profile.offersExam(state.CurrentExam) ? state.CurrentExam : 1;
     const DrawResult draw = drawAndOpenExam(*m_zdq, profile.StoreFile, exam, profile.QuestionsPerExam);
     if (!draw || *draw != DrawOutcome::Drawn) {
-        abandonOpening(draw ? drawTooFewMessage() : draw.message());
+        // Too few questions is the draw's own plain message; a store fault is a fault.
+        abandonOpening(draw ? drawTooFewMessage() : draw.message(), !draw.ok());
         return;
     }
     if (!m_zdq->hasCurrentRow()) {
-        abandonOpening(QString());
+        abandonOpening(QString(), true);
         return;
     }
     presentQuestion();
@@ -195,12 +207,12 @@ void ExamScreen::load()
     showExhibitButton();
 }
 
-void ExamScreen::abandonOpening(const QString& message)
+void ExamScreen::abandonOpening(const QString& message, bool warningIcon)
 {
     // An exam with no questions is no exam: it ends whole, the candidate is put back on the
     // main window and the next exam starts from a fresh screen, counting from question 1.
     m_timer->stop();
-    m_context.screens.fail(handle(), message);
+    m_context.screens.fail(handle(), message, warningIcon);
 }
 
 void ExamScreen::unloading()
@@ -310,23 +322,43 @@ void ExamScreen::step(bool forward)
     }
     if (result == RowStep::Moved)
         m_context.state.QuestionNumber += forward ? 1 : -1;
+    const QuestionMove move(m_question);
     presentQuestion();
     showQuestionNumber();
     showExhibitButton();
-    m_question->setFocus();
+    if (const QString said = move.pendingAnnouncement(); !said.isEmpty())
+        m_context.services.announce(m_question, said);
 }
 
 void ExamScreen::pauseOrRestart()
 {
+    // The caption changes under the candidate's focus, which a screen reader does not
+    // tell; so the change is said.
     if (m_countdown.isRunning()) {
         m_countdown.pause();
         m_timer->stop();
         m_pause->setCaption(QStringLiteral("Restart Timer"));
+        m_context.services.announce(m_pause, QStringLiteral("Timer paused"));
     } else {
         m_countdown.restart();
         m_timer->start(ClockTick);
         m_pause->setCaption(QStringLiteral("Pause Timer"));
+        m_context.services.announce(m_pause, QStringLiteral("Timer restarted"));
     }
+}
+
+QString ExamScreen::timeLeftText() const
+{
+    const int left = m_context.profile.ExamLengthMinutes * 60 - m_countdown.ticks();
+    QString said = QStringLiteral("Time left: ") + FormatClock(qMax(0, left));
+    if (!m_countdown.isRunning())
+        said += QStringLiteral(", timer paused");
+    return said;
+}
+
+void ExamScreen::tellTimeLeft()
+{
+    m_context.services.announce(m_clock, timeLeftText());
 }
 
 void ExamScreen::countdownTick()
@@ -339,9 +371,6 @@ void ExamScreen::countdownTick()
     m_clock->setText(step.text);
     if (step.ended) {
         endExam();
-        // The score sheet has the focus now; without a word the candidate would not know why.
-        if (Screen* sheet = m_context.screens.existing(Handles::scoreSheet); sheet && sheet->isVisible())
-            m_context.services.announce(sheet->window(), QStringLiteral("Time is up"));
         return;
     }
     // Only these moments are worth interrupting the candidate for.
@@ -431,6 +460,7 @@ void ExamScreen::endExam()
         }
     }
     closeRevealScreens();
+    m_context.state.ExamSeconds = m_countdown.ticks();
     // The exam's view is closed, writing what it can, before the score sheet counts the store.
     AppContext& context = m_context;
     unload();

@@ -31,6 +31,10 @@ public:
 
     int countdownTicks() const { return m_countdown.ticks(); }
     bool countdownRunning() const;
+    // Whether the countdown reached 00:00:00, which ends the exam.
+    bool timeIsUp() const;
+    // What the time-left key says: "Time left: 00:42:17", and whether the timer is paused.
+    QString timeLeftText() const;
 
 protected:
     QWidget* build() override;
@@ -41,7 +45,7 @@ private:
     void buildAnswerRow(class QGridLayout* grid, int k, const QString& textName);
     QLayout* buildTopRow();
     QLayout* buildBottomRow();
-    void abandonOpening(const QString& message);
+    void abandonOpening(const QString& message, bool warningIcon);
     void presentQuestion();
     void showExhibitButton();
     void showQuestionNumber();
@@ -54,6 +58,7 @@ private:
     bool setFlag(int k, bool on);
     void showHeldMarks();
     void pauseOrRestart();
+    void tellTimeLeft();
     void showAnswer();
     void openExhibit();
     void closeRevealScreens();

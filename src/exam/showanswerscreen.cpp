@@ -76,6 +76,7 @@ QWidget* ShowAnswerScreen::build()
     connect(back, &QPushButton::clicked, this, &ShowAnswerScreen::returnToExam);
     bottom->addWidget(back);
     layout->addLayout(bottom);
+    addClockKey(window);
     question->setFocus();
     return window;
 }

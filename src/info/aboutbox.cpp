@@ -119,6 +119,9 @@ void AboutBox::load()
     const EditionProfile& profile = m_context.profile;
     window()->setWindowTitle(QStringLiteral("About ") + profile.ApplicationTitle);
     control<QLabel>(QStringLiteral("lblVersion"))->setText(profile.versionText());
+    // The focus lands on OK, so a screen reader would reach the version only by reading the
+    // screen line by line; the box says it as it opens.
+    window()->setAccessibleDescription(profile.versionText());
     control<QLabel>(QStringLiteral("lblTitle"))->setText(profile.ApplicationTitle);
 }
 

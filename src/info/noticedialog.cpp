@@ -24,9 +24,9 @@ QWidget* NoticeDialog::build()
     QFont bold = text->font();
     bold.setBold(true);
     text->setFont(bold);
+    // A screen reader reads a dialog's label with its title as the box opens; the same text
+    // as the box's description as well would be read twice.
     layout->addWidget(text);
-    // The notice is what the box is for, so a screen reader reads it with the box's title.
-    window->setAccessibleDescription(m_context.profile.NoticeText);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -188,7 +188,13 @@ void SplashScreen::next()
 void SplashScreen::dismiss()
 {
     unload();
-    m_context.screens.show(Handles::mainWindow);
+    // The main window comes to the front again where it is in view; a review chosen while
+    // this screen was open has hidden it, and it stays hidden while that review is in use.
+    ScreenRegistry& screens = m_context.screens;
+    if (const Screen* main = screens.existing(Handles::mainWindow); main && main->isVisible())
+        screens.show(Handles::mainWindow);
+    else
+        screens.keepAWindowInView();
 }
 
 bool SplashScreen::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,8 @@
 #include "results/scoresheet.h"
 
+#include "exam/examscreen.h"
+#include "results/attempthistory.h"
+#include "results/domainpanel.h"
 #include "results/scoring.h"
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
@@ -7,6 +10,7 @@
 #include "shell/screens.h"
 #include "shell/widgets.h"
 #include "shell/windowservices.h"
+#include "store/store.h"
 #include "store/storeerror.h"
 
 #include <QDate>
@@ -15,6 +19,9 @@
 #include <QLocale>
 #include <QTime>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 ScoreSheet::ScoreSheet(AppContext& context) : Screen(context, Handles::scoreSheet) {}
 
@@ -27,16 +34,61 @@ void ScoreSheet::initialize()
     const QLocale locale = QLocale::system();
     m_date = locale.toString(QDate::currentDate(), QLocale::ShortFormat);
     m_time = locale.toString(QTime::currentTime(), QLocale::ShortFormat);
-    // Counted from the store alone: the exam screen wrote its last marks before it closed.
-    const Result<int> wrong = countWrongAnswers(profile.StoreFile, m_exam);
-    m_wrong = wrong.valueOr(0);
-    m_problem = wrong.message();
-    if (!wrong) {
+    const auto* exam = dynamic_cast<const ExamScreen*>(m_context.screens.existing(Handles::exam));
+    m_endedByTime = exam && exam->timeIsUp();
+    QList<DrawnAnswer> answers;
+    if (!countAnswers(answers)) {
         m_verdict = QStringLiteral("No score: the answers could not be counted.");
         return;
     }
     m_score = examScore(profile.QuestionsPerExam, m_wrong);
     m_verdict = examVerdict(m_score, profile.PassMark, m_exam);
+    recordAttempt(answers);
+}
+
+bool ScoreSheet::countAnswers(QList<DrawnAnswer>& answers)
+{
+    // Counted from the store alone: the exam screen wrote its last marks before it closed.
+    // Only the questions drawn for this exam count, however many the bank holds.
+    Store store;
+    Result<QList<DrawnAnswer>> drawn = Failure{};
+    if (auto opened = store.open(m_context.profile.StoreFile); !opened)
+        drawn = opened.failure();
+    else
+        drawn = readDrawnAnswers(store, m_exam);
+    if (!drawn) {
+        m_problem = drawn.message();
+        return false;
+    }
+    answers = *drawn;
+    m_wrong = int(std::count_if(answers.cbegin(), answers.cend(), [](const DrawnAnswer& a) { return !a.right; }));
+    // The domains are extra: a list that cannot be read leaves the names the questions give.
+    m_domains = resultsByDomain(answers, readDomainList(store).valueOr({}));
+    return true;
+}
+
+void ScoreSheet::recordAttempt(const QList<DrawnAnswer>& answers)
+{
+    const EditionProfile& profile = m_context.profile;
+    AttemptRecord attempt;
+    attempt.taken = QDateTime::currentDateTime();
+    attempt.edition = profile.InstallName;
+    attempt.exam = m_exam;
+    attempt.candidate = m_candidate;
+    attempt.asked = profile.QuestionsPerExam;
+    attempt.wrong = m_wrong;
+    attempt.score = m_score;
+    attempt.passMark = profile.PassMark;
+    attempt.passed = examPassed(m_score, profile.PassMark);
+    attempt.seconds = m_context.state.ExamSeconds;
+    attempt.domains = m_domains;
+    for (const DrawnAnswer& a : answers)
+        attempt.questions.append({a.id, a.right});
+    const Result<> recorded = AttemptHistory(m_context.historyFile).record(attempt, m_notices);
+    if (!recorded)
+        m_notices << QStringLiteral("This attempt could not be recorded in your progress history. Your score "
+                                    "stands as shown.\n\n%1")
+                         .arg(recorded.message());
 }
 
 QWidget* ScoreSheet::build()
@@ -61,10 +113,14 @@ QWidget* ScoreSheet::build()
 
     QLabel* verdict = makeColouredLabel(QStringLiteral("Label1"), m_verdict, Colours::red());
     nameWithValue(verdict, QStringLiteral("Verdict"));
-    // The window tells the outcome as it opens, before the candidate finds the lines.
-    window->setAccessibleDescription(QStringLiteral("Your score: %1/1000. %2").arg(m_score).arg(m_verdict));
+    window->setAccessibleDescription(outcome());
     verdict->setAlignment(Qt::AlignCenter);
     layout->addWidget(verdict);
+    // Below what every sheet shows, and only where the store names domains.
+    if (!m_domains.isEmpty()) {
+        layout->addSpacing(16);
+        layout->addWidget(makeDomainPanel(m_domains, QStringLiteral("Results by domain")));
+    }
     layout->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
@@ -125,8 +181,24 @@ QLayout* ScoreSheet::buildLines()
     return grid;
 }
 
+QString ScoreSheet::outcome() const
+{
+    QString said = m_endedByTime ? QStringLiteral("Time is up. ") : QString();
+    if (m_problem.isEmpty())
+        said +=
+            QStringLiteral("Your score: %1/1000. Pass mark: %2/1000. ").arg(m_score).arg(m_context.profile.PassMark);
+    return said + m_verdict;
+}
+
 void ScoreSheet::load()
 {
+    // The outcome, and why the sheet came up when the time ran out, is said as it opens:
+    // the candidate did not move the focus here.
+    m_context.services.announce(window(), outcome());
+    // Said once, on the first showing of the sheet.
+    const QStringList notices = std::exchange(m_notices, {});
+    for (const QString& notice : notices)
+        m_context.services.messageBox(notice, WindowServices::Buttons::Ok);
     if (m_problem.isEmpty())
         return;
     // Without the count there is no score to give, nor wrong answers to show; Exit is what
@@ -139,8 +211,12 @@ void ScoreSheet::load()
 
 void ScoreSheet::print()
 {
-    // A missing or failing printer is not worth a word; the sheet stays as it is.
-    m_context.services.printScreen(window());
+    // A missing or failing printer brings up no box; the sheet stays as it is. Only a screen
+    // reader hears what became of the print, which a sighted candidate sees at the printer.
+    const bool printed = m_context.services.printScreen(window());
+    m_context.services.announce(control<QWidget>(QStringLiteral("cmdPrint")),
+                                printed ? QStringLiteral("The score sheet was sent to the printer")
+                                        : QStringLiteral("The score sheet could not be printed"));
 }
 
 void ScoreSheet::viewAnswers()
@@ -173,7 +249,7 @@ void ScoreSheet::reset(bool clearAnswers)
     // This object goes with the exam; m_context is the program's and stays.
     AppContext& context = m_context;
     hide();
-    context.screens.endExam();
+    context.screens.endExam(ScreenRegistry::ExamEnd::Finished);
     context.screens.show(Handles::mainWindow);
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "results/domainresults.h"
 #include "shell/screen.h"
 
 #include <QString>
+#include <QStringList>
 
 class QLayout;
 
 // Form3: the result of the exam just ended. The score is worked out once, when the sheet
 // is created after the exam, and shown the same however often the candidate goes to the
-// wrong answers and back. Exit is where the exam is put to rest.
+// wrong answers and back; that is also when the attempt goes into the candidate's history.
+// Exit is where the exam is put to rest.
 class ScoreSheet : public Screen
 {
     Q_OBJECT
@@ -25,6 +28,9 @@ public:
 
     int wrongCount() const { return m_wrong; }
     int score() const { return m_score; }
+    const QList<DomainResult>& domainResults() const { return m_domains; }
+    // What the sheet says as it opens: why, when the time ran out, then score, pass mark and verdict.
+    QString outcome() const;
 
 protected:
     void initialize() override;
@@ -35,6 +41,10 @@ private:
     // The lines of the sheet: name, date, examination, pass score and score, each with its caption.
     QLayout* buildLines();
     void reset(bool clearAnswers);
+    // Counts the drawn questions, by domain where the store names them; false when the store
+    // could not be read (m_problem says why).
+    bool countAnswers(QList<DrawnAnswer>& answers);
+    void recordAttempt(const QList<DrawnAnswer>& answers);
 
     int m_exam = 0;
     int m_wrong = 0;
@@ -44,4 +54,8 @@ private:
     QString m_time;
     QString m_verdict;
     QString m_problem;
+    QList<DomainResult> m_domains;
+    // Said once the sheet is up: a history set aside, an attempt that could not be recorded.
+    QStringList m_notices;
+    bool m_endedByTime = false;
 };

@@ -1,10 +1,11 @@
 #include "results/scoring.h"
 
-#include "store/dialect.h"
+#include "store/domains.h"
 #include "store/queries.h"
 #include "store/statement.h"
 #include "store/store.h"
 
+#include <algorithm>
 #include <cmath>
 
 int examScore(int questions, int wrong)
@@ -28,27 +29,38 @@ QString examVerdict(int score, int passMark, int exam)
     return exam == 3 ? QStringLiteral("Sorry, Please try again!") : QStringLiteral("Please try again!");
 }
 
-Result<int> countWrongAnswers(const QString& storeFile, int exam)
+Result<QList<DrawnAnswer>> readDrawnAnswers(const QString& storeFile, int exam)
 {
-    const QString text = wrongAnswerQuery(exam);
-    if (text.isEmpty())
-        return 0; // no exam of ours: nothing counted, nothing wrong
+    if (answerSheetTable(exam).isEmpty())
+        return QList<DrawnAnswer>(); // no exam of ours: nothing asked, nothing wrong
     Store store;
     if (auto opened = store.open(storeFile); !opened)
         return opened.failure();
-    // Only the number of rows matters, so the engine counts them instead of handing every
-    // row's columns over one by one.
-    QString statement = translateStatement(text).trimmed();
-    while (statement.endsWith(QLatin1Char(';')))
-        statement.chop(1);
+    return readDrawnAnswers(store, exam);
+}
+
+Result<QList<DrawnAnswer>> readDrawnAnswers(Store& store, int exam)
+{
+    QList<DrawnAnswer> answers;
+    if (answerSheetTable(exam).isEmpty())
+        return answers;
+    const bool withDomain = store.hasTable(QLatin1String(questionDomainTable));
     Statement query(store);
-    if (!query.run(QStringLiteral("SELECT count(*) FROM (%1)").arg(statement), {}, false))
+    if (!query.run(drawnAnswersQuery(exam, withDomain), {}, false))
         return store.failure();
-    const int wrong = query.next() ? query.value(0).toInt() : 0;
-    query.finish();
+    while (query.next())
+        answers.append({query.value(0).toLongLong(), query.value(1).toInt() != 0, query.value(2).toString()});
     if (query.failed())
         return store.failure();
-    return wrong;
+    return answers;
+}
+
+Result<int> countWrongAnswers(const QString& storeFile, int exam)
+{
+    const Result<QList<DrawnAnswer>> answers = readDrawnAnswers(storeFile, exam);
+    if (!answers)
+        return answers.failure();
+    return int(std::count_if(answers->cbegin(), answers->cend(), [](const DrawnAnswer& a) { return !a.right; }));
 }
 
 Result<> resetAnswerSheet(const QString& storeFile, int exam)

@@ -6,7 +6,9 @@
 #include "shell/screens.h"
 #include "shell/widgets.h"
 #include "shell/windowservices.h"
+#include "store/domains.h"
 #include "store/queries.h"
+#include "store/store.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -67,6 +69,10 @@ QWidget* WrongAnswerScreen::build()
     heading->setFont(bold);
     heading->setAlignment(Qt::AlignCenter);
     layout->addWidget(heading);
+
+    m_domain = makeLabel(QStringLiteral("lblQuestionDomain"), QString());
+    m_domain->setVisible(false);
+    layout->addWidget(m_domain);
 
     QPlainTextEdit* question = makeTextBox(QStringLiteral("Text1"), true, true);
     describe(question, QStringLiteral("Question"));
@@ -137,7 +143,12 @@ void WrongAnswerScreen::load()
     m_context.state.WrongAnswersExam = m_exam;
     window()->setWindowTitle(m_context.profile.wrongAnswersCaption(m_exam));
 
-    if (!openView(m_view, reviewQuery(m_exam), ViewKind::Snapshot)) {
+    {
+        Store store;
+        m_withDomain = store.open(m_context.profile.StoreFile) && store.hasTable(QLatin1String(questionDomainTable));
+    }
+    // Only the questions drawn for this exam: a bank may hold more than were asked.
+    if (!openView(m_view, drawnReviewQuery(m_exam, m_withDomain), ViewKind::Snapshot)) {
         giveUp(m_view.error());
         return;
     }
@@ -168,6 +179,14 @@ void WrongAnswerScreen::showCurrentRow()
     if (m_question && m_view.hasCurrentRow())
         m_question->setAccessibleName(
             QStringLiteral("Question %1 of %2 answered wrongly").arg(m_view.position() + 1).arg(m_view.recordCount()));
+    if (m_domain) {
+        QString domain = m_view.hasCurrentRow() ? m_view.field(QStringLiteral("domain")).toString() : QString();
+        if (domain.isEmpty())
+            domain = noDomainName();
+        m_domain->setText(QStringLiteral("Domain: %1").arg(domain));
+        m_domain->setAccessibleName(m_domain->text());
+        m_domain->setVisible(m_withDomain && m_view.hasCurrentRow());
+    }
     AppState& state = m_context.state;
     if (m_view.hasCurrentRow())
         state.ExhibitPath = m_view.field(QStringLiteral("diagram1")).toString();
@@ -181,9 +200,10 @@ void WrongAnswerScreen::step(bool forward)
         return;
     // A snapshot has no edits to write, so a step cannot fail.
     stepThrough(m_view, forward);
+    const QuestionMove move(m_question);
     showCurrentRow();
-    if (m_question)
-        m_question->setFocus();
+    if (const QString said = move.pendingAnnouncement(); !said.isEmpty())
+        m_context.services.announce(m_question, said);
 }
 
 void WrongAnswerScreen::openExhibit()
@@ -195,8 +215,12 @@ void WrongAnswerScreen::openExhibit()
 
 void WrongAnswerScreen::printQuestion()
 {
-    // No printer, or a failed print, leaves the screen as it was, without a word.
-    m_context.services.printScreen(window());
+    // No printer, or a failed print, leaves the screen as it was, without a box; a screen
+    // reader hears what became of it.
+    const bool printed = m_context.services.printScreen(window());
+    m_context.services.announce(control<QWidget>(QStringLiteral("cmdPrintQ")),
+                                printed ? QStringLiteral("The question was sent to the printer")
+                                        : QStringLiteral("The question could not be printed"));
 }
 
 void WrongAnswerScreen::scoreReport()

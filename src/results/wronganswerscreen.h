@@ -6,6 +6,7 @@
 #include "store/boundview.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 
@@ -43,6 +44,9 @@ private:
     FieldBinding m_binding;
     QPointer<QWidget> m_exhibit;
     QPointer<QPlainTextEdit> m_question;
+    // The question's domain, where the store names domains.
+    QPointer<QLabel> m_domain;
+    bool m_withDomain = false;
     // Per choice: the key's flag, the choice's text and the candidate's flag.
     QPointer<QCheckBox> m_key[ChoiceCount];
     QPointer<QPlainTextEdit> m_answer[ChoiceCount];

@@ -4,6 +4,7 @@
 #include "shell/appcontext.h"
 #include "shell/handles.h"
 #include "shell/screens.h"
+#include "shell/windowservices.h"
 #include "store/queries.h"
 #include "store/storeerror.h"
 
@@ -79,6 +80,7 @@ QWidget* BankReviewScreen::build()
             {QStringLiteral("CmdNextQ"), QStringLiteral("&Next Question"), [this] { nextQuestion(); }},
             {QStringLiteral("cmdEnd"), QStringLiteral("&End"), [this] { end(); }},
         }));
+    addClockKey(window);
     return window;
 }
 
@@ -257,10 +259,11 @@ void BankReviewScreen::step(bool forward)
     // Past either end the cursor goes back onto the end row, and the counter keeps its number.
     if (stepThrough(m_view, forward) == RowStep::Moved)
         m_reviewCounter += forward ? 1 : -1;
+    const QuestionMove move(m_question);
     showCounter();
     showRow();
-    if (m_question)
-        m_question->setFocus();
+    if (const QString said = move.pendingAnnouncement(); !said.isEmpty())
+        m_context.services.announce(m_question, said);
 }
 
 void BankReviewScreen::end()

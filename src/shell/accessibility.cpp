@@ -3,10 +3,14 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace
 {
@@ -15,8 +19,8 @@ namespace
 constexpr char valueCaption[] = "zenqValueCaption";
 constexpr char displayOnly[] = "zenqDisplayOnly";
 constexpr char windowKind[] = "zenqWindowKind"; // "frame" or "dialog"
-constexpr char announcement[] = "zenqAnnouncement";
-constexpr char announcedValue[] = "zenqAnnouncedValue";
+constexpr char notificationName[] = "zenqNotification";
+constexpr char notificationText[] = "zenqNotificationText";
 
 class ValueLabelAccessible : public QAccessibleWidget
 {
@@ -31,11 +35,7 @@ public:
         if (kind != QAccessible::Name)
             return QAccessibleWidget::text(kind);
         const QString caption = shown->property(valueCaption).toString();
-        QString name = shown->text().isEmpty() ? caption : caption + QStringLiteral(": ") + shown->text();
-        const QString message = shown->property(announcement).toString();
-        if (!message.isEmpty() && shown->property(announcedValue).toString() == shown->text())
-            name = message + QStringLiteral(". ") + name;
-        return name;
+        return shown->text().isEmpty() ? caption : caption + QStringLiteral(": ") + shown->text();
     }
 
 private:
@@ -64,6 +64,20 @@ public:
     void doAction(const QString&) override {}
 };
 
+// The message a window announces: read out as it appears, without taking the focus.
+class NotificationAccessible : public QAccessibleWidget
+{
+public:
+    explicit NotificationAccessible(QWidget* notice) : QAccessibleWidget(notice, QAccessible::Notification) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return widget()->property(notificationText).toString();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
 class ScreenWindowAccessible : public QAccessibleWidget
 {
 public:
@@ -82,6 +96,8 @@ QAccessibleInterface* screenFactory(const QString& className, QObject* object)
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("QLabel") && widget->property(valueCaption).isValid())
         return new ValueLabelAccessible(static_cast<QLabel*>(widget));
+    if (className == QLatin1String("QWidget") && widget->objectName() == QLatin1String(notificationName))
+        return new NotificationAccessible(widget);
     if ((className == QLatin1String("QCheckBox") || className == QLatin1String("QRadioButton")) &&
         widget->property(displayOnly).toBool())
         return new DisplayOnlyAccessible(static_cast<QAbstractButton*>(widget));
@@ -129,6 +145,86 @@ protected:
     }
 };
 
+// Puts a window's notification away as the window goes: shown again with the window, an old
+// message would be said again.
+class NotificationKeeper : public QObject
+{
+public:
+    NotificationKeeper(QWidget* window, QWidget* notice) : QObject(notice), m_notice(notice)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            m_notice->hide();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_notice;
+};
+
+// Says the message from `window` at once.
+void sayFrom(QWidget* window, const QString& message)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(window, message);
+    event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&event);
+#else
+    QWidget* notice = windowNotification(window);
+    if (!notice) {
+        installFactory();
+        // Paints nothing: the screen shows what the message says in its own place.
+        notice = new QWidget(window);
+        notice->setObjectName(QLatin1String(notificationName));
+        notice->setFocusPolicy(Qt::NoFocus);
+        notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+        notice->setGeometry(0, 0, 1, 1);
+        new NotificationKeeper(window, notice);
+    }
+    // Appearing is what is spoken, so each message appears anew.
+    notice->hide();
+    notice->setProperty(notificationText, message);
+    notice->show();
+#endif
+}
+
+// Holds messages for a window that is not active yet and says them once it is, after the
+// window's own opening has been told.
+class SayWhenActive : public QObject
+{
+public:
+    SayWhenActive(QWidget* window, const QString& message) : QObject(window), m_window(window), m_message(message)
+    {
+        window->installEventFilter(this);
+    }
+    void add(const QString& message) { m_message += QLatin1Char(' ') + message; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::WindowActivate) {
+            m_window->removeEventFilter(this);
+            QTimer::singleShot(0, m_window, [window = m_window, message = m_message] {
+                if (window)
+                    sayFrom(window, message);
+            });
+            // Gone at once, so a message after this one is said on its own.
+            setParent(nullptr);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QString m_message;
+};
+
 } // namespace
 
 void nameWithValue(QLabel* label, const QString& caption)
@@ -165,23 +261,48 @@ void announceAsWindow(QWidget* window, bool dialog)
     forgetInterface(window);
 }
 
+QWidget* windowNotification(QWidget* window)
+{
+    return window ? window->findChild<QWidget*>(QLatin1String(notificationName), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
 void announceToScreenReader(QWidget* source, const QString& message)
 {
-    if (!source)
+    if (!source || message.isEmpty())
         return;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent event(source, message);
-    event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
-    QAccessible::updateAccessibility(&event);
-#else
-    if (source->property(valueCaption).isValid()) {
-        source->setProperty(announcement, message);
-        source->setProperty(announcedValue, static_cast<QLabel*>(source)->text());
-        QAccessibleEvent event(source, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    } else {
-        // Setting the description tells the change itself.
-        source->setAccessibleDescription(message);
+    // A hidden window cannot speak (the exam behind the show-answer screen): the window in
+    // front says it.
+    QWidget* window = source->window();
+    if (!window->isVisible() && QApplication::activeWindow())
+        window = QApplication::activeWindow();
+    if (window->isActiveWindow()) {
+        sayFrom(window, message);
+        return;
     }
-#endif
+    for (QObject* child : window->children()) {
+        if (auto* pending = dynamic_cast<SayWhenActive*>(child)) {
+            pending->add(message);
+            return;
+        }
+    }
+    new SayWhenActive(window, message);
+}
+
+QString readOut(const QPlainTextEdit* box)
+{
+    if (!box)
+        return QString();
+    const QString text = box->toPlainText().simplified();
+    return text.isEmpty() ? box->accessibleName() : box->accessibleName() + QStringLiteral(". ") + text;
+}
+
+QuestionMove::QuestionMove(QPlainTextEdit* box) : m_box(box), m_focusStayed(box && box->hasFocus())
+{
+    if (box)
+        box->setFocus();
+}
+
+QString QuestionMove::pendingAnnouncement() const
+{
+    return m_focusStayed ? readOut(m_box) : QString();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QString>
 
 class QAbstractButton;
 class QLabel;
+class QPlainTextEdit;
 class QWidget;
 
 // What a screen reader finds on our screens beyond what Qt's own widgets tell it.
@@ -25,7 +27,37 @@ void makeDisplayOnly(QAbstractButton* box);
 void announceAsWindow(QWidget* window, bool dialog);
 
 // Says a short message without moving the focus. Where the Qt in use has announcements,
-// that is one, spoken politely; elsewhere the message joins the name of `source` for as long
-// as that shows the same value (a value label) or becomes its description (anything else),
-// and the change is told, which screen readers speak as a live update.
+// that is one, spoken politely. Elsewhere a notification in the window of `source` shows
+// the message: a screen reader speaks a notification as it appears, wherever the focus is,
+// while a changed name or description of a control goes unheard unless it has the focus.
+// A window that is hidden leaves the message to the active window; one that is opening
+// says it once it is active, since a reader telling the opening would cut it short.
 void announceToScreenReader(QWidget* source, const QString& message);
+// The notification of a window that has announced something; nullptr before its first.
+QWidget* windowNotification(QWidget* window);
+
+// The key that says a screen's clock aloud wherever the focus is: the clocks stay out of the
+// Tab order, where they would be read every time the candidate passes.
+inline QKeySequence clockKey()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_T);
+}
+
+// What a screen reader says for a question box: its name ("Question 2 of 58"), then its text.
+QString readOut(const QPlainTextEdit* box);
+
+// A move to another question, as a screen reader hears it. A reader speaks a box that
+// receives the focus, name and then text, but only when the focus arrives before the new
+// text; a box that keeps the focus says nothing of its new text at all. So a screen takes
+// the focus to the question box with this before it shows the next question, and announces
+// `pendingAnnouncement()` after, which is empty where the focus moved.
+class QuestionMove
+{
+public:
+    explicit QuestionMove(QPlainTextEdit* box);
+    QString pendingAnnouncement() const;
+
+private:
+    QPlainTextEdit* m_box;
+    bool m_focusStayed;
+};

@@ -10,7 +10,8 @@ class WindowServices;
 // services and the screens by handle. One per run (one per test in the tests).
 struct AppContext {
     AppContext(const EditionProfile& editionProfile, WindowServices& windowServices)
-        : profile(editionProfile), services(windowServices), screens(*this)
+        : profile(editionProfile), services(windowServices), screens(*this),
+          historyFile(editionProfile.InstallName + QStringLiteral("-progress.sqlite"))
     {
     }
     AppContext(const AppContext&) = delete;
@@ -23,4 +24,7 @@ struct AppContext {
     // Set when the store may only be read (the user chose so at the start): why an exam
     // cannot start. Reviews and the test information need no writing and work as usual.
     QString readOnlyReason;
+    // The candidate's record of scored exams, apart from the store. Relative to the working
+    // folder unless the start set it beside the user's copy of the store.
+    QString historyFile;
 };

@@ -18,6 +18,8 @@ struct AppState {
     QString CandidateName;
     // The number shown in the exam screen's question counter.
     int QuestionNumber = 0;
+    // Seconds the exam just ended ran for, set by End Exam for the score sheet's record.
+    int ExamSeconds = 0;
     // diagram1 of the row last looked at; a null or empty text means "no exhibit".
     QString ExhibitPath;
 

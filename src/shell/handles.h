@@ -13,6 +13,8 @@ inline const QString showAnswer = QStringLiteral("Form5");
 inline const QString exhibit = QStringLiteral("Form2C");
 inline const QString scoreSheet = QStringLiteral("Form3");
 inline const QString about = QStringLiteral("frmAbout");
+// The candidate's scored exams over time.
+inline const QString progress = QStringLiteral("frmProgress");
 
 // Form11..Form13: the question bank of exam N.
 inline QString bankReview(int exam)

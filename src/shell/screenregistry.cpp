@@ -107,10 +107,11 @@ void ScreenRegistry::keepAWindowInView()
         show(Handles::mainWindow);
 }
 
-void ScreenRegistry::setExamScreens(const QStringList& handles, const QString& examScreen)
+void ScreenRegistry::setExamScreens(const QStringList& handles, const QString& examScreen, const QStringList& outliving)
 {
     m_examScreens = handles;
     m_examScreen = examScreen;
+    m_outliving = outliving;
 }
 
 void ScreenRegistry::noteLoading(const QString& handle)
@@ -125,10 +126,10 @@ void ScreenRegistry::noteShown(const QString& handle)
     m_front = handle;
 }
 
-void ScreenRegistry::fail(const QString& handle, const QString& message)
+void ScreenRegistry::fail(const QString& handle, const QString& message, bool warningIcon)
 {
     if (!message.isEmpty())
-        m_context.services.messageBox(message, WindowServices::Buttons::Ok, true);
+        m_context.services.messageBox(message, WindowServices::Buttons::Ok, warningIcon);
     const QString opener = m_openedBy.value(handle);
     const AppState before = m_stateBeforeLoading.value(handle, m_context.state);
     release(handle);
@@ -144,12 +145,18 @@ void ScreenRegistry::fail(const QString& handle, const QString& message)
     show(opener);
 }
 
-void ScreenRegistry::endExam()
+void ScreenRegistry::endExam(ExamEnd how)
 {
     AppState& state = m_context.state;
     state.CurrentExam = 0;
     state.WrongAnswersExam = 0;
     state.QuestionNumber = 0;
-    for (const QString& handle : std::as_const(m_examScreens))
+    for (const QString& handle : std::as_const(m_examScreens)) {
+        if (how == ExamEnd::Finished && m_outliving.contains(handle)) {
+            // Put away as its own Return would have done; its fields stay for the next exam.
+            unload(handle);
+            continue;
+        }
         release(handle);
+    }
 }

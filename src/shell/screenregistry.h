@@ -54,18 +54,24 @@ public:
     // runs on without a visible window.
     void keepAWindowInView();
 
-    // The screens of an exam: whatever ends the exam releases them all.
-    void setExamScreens(const QStringList& handles, const QString& examScreen);
+    // The screens of an exam: whatever ends the exam releases them all, except that an exam
+    // the candidate finishes (the score sheet's Exit) leaves `outliving` to their own rules.
+    void setExamScreens(const QStringList& handles, const QString& examScreen, const QStringList& outliving = {});
 
     // What to do when a screen cannot open, kept here so every screen fails alike: the message,
     // the screen released with the shared state put back as it was before it began to load,
     // and the candidate handed back to the screen that opened it, where the work goes on.
     // When that is impossible (the exam screen itself failed, or its opener is gone) the exam
-    // ends whole and the main window is shown.
-    void fail(const QString& handle, const QString& message);
-    // Ends the exam in progress whole: every screen of it released (which stops its clock),
-    // CurrentExam, WrongAnswersExam and QuestionNumber 0. Writes nothing of its own.
-    void endExam();
+    // ends whole and the main window is shown. A fault's message carries the warning icon; a
+    // message the program gives as part of its normal behaviour (the draw's "too few") does not.
+    void fail(const QString& handle, const QString& message, bool warningIcon = true);
+    // How an exam ends: finished by the candidate, or given up because it could not go on.
+    enum class ExamEnd { Finished, Failed };
+    // Ends the exam in progress whole: its screens released (which stops their clocks),
+    // CurrentExam, WrongAnswersExam and QuestionNumber 0. Writes nothing of its own. A
+    // finished exam keeps the screens that outlive it (the Demo's show-answer screen, whose
+    // clock counts over the whole run); a failed one releases them too.
+    void endExam(ExamEnd how = ExamEnd::Failed);
     // The screen that was in front when `handle` last began to load.
     QString openerOf(const QString& handle) const { return m_openedBy.value(handle); }
 
@@ -82,5 +88,6 @@ private:
     QHash<QString, QString> m_openedBy;
     QHash<QString, AppState> m_stateBeforeLoading;
     QStringList m_examScreens;
+    QStringList m_outliving;
     QString m_examScreen;
 };

@@ -12,3 +12,4 @@ void registerWrongAnswerScreens(AppContext& context); // Form41..Form43
 void registerBankReviewScreens(AppContext& context);  // Form11..Form13
 void registerHelpScreens(AppContext& context);        // Form31..Form34
 void registerAboutBox(AppContext& context);           // frmAbout
+void registerProgressScreen(AppContext& context);     // frmProgress

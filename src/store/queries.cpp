@@ -85,6 +85,52 @@ QString reviewQuery(int exam)
         .arg(sheet, bank, flagColumns(bank), textColumns(bank), flagColumns(sheet), differsCondition(sheet, bank));
 }
 
+namespace
+{
+
+// The drawn rows first: CROSS JOIN keeps SQLite from choosing to walk a large bank instead.
+QString drawnFrom(int exam, bool withDomain)
+{
+    const QString sheet = answerSheetTable(exam);
+    const QString bank = bankTable(exam);
+    QString from =
+        QStringLiteral("tblRandom CROSS JOIN %1 ON %1.ID = tblRandom.ID CROSS JOIN %2 ON %2.ID = tblRandom.ID")
+            .arg(sheet, bank);
+    if (withDomain)
+        from += QStringLiteral(" LEFT JOIN question_domain ON question_domain.exam = %1 AND question_domain.ID = "
+                               "tblRandom.ID")
+                    .arg(exam);
+    return from;
+}
+
+QString domainColumn(bool withDomain)
+{
+    return withDomain ? QStringLiteral("coalesce(question_domain.domain, '') AS domain")
+                      : QStringLiteral("'' AS domain");
+}
+
+} // namespace
+
+QString drawnAnswersQuery(int exam, bool withDomain)
+{
+    if (!validExam(exam))
+        return {};
+    return QStringLiteral("SELECT tblRandom.ID, NOT %1 AS answered_right, %2 FROM %3 ORDER BY tblRandom.sl_no")
+        .arg(differsCondition(answerSheetTable(exam), bankTable(exam)), domainColumn(withDomain),
+             drawnFrom(exam, withDomain));
+}
+
+QString drawnReviewQuery(int exam, bool withDomain)
+{
+    if (!validExam(exam))
+        return {};
+    const QString sheet = answerSheetTable(exam);
+    const QString bank = bankTable(exam);
+    return QStringLiteral("SELECT %1.ID, %3, %4, %2.diagram1, %5, %6 FROM %7 WHERE %8 ORDER BY %1.ID;")
+        .arg(sheet, bank, flagColumns(bank), textColumns(bank), flagColumns(sheet), domainColumn(withDomain),
+             drawnFrom(exam, withDomain), differsCondition(sheet, bank));
+}
+
 QString resetFlagsStatement(int exam)
 {
     if (!validExam(exam))

@@ -17,3 +17,7 @@ QString inspectStoreHeader(const QString& path);
 // Whether an engine code says another program held the store past the busy timeout: the same
 // work may go through when it is tried again, unlike a file that is read-only or gone.
 bool isBusyCode(int code);
+
+// Whether an engine code says the file is no database or a damaged one: nothing but setting
+// it aside (or a backup) makes it usable again.
+bool isDamageCode(int code);

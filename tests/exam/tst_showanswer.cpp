@@ -31,11 +31,14 @@ class TestShowAnswer : public QObject
 private:
     std::unique_ptr<TestApp> app;
 
-    void start(const QString& edition, const QList<Question>& questions)
+    // The exam screen and the score sheet are owned elsewhere; `realScoreSheet` keeps the
+    // score sheet, for a road that ends the exam.
+    void start(const QString& edition, const QList<Question>& questions, bool realScoreSheet = false)
     {
         app = std::make_unique<TestApp>(editionNamed(edition));
-        // The exam screen and the score sheet are owned elsewhere.
-        app->standIn({QStringLiteral("Form211"), QStringLiteral("Form3")});
+        app->standIn({QStringLiteral("Form211")});
+        if (!realScoreSheet)
+            app->standIn({QStringLiteral("Form3")});
         fixture::RowStore store(app->context.profile.StoreFile, app->context.profile.ExamsOffered);
         for (const Question& q : questions)
             store.question(q.exam, q.id, q.type, q.key);
@@ -140,17 +143,19 @@ private slots:
     void theClockAcrossTwoOpenings_data()
     {
         QTest::addColumn<QString>("edition");
+        QTest::addColumn<bool>("laterExam"); // the score sheet's Exit and a new exam in between
         QTest::addColumn<QString>("afterReopening");
-        QTest::newRow("pro starts again") << "pro"
-                                          << "00:00:01";
-        QTest::newRow("demo goes on") << "demo"
-                                      << "00:00:41";
+        QTest::newRow("pro starts again") << "pro" << false << "00:00:01";
+        QTest::newRow("demo goes on") << "demo" << false << "00:00:41";
+        QTest::newRow("pro starts again in a later exam") << "pro" << true << "00:00:01";
+        QTest::newRow("demo goes on in a later exam") << "demo" << true << "00:00:41";
     }
     void theClockAcrossTwoOpenings()
     {
         QFETCH(QString, edition);
+        QFETCH(bool, laterExam);
         QFETCH(QString, afterReopening);
-        start(edition, {{1, 1, "single_answer", {1}}, {1, 2, "single_answer", {2}}});
+        start(edition, {{1, 1, "single_answer", {1}}, {1, 2, "single_answer", {2}}}, laterExam);
         app->state().CurrentExam = 1;
         auto clock = [this] { return app->control<QLabel>(QStringLiteral("Form5"), QStringLiteral("lblClock")); };
 
@@ -161,6 +166,16 @@ private slots:
         QCOMPARE(clock()->text(), QStringLiteral("00:00:40"));
         clickReturn();
 
+        if (laterExam) {
+            app->context.screens.hide(QStringLiteral("Form211"));
+            app->context.screens.show(QStringLiteral("Form3"));
+            QTest::mouseClick(app->control<QPushButton>(QStringLiteral("Form3"), QStringLiteral("CmdExit")),
+                              Qt::LeftButton);
+            TestApp::settle();
+            QVERIFY(app->isVisible(QStringLiteral("Form1")));
+            QCOMPARE(app->state().CurrentExam, 0);
+            app->state().CurrentExam = 1;
+        }
         QVERIFY(revealAnswer(2));
         QCOMPARE(clock()->text(), QStringLiteral("ClockDisplay"));
         form5()->tick();

@@ -76,6 +76,9 @@ inline bool prepareStore(const EditionProfile& profile, const QString& questionT
                               .arg(table)
                               .arg(exhibitFile, questionType);
     }
+    // As if an exam had drawn every question: the score sheet and the wrong-answer review take
+    // the drawn ones. Every exam of the store has the same IDs.
+    statements << fixture::drawEveryQuestion(1);
     return fixture::runStatements(profile, statements);
 }
 

@@ -1,5 +1,7 @@
+#include "accessibilityspy.h"
 #include "exam/examscreen.h"
 #include "exam/showanswerscreen.h"
+#include "results/scoresheet.h"
 #include "review/bankreviewscreen.h"
 #include "screenopener.h"
 
@@ -155,13 +157,126 @@ private slots:
             QCOMPARE(spoken(label), caption + QStringLiteral(": ") + label->text());
     }
 
+    void theScoreSheetTellsTheOutcomeAsItOpens_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::newRow("pro") << false;
+        QTest::newRow("demo") << true;
+    }
+    // Score, pass mark and verdict, said once the sheet is in front, and kept as its
+    // description for the reader's "where am I".
     void theScoreSheetTellsTheOutcomeAsItOpens()
     {
-        QWidget* sheet = openOn(true, QStringLiteral("Form3"));
+        QFETCH(bool, demo);
+        AccessibilitySpy spy;
+        QWidget* sheet = openOn(demo, QStringLiteral("Form3"));
         QVERIFY(sheet);
         const QString score = control<QLabel>(QStringLiteral("Form3"), QStringLiteral("lblScoreObtained"))->text();
+        const QString passMark = control<QLabel>(QStringLiteral("Form3"), QStringLiteral("lblPassScore"))->text();
         const QString verdict = control<QLabel>(QStringLiteral("Form3"), QStringLiteral("Label1"))->text();
-        QCOMPARE(spoken(sheet, QAccessible::Description), QStringLiteral("Your score: %1. %2").arg(score, verdict));
+        const QString outcome = QStringLiteral("Your score: %1. Pass mark: %2. %3").arg(score, passMark, verdict);
+        QCOMPARE(spoken(sheet, QAccessible::Description), outcome);
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        QTRY_COMPARE(spy.announcements(), QStringList{outcome});
+        // Back from the wrong answers nothing new is said.
+        QVERIFY(doAction(control<QWidget>(QStringLiteral("Form3"), QStringLiteral("CmdAnswers")),
+                         QAccessibleActionInterface::pressAction()));
+        QTRY_VERIFY(app->isVisible(QStringLiteral("Form41")));
+        QVERIFY(doAction(control<QWidget>(QStringLiteral("Form41"), QStringLiteral("cmdScoreRep")),
+                         QAccessibleActionInterface::pressAction()));
+        QTRY_VERIFY(app->isVisible(QStringLiteral("Form3")));
+        TestApp::settle();
+        QCOMPARE(spy.announcements(), QStringList{outcome});
+    }
+
+    void whatAButtonDidIsSaid_data()
+    {
+        QTest::addColumn<QString>("handle");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("printerWorks");
+        QTest::addColumn<QStringList>("said"); // after one press, then after a second
+        QTest::newRow("pause, then restart")
+            << "Form211"
+            << "LblPause" << true << QStringList{QStringLiteral("Timer paused"), QStringLiteral("Timer restarted")};
+        QTest::newRow("score sheet printed") << "Form3"
+                                             << "cmdPrint" << true
+                                             << QStringList{QStringLiteral("The score sheet was sent to the printer"),
+                                                            QStringLiteral("The score sheet was sent to the printer")};
+        QTest::newRow("score sheet without a printer")
+            << "Form3"
+            << "cmdPrint" << false
+            << QStringList{QStringLiteral("The score sheet could not be printed"),
+                           QStringLiteral("The score sheet could not be printed")};
+        QTest::newRow("wrong answer printed") << "Form41"
+                                              << "cmdPrintQ" << true
+                                              << QStringList{QStringLiteral("The question was sent to the printer"),
+                                                             QStringLiteral("The question was sent to the printer")};
+    }
+    // A caption that changes under the focus, or a print that leaves the screen as it was,
+    // is otherwise silent for a candidate who cannot see it.
+    void whatAButtonDidIsSaid()
+    {
+        QFETCH(QString, handle);
+        QFETCH(QString, control);
+        QFETCH(bool, printerWorks);
+        QFETCH(QStringList, said);
+        QWidget* window = openOn(false, handle);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        app->services.printerWorks = printerWorks;
+        auto* target = this->control<QWidget>(handle, control);
+        QVERIFY(target);
+        target->setFocus();
+        TestApp::settle();
+        AccessibilitySpy spy;
+        for (int press = 0; press < said.size(); ++press) {
+            QTest::keyClick(target, Qt::Key_Space);
+            TestApp::settle();
+            QCOMPARE(spy.announcements(), said.mid(0, press + 1));
+            QCOMPARE(QApplication::focusWidget(), target);
+        }
+        if (control == QLatin1String("LblPause"))
+            QVERIFY(examScreen()->countdownRunning());
+    }
+
+    void aKeySaysTheClock_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("handle");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("pro exam, before the first tick") << false << "Form211" << 0 << false << "Time left: 01:30:00";
+        QTest::newRow("demo exam after a minute") << true << "Form211" << 60 << false << "Time left: 00:14:00";
+        QTest::newRow("pro exam, paused") << false << "Form211" << 5 << true << "Time left: 01:29:55, timer paused";
+        QTest::newRow("pro show answer") << false << "Form5" << 3 << false << "Time spent: 00:00:03";
+        QTest::newRow("demo bank review") << true << "Form11" << 61 << false << "Time spent: 00:01:01";
+    }
+    // The clocks stay out of the Tab order; one key says them wherever the focus is, and the
+    // screen's description names it.
+    void aKeySaysTheClock()
+    {
+        QFETCH(bool, demo);
+        QFETCH(QString, handle);
+        QFETCH(int, ticks);
+        QFETCH(bool, paused);
+        QFETCH(QString, said);
+        QWidget* window = openOn(demo, handle);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        for (int i = 0; i < ticks; ++i)
+            tick(handle);
+        if (paused)
+            QVERIFY(app->click(handle, QStringLiteral("LblPause")));
+        QVERIFY2(spoken(window, QAccessible::Description).contains(QStringLiteral("Ctrl+T")),
+                 qPrintable(spoken(window, QAccessible::Description)));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && window->isAncestorOf(focus));
+        AccessibilitySpy spy;
+        QTest::keyClick(focus, Qt::Key_T, Qt::ControlModifier);
+        TestApp::settle();
+        QCOMPARE(spy.announcements(), QStringList{said});
+        QCOMPARE(QApplication::focusWidget(), focus);
     }
 
     void movingOnReadsTheNewQuestion_data()
@@ -171,24 +286,34 @@ private slots:
         QTest::addColumn<QString>("questionBox");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("pro exam") << false << "Form211"
-                                  << "text2_0"
-                                  << "Question 1 of 58"
-                                  << "Question 2 of 58";
-        QTest::newRow("demo exam") << true << "Form211"
-                                   << "text2_0"
-                                   << "Question 1 of 15"
-                                   << "Question 2 of 15";
-        QTest::newRow("demo bank review") << true << "Form11"
-                                          << "text2_0"
-                                          << "Question 1 of 15"
-                                          << "Question 2 of 15";
-        QTest::newRow("pro wrong answers") << false << "Form41"
-                                           << "Text1"
-                                           << "Question 1 of 58 answered wrongly"
-                                           << "Question 2 of 58 answered wrongly";
+        QTest::addColumn<QString>("road");
+        const struct {
+            const char* name;
+            bool demo;
+            const char* handle;
+            const char* box;
+            const char* first;
+            const char* second;
+        } screens[] = {
+            {"pro exam", false, "Form211", "text2_0", "Question 1 of 58", "Question 2 of 58"},
+            {"demo exam", true, "Form211", "text2_0", "Question 1 of 15", "Question 2 of 15"},
+            {"demo bank review", true, "Form11", "text2_0", "Question 1 of 15", "Question 2 of 15"},
+            {"pro bank review", false, "Form12", "text2_0", "Question 1 of 58", "Question 2 of 58"},
+            {"pro wrong answers", false, "Form41", "Text1", "Question 1 of 58 answered wrongly",
+             "Question 2 of 58 answered wrongly"},
+            {"demo wrong answers", true, "Form41", "Text1", "Question 1 of 15 answered wrongly",
+             "Question 2 of 15 answered wrongly"},
+        };
+        for (const auto& s : screens)
+            for (const char* road :
+                 {"click on Next", "Space on Next", "Enter on Next", "Alt+N in the question box", "Alt+N on a choice"})
+                QTest::addRow("%s, %s", s.name, road)
+                    << s.demo << QString::fromLatin1(s.handle) << QString::fromLatin1(s.box)
+                    << QString::fromLatin1(s.first) << QString::fromLatin1(s.second) << QString::fromLatin1(road);
     }
-    // Next puts the new question in the focus, named by its place, so it is read at once.
+    // Every move is heard: "Question 2 of 58", then its text. A screen reader speaks a box
+    // that gets the focus only if the focus arrives before the new text; where the focus
+    // already was in the box, the move is announced instead.
     void movingOnReadsTheNewQuestion()
     {
         QFETCH(bool, demo);
@@ -196,19 +321,51 @@ private slots:
         QFETCH(QString, questionBox);
         QFETCH(QString, first);
         QFETCH(QString, second);
+        QFETCH(QString, road);
         QWidget* window = openOn(demo, handle);
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowActive(window));
         auto* box = control<QPlainTextEdit>(handle, questionBox);
         QCOMPARE(spoken(box), first);
+        const QString firstText = box->toPlainText();
         auto* next =
             window->findChildren<QAbstractButton*>(QRegularExpression(QStringLiteral("^[Cc]mdNextQ$"))).value(0);
         QVERIFY(next);
-        next->setFocus();
-        next->click();
+        const bool fromTheBox = road == QLatin1String("Alt+N in the question box");
+        QWidget* start = next;
+        if (fromTheBox)
+            start = box;
+        else if (road == QLatin1String("Alt+N on a choice"))
+            start = window->findChildren<QPlainTextEdit*>().value(2); // a choice's text box
+        QVERIFY(start && (start != box) == !fromTheBox);
+        start->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), start);
+
+        AccessibilitySpy spy;
+        if (road == QLatin1String("click on Next"))
+            next->click();
+        else if (road == QLatin1String("Space on Next"))
+            QTest::keyClick(next, Qt::Key_Space);
+        else if (road == QLatin1String("Enter on Next"))
+            QTest::keyClick(next, Qt::Key_Return);
+        else
+            QTest::keyClick(start, Qt::Key_N, Qt::AltModifier);
+        // An access key presses its button a moment later, as a click shows it pressed.
+        QTRY_COMPARE(spoken(box), second);
         TestApp::settle();
-        QCOMPARE(spoken(box), second);
+        QVERIFY(box->toPlainText() != firstText);
         QCOMPARE(screenopener::focusName(), questionBox);
+        const QString newQuestion = second + QStringLiteral(". ") + box->toPlainText().simplified();
+        if (fromTheBox) {
+            QCOMPARE(spy.announcements(), QStringList{newQuestion});
+        } else {
+            // The reader asks the box for its name and text when it takes the focus event,
+            // which it must have before any sign of the new text.
+            const qsizetype focus = spy.indexOf(QAccessible::Focus, questionBox);
+            QVERIFY2(focus >= 0, "the question box never took the focus");
+            QCOMPARE(spy.heard[focus].value, firstText);
+            QCOMPARE(spy.announcements(), QStringList());
+        }
     }
 
     void eachMarkIsNamedWithItsChoice_data()
@@ -388,8 +545,13 @@ private slots:
         if (handle == QLatin1String("frmSplash"))
             QCOMPARE(spoken(window, QAccessible::Description),
                      QStringLiteral("Press Alt+N to go on; any other key closes this screen"));
-        if (handle == QLatin1String("Dialog"))
-            QCOMPARE(spoken(window, QAccessible::Description), app->context.profile.NoticeText);
+        if (handle == QLatin1String("frmAbout"))
+            QCOMPARE(spoken(window, QAccessible::Description), QStringLiteral("Version 2.5.1"));
+        if (handle == QLatin1String("Dialog")) {
+            // Read once, as the box's own text, not again as its description.
+            QCOMPARE(spoken(control<QLabel>(handle, QStringLiteral("Label1"))), app->context.profile.NoticeText);
+            QCOMPARE(spoken(window, QAccessible::Description), QString());
+        }
     }
 
     void theClockSpeaksWhenItMatters_data()
@@ -398,8 +560,7 @@ private slots:
         QTest::addColumn<int>("ticks"); // -1: until the time is up
         QTest::addColumn<QStringList>("said");
         const QStringList all = {QStringLiteral("lblClock: 10 minutes left"),
-                                 QStringLiteral("lblClock: 5 minutes left"), QStringLiteral("lblClock: 1 minute left"),
-                                 QStringLiteral("Form3: Time is up")};
+                                 QStringLiteral("lblClock: 5 minutes left"), QStringLiteral("lblClock: 1 minute left")};
         QTest::newRow("pro, until the time is up") << &proProfile() << -1 << all;
         QTest::newRow("demo, until the time is up") << &demoProfile() << -1 << all;
         QTest::newRow("demo, ended by the candidate with 8 minutes left")
@@ -407,6 +568,7 @@ private slots:
         QTest::newRow("pro, ended early") << &proProfile() << 600 << QStringList();
     }
     // Ten, five and one minute before the end, and the end itself; never on the other ticks.
+    // The score sheet then says why it opened, when the time ran out, with the outcome.
     void theClockSpeaksWhenItMatters()
     {
         QFETCH(const EditionProfile*, edition);
@@ -419,29 +581,37 @@ private slots:
         TestApp::settle();
         ExamScreen* exam = examScreen();
         QVERIFY(exam && exam->isVisible());
-        auto* clock = control<QLabel>(QStringLiteral("Form211"), QStringLiteral("lblClock"));
+        QVERIFY(QTest::qWaitForWindowActive(exam->window()));
         const int length = edition->ExamLengthMinutes * 60;
         const int last = ticks < 0 ? length : ticks;
+        AccessibilitySpy spy;
         for (int tick = 1; tick <= last; ++tick) {
             const qsizetype before = app->services.announcements.size();
+            const qsizetype heardBefore = spy.announcements().size();
             exam->countdownTick();
             const int left = length - tick;
             const bool threshold = left == 600 || left == 300 || left == 60;
-            QCOMPARE(app->services.announcements.size(), before + ((threshold || left == 0) ? 1 : 0));
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-            if (threshold) {
-                // Without Qt's announcements the clock's own name carries the message.
-                const QString message = app->services.announcements.last().message;
-                QVERIFY2(spoken(clock).contains(message), qPrintable(spoken(clock)));
-                QVERIFY2(spoken(clock).contains(clock->text()), qPrintable(spoken(clock)));
-            }
-#endif
+            if (left == 0)
+                break;
+            QCOMPARE(app->services.announcements.size(), before + (threshold ? 1 : 0));
+            // What the reader is sent, at once and without a move of the focus.
+            QCOMPARE(spy.announcements().size(), heardBefore + (threshold ? 1 : 0));
+            if (threshold)
+                QCOMPARE(spy.announcements().last(), app->services.announcements.last().message);
+            QCOMPARE(screenopener::focusName(), QStringLiteral("text2_0"));
         }
         if (ticks >= 0)
             exam->endExam();
         TestApp::settle();
         QVERIFY(app->isVisible(QStringLiteral("Form3")));
-        QCOMPARE(announcementsOf(app->services), said);
+        auto* sheet = app->context.screens.get<ScoreSheet>(QStringLiteral("Form3"));
+        const QString outcome = sheet->outcome();
+        QCOMPARE(outcome.startsWith(QStringLiteral("Time is up. Your score: ")), ticks < 0);
+        QVERIFY2(outcome.contains(QStringLiteral("Pass mark: 700/1000. ")), qPrintable(outcome));
+        QCOMPARE(announcementsOf(app->services), said + QStringList{QStringLiteral("Form3: ") + outcome});
+        QVERIFY(QTest::qWaitForWindowActive(sheet->window()));
+        QTRY_COMPARE(spy.announcements().value(said.size()), outcome);
+        QCOMPARE(spy.announcements(), said.replaceInStrings(QStringLiteral("lblClock: "), QString()) << outcome);
     }
 
     void tabOnTheTestInformationScreen_data()
@@ -558,8 +728,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(splash));
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : splash, Qt::Key_N, Qt::AltModifier);
         QTRY_VERIFY(app->isVisible(QStringLiteral("Dialog")));
-        QWidget* notice = app->screen(QStringLiteral("Dialog"))->window();
-        QCOMPARE(spoken(notice, QAccessible::Description), edition->NoticeText);
+        QCOMPARE(spoken(control<QLabel>(QStringLiteral("Dialog"), QStringLiteral("Label1"))), edition->NoticeText);
         QVERIFY(doAction(control<QWidget>(QStringLiteral("Dialog"), QStringLiteral("OKButton")),
                          QAccessibleActionInterface::pressAction()));
         QTRY_VERIFY(app->isVisible(QStringLiteral("Form211")));
@@ -633,7 +802,19 @@ private slots:
         QTRY_VERIFY(app->isVisible(QStringLiteral("Form1")));
         QCOMPARE(fixture::markedRows(*edition, 1), 0);
         QVERIFY(app->services.messages.isEmpty());
-        QVERIFY(app->services.announcements.isEmpty());
+        // Said without a move of the focus: each move made from the question box, and the outcome.
+        const QStringList said = announcementsOf(app->services);
+        QCOMPARE(said.size(), (questions - 1) + 1 + (wrong - 1));
+        for (int n = 2; n <= questions; ++n)
+            QVERIFY2(
+                said[n - 2].startsWith(QStringLiteral("text2_0: Question %1 of %2. Question ").arg(n).arg(questions)),
+                qPrintable(said[n - 2]));
+        QCOMPARE(said[questions - 1],
+                 QStringLiteral("Form3: Your score: %1. Pass mark: 700/1000. %2").arg(score, verdict));
+        for (int n = 2; n <= wrong; ++n)
+            QVERIFY2(said[questions - 2 + n].startsWith(
+                         QStringLiteral("Text1: Question %1 of %2 answered wrongly. Question ").arg(n).arg(wrong)),
+                     qPrintable(said[questions - 2 + n]));
     }
 };
 

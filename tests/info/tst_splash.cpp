@@ -2,6 +2,7 @@
 #include "platform/buildsettings.h"
 #include "testapp.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -106,6 +107,58 @@ private slots:
         QVERIFY(app->trigger(QStringLiteral("mnuExamsub1")));
         QVERIFY(app->isVisible(QStringLiteral("frmSplash")));
         QVERIFY(app->screen(QStringLiteral("frmSplash"))->window() != first);
+    }
+
+    void closingWithAnotherScreenOpen_data()
+    {
+        QTest::addColumn<QString>("entry");    // chosen on the main window while the screen is open
+        QTest::addColumn<QString>("opened");   // the screen that entry shows
+        QTest::addColumn<bool>("mainInView");  // whether that entry leaves the main window in view
+        QTest::addColumn<QString>("closedBy"); // "header" or "key"
+        for (const char* closedBy : {"header", "key"}) {
+            QTest::addRow("a review open, closed by the %s: the main window stays hidden", closedBy)
+                << "menuFileSubExam1"
+                << "Form11" << false << closedBy;
+            QTest::addRow("a help screen open, closed by the %s: the main window comes to the front", closedBy)
+                << "mnuHelpsubNavigate"
+                << "Form31" << true << closedBy;
+        }
+    }
+    // The main window, never hidden on the usual road, comes to the front again; a review
+    // chosen meanwhile has hidden it, and it stays hidden while that review is in use.
+    void closingWithAnotherScreenOpen()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, opened);
+        QFETCH(bool, mainInView);
+        QFETCH(QString, closedBy);
+        QVERIFY(start(proProfile()));
+        QVERIFY(app->trigger(QStringLiteral("mnuExamsub1")));
+        QVERIFY(app->isVisible(QStringLiteral("frmSplash")));
+        QVERIFY(app->trigger(entry));
+        QVERIFY(app->isVisible(opened));
+        QCOMPARE(app->isVisible(QStringLiteral("Form1")), mainInView);
+
+        // The candidate brings the test information forward and leaves it.
+        QWidget* splashWindow = app->screen(QStringLiteral("frmSplash"))->window();
+        QVERIFY(splashWindow->isVisible());
+        splashWindow->raise();
+        splashWindow->activateWindow();
+        if (closedBy == QLatin1String("header")) {
+            QTest::mouseClick(splash<QFrame>(QStringLiteral("Frame1")), Qt::LeftButton);
+        } else {
+            auto* field = splash<QLineEdit>(QStringLiteral("Text1"));
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A);
+        }
+        TestApp::settle();
+        QVERIFY(!splashLoaded());
+        QCOMPARE(app->isVisible(QStringLiteral("Form1")), mainInView);
+        QVERIFY(app->isVisible(opened));
+        if (mainInView)
+            QTRY_COMPARE(QApplication::activeWindow(), app->screen(QStringLiteral("Form1"))->window());
+        else
+            QCOMPARE(app->context.screens.visibleHandles(), QStringList{opened});
     }
 
     void nextShowsTheNoticeAndCancelGoesBack()

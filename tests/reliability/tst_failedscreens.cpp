@@ -89,8 +89,14 @@ private:
         QVERIFY2(!inView.isEmpty(), qPrintable(when));
         if (!inView.contains(QStringLiteral("Form1")))
             return;
-        for (const QString& handle : examScreens)
-            QVERIFY2(!app->context.screens.isCreated(handle), qPrintable(when + QStringLiteral(": ") + handle));
+        for (const QString& handle : examScreens) {
+            const Screen* screen = app->context.screens.existing(handle);
+            // The Demo's show-answer screen is put away, not dropped: its clock counts over the run.
+            if (screen && handle == QLatin1String("Form5") && !app->context.profile.RevealReturnReleases)
+                QVERIFY2(!screen->isLoaded(), qPrintable(when + QStringLiteral(": Form5 loaded")));
+            else
+                QVERIFY2(!screen, qPrintable(when + QStringLiteral(": ") + handle));
+        }
         // The test information and the notice stand over the main window with the exam chosen.
         if (inView.size() > 1)
             return;
@@ -114,6 +120,7 @@ private slots:
         QTest::addColumn<QStringList>("mending");  // run right after that step, if any
         QTest::addColumn<QString>("shownAfter");   // the one screen in view after that step
         QTest::addColumn<QString>("told");         // what its message says
+        QTest::addColumn<bool>("warned");          // whether that message carries the warning icon
         QTest::addColumn<bool>("scored");          // whether the score sheet gave a score
         QTest::addColumn<bool>("cleared");         // whether the marks are cleared at the end
 
@@ -125,19 +132,20 @@ private slots:
                 return QTest::newRow(qPrintable(ed + QLatin1String(name)));
             };
             row("show-answer without its bank goes back to the exam; no score, nothing cleared")
-                << edition << int(ShowAnswer) << dropBank << QStringList() << "Form211" << bankMissing << false
+                << edition << int(ShowAnswer) << dropBank << QStringList() << "Form211" << bankMissing << true << false
                 << false;
             row("show-answer failing once goes back to the exam; the score is right")
                 << edition << int(ShowAnswer) << QStringList{bankAway} << QStringList{bankBack} << "Form211"
-                << bankMissing << true << true;
+                << bankMissing << true << true << true;
             row("wrong answers failing go back to the score sheet; the score is right")
                 << edition << int(ViewAnswers) << QStringList{bankAway} << QStringList{bankBack} << "Form3"
-                << bankMissing << true << true;
+                << bankMissing << true << true << true;
             row("score sheet that cannot count gives no score and clears nothing")
-                << edition << int(EndExam) << dropBank << QStringList() << "Form3" << bankMissing << false << false;
-            row("exam screen that cannot draw ends the exam")
+                << edition << int(EndExam) << dropBank << QStringList() << "Form3" << bankMissing << true << false
+                << false;
+            row("exam screen that cannot draw ends the exam, its message without an icon")
                 << edition << int(Ok) << QStringList{QStringLiteral("DELETE FROM exam1 WHERE ID > 3")} << QStringList()
-                << "Form1" << drawTooFewMessage() << false << false;
+                << "Form1" << drawTooFewMessage() << false << false << false;
             row("test information without a field is refused by name")
                 << edition << int(ChooseExam)
                 << QStringList{QStringLiteral("ALTER TABLE \"Test Information\" DROP COLUMN author_name")}
@@ -145,7 +153,7 @@ private slots:
                 << QStringLiteral("The store \"%1\" is not a Brevantis store (field \"author_name\" is missing "
                                   "from table \"Test Information\").")
                        .arg(edition->StoreFile)
-                << false << false;
+                << true << false << false;
         }
     }
     void aScreenThatCannotOpenHandsBack()
@@ -156,6 +164,7 @@ private slots:
         QFETCH(QStringList, mending);
         QFETCH(QString, shownAfter);
         QFETCH(QString, told);
+        QFETCH(bool, warned);
         QFETCH(bool, scored);
         QFETCH(bool, cleared);
 
@@ -180,6 +189,7 @@ private slots:
                 QCOMPARE(app->services.messages.size(), messagesBefore + 1);
                 QVERIFY2(app->services.messages.last().text.contains(told),
                          qPrintable(app->services.messages.last().text));
+                QCOMPARE(app->services.messages.last().warning, warned);
                 if (shownAfter == QLatin1String("Form211")) {
                     // The exam goes on where it was, its clock too.
                     QCOMPARE(app->state().CurrentExam, 1);

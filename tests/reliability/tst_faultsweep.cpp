@@ -10,6 +10,7 @@
 #include "faultvfs.h"
 #include "fixture.h"
 #include "plainsqlite.h"
+#include "results/attempthistory.h"
 #include "results/scoring.h"
 #include "store/store.h"
 #include "testapp.h"
@@ -121,9 +122,13 @@ private:
         if (shown.isEmpty())
             fault(QStringLiteral("no window in view"));
         if (shown.contains(QStringLiteral("Form1"))) {
-            for (const QString& handle : examScreens)
-                if (app->context.screens.isCreated(handle))
+            for (const QString& handle : examScreens) {
+                const Screen* screen = app->context.screens.existing(handle);
+                // The Demo's show-answer screen is put away, not dropped: its clock counts over the run.
+                const bool kept = handle == QLatin1String("Form5") && !app->context.profile.RevealReturnReleases;
+                if (screen && (!kept || screen->isLoaded()))
                     fault(QStringLiteral("%1 alive behind the main window").arg(handle));
+            }
             // The test information and the notice stand over it with the exam chosen.
             if (shown.size() == 1 &&
                 (state.CurrentExam != 0 || state.QuestionNumber != 0 || state.WrongAnswersExam != 0))
@@ -253,6 +258,7 @@ private:
             if (shown.isEmpty())
                 return; // the count failed, and the sheet said so
             scoreGiven = true;
+            checkRecord(shown);
             const int stored = storedScore();
             if (shown != QStringLiteral("%1/1000").arg(stored)) {
                 ++run.wrongScores;
@@ -273,6 +279,40 @@ private:
                         fault(QStringLiteral("Exit cleared the marks without a word, but the store still holds them"));
                 }
             });
+    }
+
+    // The attempt is in the history whole, with the score shown, or a message said it is not;
+    // never half of it.
+    void checkRecord(const QString& shown)
+    {
+        const faultvfs::Pause pause;
+        const EditionProfile& profile = app->context.profile;
+        const AttemptHistory history(app->context.historyFile);
+        QStringList notices;
+        const Result<QList<AttemptRecord>> attempts = history.attempts(profile.InstallName, notices);
+        if (!attempts) {
+            fault(QStringLiteral("the history cannot be read after the score: ") + attempts.message());
+            return;
+        }
+        bool said = false;
+        for (const QString& text : app->services.messageTexts())
+            said = said || text.contains(QLatin1String("could not be recorded"));
+        if (attempts->isEmpty()) {
+            if (!said)
+                fault(QStringLiteral("the attempt was neither recorded nor said to be missing"));
+            return;
+        }
+        if (attempts->size() != 1 || said)
+            fault(QStringLiteral("%1 attempts recorded, and a message said none was").arg(attempts->size()));
+        const AttemptRecord& a = attempts->first();
+        const Result<QList<std::pair<qlonglong, bool>>> questions = history.questionsOf(profile.InstallName, 0);
+        if (shown != QStringLiteral("%1/1000").arg(a.score) || a.asked != profile.QuestionsPerExam || !questions ||
+            questions->size() != a.asked)
+            fault(QStringLiteral("the record (score %1, %2 asked, %3 questions) is not the sheet's %4")
+                      .arg(a.score)
+                      .arg(a.asked)
+                      .arg(questions ? questions->size() : -1)
+                      .arg(shown));
     }
 
     void endExam()

@@ -25,8 +25,8 @@ private:
         if (!fixture::placeStore(edition) ||
             !fixture::runStatements(
                 edition,
-                QStringList{
-                    QStringLiteral("UPDATE exam%1 SET correctanswer1 = 1 WHERE ID <= %2").arg(exam).arg(right)} +
+                QStringList{QStringLiteral("UPDATE exam%1 SET correctanswer1 = 1 WHERE ID <= %2").arg(exam).arg(right),
+                            fixture::drawEveryQuestion(exam)} +
                     more))
             return false;
         app->state().CurrentExam = exam;
@@ -96,9 +96,10 @@ private slots:
                  QStringLiteral("&Exit "));
     }
 
-    void unansweredRowsBeyondTheDrawCountAsWrong()
+    void unansweredRowsBeyondTheDrawDoNotCount()
     {
-        // Two rows more than the exam asks for, never drawn, unmarked, keyed: 2 wrong of 15.
+        // Two rows more than the exam asks for, never drawn, unmarked, keyed: not asked, so not
+        // wrong either; every drawn question was answered right.
         QVERIFY(
             openSheet(demoProfile(), 1, 15,
                       {QStringLiteral("INSERT INTO exam1 SELECT ID + 100, question_type, question, answer1, answer2, "
@@ -106,7 +107,7 @@ private slots:
                        QStringLiteral("INSERT INTO exam11 SELECT ID + 100, question_type, question, answer1, "
                                       "answer2, answer3, answer4, 1, 0, 0, 0, explanation, diagram1 FROM exam11 "
                                       "WHERE ID <= 2")}));
-        QCOMPARE(label(QStringLiteral("lblScoreObtained")), QStringLiteral("866/1000"));
+        QCOMPARE(label(QStringLiteral("lblScoreObtained")), QStringLiteral("1000/1000"));
     }
 
     void theValuesStayAfterTheWrongAnswerReview()

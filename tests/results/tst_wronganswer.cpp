@@ -31,6 +31,8 @@ private:
     // What the score sheet's View Answers does.
     void viewAnswers()
     {
+        // The exam drew every question of the sheet (where there is a store to draw from).
+        fixture::runStatements(app->context.profile, {fixture::drawEveryQuestion(app->state().CurrentExam)});
         app->context.screens.hide(QStringLiteral("Form3"));
         app->context.screens.show(screenName);
     }

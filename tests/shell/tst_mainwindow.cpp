@@ -26,7 +26,9 @@ private slots:
         QStringList menus;
         for (QAction* action : window->menuBar()->actions())
             menus.append(action->text());
-        QCOMPARE(menus, (QStringList{QStringLiteral("&Exam"), QStringLiteral("&Review"), QStringLiteral("&Help")}));
+        // The three menus of the program, and the added one for the candidate's progress.
+        QCOMPARE(menus, (QStringList{QStringLiteral("&Exam"), QStringLiteral("&Review"), QStringLiteral("&Progress"),
+                                     QStringLiteral("&Help")}));
         QCOMPARE(app.state().CurrentExam, 0);
         QCOMPARE(app.state().WrongAnswersExam, 0);
         QCOMPARE(app.state().QuestionNumber, 0);
@@ -222,9 +224,10 @@ private slots:
         TestApp app(demoProfile());
         for (const char* handle : {"Form12", "Form13", "Form42", "Form43"})
             QVERIFY2(!app.context.screens.has(QString::fromLatin1(handle)), handle);
-        QCOMPARE(app.context.screens.handles().size(), 14);
+        // The program's screens and the added Progress screen (frmProgress).
+        QCOMPARE(app.context.screens.handles().size(), 15);
         TestApp pro(proProfile());
-        QCOMPARE(pro.context.screens.handles().size(), 18);
+        QCOMPARE(pro.context.screens.handles().size(), 19);
     }
 
     void helpEntriesKeepTheMainWindowInView_data()

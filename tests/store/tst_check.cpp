@@ -122,6 +122,14 @@ void TestCheck::problemsReported_data()
     QTest::newRow("picture descriptions without their text field")
         << 3 << QStringList{"CREATE TABLE exhibit_text (diagram TEXT PRIMARY KEY, note TEXT)"} << png
         << QStringList{"table \"exhibit_text\": field \"description\" is missing"};
+    QTest::newRow("store with question kinds")
+        << 1
+        << QStringList{"CREATE TABLE question_kind (exam INTEGER, ID INTEGER, kind TEXT)",
+                       "INSERT INTO question_kind VALUES (1, 5, 'exhibit')"}
+        << png << QStringList();
+    QTest::newRow("question kinds without their kind field")
+        << 3 << QStringList{"CREATE TABLE question_kind (exam INTEGER, ID INTEGER, note TEXT)"} << png
+        << QStringList{"table \"question_kind\": field \"kind\" is missing"};
     const QString domainList =
         QStringLiteral("CREATE TABLE domain (position INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, weight REAL)");
     const QString byQuestion = QStringLiteral(

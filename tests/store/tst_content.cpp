@@ -33,6 +33,7 @@ const QByteArray canonicalExam = "@exam 1\n"
                                  "\n"
                                  "@question 3\n"
                                  "type: multiple_answer\n"
+                                 "kind: exhibit\n"
                                  "question:\n"
                                  "  Which two commands show addresses?\n"
                                  "\n"
@@ -208,6 +209,9 @@ void TestContent::brokenContent_data()
     QTest::newRow("exhibit text without an exhibit")
         << changed("answer4: d\n", "answer4: d\nexhibit_text: A diagram.\n")
         << "11: question 1 has an exhibit_text but no exhibit it could describe";
+    QTest::newRow("unknown question kind")
+        << changed("type: single_answer\n", "type: single_answer\nkind: applied\n")
+        << "5: kind must be one of recall, scenario, calculation, exhibit, not \"applied\"";
     QTest::newRow("exhibit text empty") << changed("answer4: d\n", "answer4: d\nexhibit: q.png\nexhibit_text:\n")
                                         << "12: field \"exhibit_text\" of question 1 is empty";
     QTest::newRow("question domain without a name")

@@ -23,11 +23,18 @@ struct Q {
     QString explanation = QStringLiteral("SSH listens on 22; 21 is FTP, 23 Telnet, 443 HTTPS.");
     QString exhibit;
     QString exhibitText;
+    QString kind;
+    QString domain;
 };
 
 QByteArray questionText(const Q& q)
 {
-    QString text = QStringLiteral("@question %1\ntype: %2\nquestion:\n  %3\n").arg(q.id).arg(q.type, q.question);
+    QString text = QStringLiteral("@question %1\ntype: %2\n").arg(q.id).arg(q.type);
+    if (!q.domain.isEmpty())
+        text += QStringLiteral("domain: %1\n").arg(q.domain);
+    if (!q.kind.isEmpty())
+        text += QStringLiteral("kind: %1\n").arg(q.kind);
+    text += QStringLiteral("question:\n  %1\n").arg(q.question);
     if (!q.exhibit.isEmpty())
         text += QStringLiteral("exhibit: %1\n").arg(q.exhibit);
     if (!q.exhibitText.isEmpty())
@@ -68,9 +75,70 @@ Q withQuestion(Q q, const QString& question)
     return q;
 }
 
+// Multiple-answer questions whose keys are choices 1 and 3; in the first `longestKeys` of
+// them choice 1 is also the longest (and the two keys the two longest), in the others choice
+// 2 is the longest.
+QList<std::pair<int, Q>> multipleAnswerBank(int count, int longestKeys)
+{
+    QList<std::pair<int, Q>> bank;
+    for (int i = 1; i <= count; ++i) {
+        Q q;
+        q.id = i;
+        q.type = QStringLiteral("multiple_answer");
+        q.question = QStringLiteral("Which two facts hold for subject %1? (Choose two.)").arg(i * 7919);
+        q.answers = QStringList{QStringLiteral("key a%1").arg(i), QStringLiteral("oth b%1").arg(i),
+                                QStringLiteral("key text c%1").arg(i), QStringLiteral("oth d%1").arg(i)};
+        if (i <= longestKeys)
+            q.answers[0] = QStringLiteral("the longest key a%1").arg(i);
+        else
+            q.answers[1] = QStringLiteral("the longest other b%1").arg(i);
+        q.correct = QStringLiteral("1, 3");
+        q.explanation = QStringLiteral("%1 and %2.").arg(q.answers[0], q.answers[2]);
+        bank.append({1, q});
+    }
+    return bank;
+}
+
+// Single-answer questions with their key at one position, each about a subject of its own.
+QList<std::pair<int, Q>> singleAnswerBank(int count, int firstId = 1)
+{
+    QList<std::pair<int, Q>> bank;
+    for (int i = firstId; i < firstId + count; ++i) {
+        Q q;
+        q.id = i;
+        q.question = QStringLiteral("Which value belongs to subject %1?").arg(i * 7919);
+        q.answers = QStringList{QStringLiteral("v%1a").arg(i), QStringLiteral("v%1b").arg(i),
+                                QStringLiteral("v%1c").arg(i), QStringLiteral("v%1d").arg(i)};
+        q.correct = QStringLiteral("1");
+        q.explanation = QStringLiteral("It is %1.").arg(q.answers[0]);
+        bank.append({1, q});
+    }
+    return bank;
+}
+
+// Gives the questions of a bank kinds and domains in turn, each list written as words ("-" for
+// none).
+QList<std::pair<int, Q>> withKinds(QList<std::pair<int, Q>> bank, const char* kindWords, const char* domainWords = "-")
+{
+    const QStringList kinds = QString::fromLatin1(kindWords).split(QLatin1Char(' '));
+    const QStringList domains = QString::fromLatin1(domainWords).split(QLatin1Char(' '));
+    const auto value = [](const QStringList& list, qsizetype i) {
+        const QString& word = list.at(i % list.size());
+        return word == QLatin1String("-") ? QString() : word;
+    };
+    for (qsizetype i = 0; i < bank.size(); ++i) {
+        bank[i].second.kind = value(kinds, i);
+        bank[i].second.domain = value(domains, i);
+    }
+    return bank;
+}
+
+using Bank = QList<std::pair<int, Q>>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(Q)
+Q_DECLARE_METATYPE(Bank)
 
 class TestLint : public QObject
 {
@@ -83,6 +151,10 @@ private slots:
     void nearDuplicates_data();
     void nearDuplicates();
     void longestKeyShareAndKeySpread();
+    void examPatterns_data();
+    void examPatterns();
+    void giveawaysAcrossExams_data();
+    void giveawaysAcrossExams();
     void spellingVariants_data();
     void spellingVariants();
     void readsAFolderAndAStoreAlike();
@@ -291,7 +363,152 @@ void TestLint::longestKeyShareAndKeySpread()
     QVERIFY(formatLintReport(report).contains(
         "exam 3: 12 questions; key marks by position 1-4: 12, 0, 0, 0; the key is the longest choice in 4 of 12 "
         "single-answer questions (33%), by far in 2 (17%)"));
-    QCOMPARE(formatLintReport(report).last(), QStringLiteral("0 errors, 6 warnings."));
+    // Where any choice is the longest, it is the key: four of four, against one by chance.
+    QVERIFY(lines.contains(QStringLiteral(
+        "3/-1 warning: the longest choice is a key in 4 of 4 single-answer questions, against 1.0 by chance")));
+    QCOMPARE(formatLintReport(report).last(), QStringLiteral("0 errors, 7 warnings."));
+}
+
+void TestLint::examPatterns_data()
+{
+    QTest::addColumn<Bank>("bank");
+    QTest::addColumn<QString>("finding"); // a finding line
+    QTest::addColumn<bool>("reported");   // whether it must be there or must not
+
+    const QString longest = QStringLiteral("1/-1 warning: the longest choice is a key in %1 of 8 multiple-answer "
+                                           "questions, against 4.0 by chance");
+    const QString wholeKey = QStringLiteral("1/-1 warning: picking the longest choices gives the whole key in %1 "
+                                            "multiple-answer questions, against 1.3 by chance");
+    QTest::newRow("the longest multiple-answer choice is always a key")
+        << multipleAnswerBank(8, 8) << longest.arg(8) << true;
+    QTest::newRow("the two longest choices are always the whole key")
+        << multipleAnswerBank(8, 8) << wholeKey.arg(8) << true;
+    QTest::newRow("the longest choice is a key half the time, as chance has it")
+        << multipleAnswerBank(8, 4) << longest.arg(4) << false;
+    QTest::newRow("the longest multiple-answer choice is never a key")
+        << multipleAnswerBank(8, 0) << longest.arg(0) << true;
+
+    Bank mixed = singleAnswerBank(12, 1) + multipleAnswerBank(4, 2).mid(0, 4);
+    for (qsizetype i = 12; i < mixed.size(); ++i)
+        mixed[i].second.id = i + 1;
+    QTest::newRow("single-answer keys in one position, beside other types")
+        << mixed
+        << QStringLiteral("1/-1 warning: the single-answer keys are unevenly spread: position 1 holds 12 of 12 key "
+                          "marks")
+        << true;
+    QTest::newRow("one type only: the exam's own spread check speaks")
+        << singleAnswerBank(12)
+        << QStringLiteral("1/-1 warning: the single-answer keys are unevenly spread: position 1 holds 12 of 12 key "
+                          "marks")
+        << false;
+
+    const QString applied = QStringLiteral("1/-1 warning: %1 of 6 questions ask to apply knowledge (scenario, "
+                                           "calculation or exhibit), fewer than 33%");
+    QTest::newRow("one applied question in six is too few")
+        << withKinds(singleAnswerBank(6), "scenario recall recall recall recall recall") << applied.arg(1) << true;
+    QTest::newRow("two applied questions in six are a third")
+        << withKinds(singleAnswerBank(6), "calculation recall recall") << applied.arg(2) << false;
+    QTest::newRow("no kinds named: nothing to measure") << singleAnswerBank(6) << applied.arg(0) << false;
+    QTest::newRow("a question without a kind among named ones")
+        << withKinds(singleAnswerBank(2), "recall -") << QStringLiteral("1/2 warning: the question names no kind")
+        << true;
+
+    Bank exhibitWithout = withKinds(singleAnswerBank(3), "exhibit scenario scenario");
+    QTest::newRow("kind exhibit, but no picture")
+        << exhibitWithout << QStringLiteral("1/1 warning: the question's kind is exhibit, but it shows none") << true;
+    Bank recallWithPicture = withKinds(singleAnswerBank(3), "recall scenario scenario");
+    recallWithPicture[0].second.question = QStringLiteral("Refer to the exhibit. Which value is shown?");
+    recallWithPicture[0].second.exhibit = QStringLiteral("exhibits/a.png");
+    recallWithPicture[0].second.exhibitText = QStringLiteral("A value.");
+    QTest::newRow("a picture on a recall question")
+        << recallWithPicture << QStringLiteral("1/1 warning: the question shows an exhibit, but its kind is recall")
+        << true;
+
+    Bank domains = withKinds(singleAnswerBank(4), "exhibit", "Security Services");
+    for (auto& [exam, q] : domains) {
+        q.question = QStringLiteral("Refer to the exhibit. ") + q.question;
+        q.exhibit = QStringLiteral("exhibits/q%1.png").arg(q.id);
+        q.exhibitText = QStringLiteral("Output %1.").arg(q.id);
+    }
+    const QString fewExhibits =
+        QStringLiteral("1/-1 warning: the domain \"Security\" has too few exhibits: %1 of at least 2");
+    QTest::newRow("two exhibits in a domain are enough") << domains << fewExhibits.arg(2) << false;
+    QTest::newRow("an exam without any picture is not judged by its domains")
+        << withKinds(singleAnswerBank(4), "recall scenario", "Security Services") << fewExhibits.arg(0) << false;
+    domains[2].second.exhibit.clear();
+    domains[2].second.exhibitText.clear();
+    domains[2].second.kind = QStringLiteral("scenario");
+    domains[2].second.question = QStringLiteral("Which value belongs to subject three?");
+    QTest::newRow("one exhibit in a domain is too few") << domains << fewExhibits.arg(1) << true;
+}
+
+void TestLint::examPatterns()
+{
+    QFETCH(Bank, bank);
+    QFETCH(QString, finding);
+    QFETCH(bool, reported);
+
+    const LintReport report = lintContent(parse(bank));
+    const QStringList lines = findingLines(report);
+    QVERIFY2(lines.contains(finding) == reported, qPrintable(lines.join(QLatin1Char('\n'))));
+    QCOMPARE(report.errors(), 0);
+}
+
+void TestLint::giveawaysAcrossExams_data()
+{
+    QTest::addColumn<Bank>("bank");
+    QTest::addColumn<bool>("reported");
+
+    Q source;
+    source.question = QStringLiteral("Which MTU does a standard Ethernet link carry?");
+    source.answers =
+        QStringList{QStringLiteral("1500"), QStringLiteral("9000"), QStringLiteral("576"), QStringLiteral("1280")};
+    source.correct = QStringLiteral("1");
+    source.explanation = QStringLiteral("Ethernet carries 1500 bytes, so a ping payload of 1472 bytes fills "
+                                        "a whole IPv4 packet without fragmentation.");
+    Q asked;
+    asked.question = QStringLiteral("Which ping payload fills a 1500-byte IPv4 packet without fragmentation?");
+    asked.answers =
+        QStringList{QStringLiteral("1472"), QStringLiteral("1480"), QStringLiteral("1460"), QStringLiteral("1500")};
+    asked.correct = QStringLiteral("1");
+    asked.explanation = QStringLiteral("1472 bytes plus 8 bytes of ICMP and 20 of IPv4 header make 1500.");
+
+    QTest::newRow("another exam's explanation names the key on the same subject")
+        << Bank{{1, source}, {2, asked}} << true;
+    Q askedInTheSameExam = asked;
+    askedInTheSameExam.id = 2;
+    QTest::newRow("the same exam's explanation is not counted") << Bank{{1, source}, {1, askedInTheSameExam}} << false;
+    Q otherSubject = source;
+    otherSubject.explanation = QStringLiteral("Jumbo frames are not standard; port 1472 is unrelated.");
+    QTest::newRow("the key named on another subject") << Bank{{1, otherSubject}, {2, asked}} << false;
+    Q silent = source;
+    silent.explanation = QStringLiteral("Ethernet carries 1500 bytes in a packet; fragmentation is needed above that.");
+    QTest::newRow("the subject shared, the key not named") << Bank{{1, silent}, {2, asked}} << false;
+
+    Q sentence = asked;
+    sentence.question = QStringLiteral("What does a zero TCP window advertised by a receiver tell the sender?");
+    sentence.answers =
+        QStringList{QStringLiteral("The receiver's buffer is full because its application reads too slowly."),
+                    QStringLiteral("The path is congested."), QStringLiteral("The connection is closing."),
+                    QStringLiteral("The sender must open a new connection.")};
+    Q paraphrase = source;
+    paraphrase.explanation = QStringLiteral("A window of zero means the receiver's buffer is full: its application "
+                                            "reads too slowly, so the sender waits for the TCP window to open.");
+    QTest::newRow("a sentence key paraphrased in its words") << Bank{{1, paraphrase}, {3, sentence}} << true;
+}
+
+void TestLint::giveawaysAcrossExams()
+{
+    QFETCH(Bank, bank);
+    QFETCH(bool, reported);
+
+    const LintReport report = lintContent(parse(bank));
+    const QStringList lines = findingLines(report);
+    bool found = false;
+    for (const QString& line : lines)
+        found = found || line.contains(QLatin1String("names this question's key"));
+    QVERIFY2(found == reported, qPrintable(lines.join(QLatin1Char('\n'))));
+    QCOMPARE(report.errors(), 0);
 }
 
 void TestLint::domainBlueprint_data()

@@ -202,6 +202,11 @@ bool placeStore(const EditionProfile& profile)
     return runStatements(profile, copies);
 }
 
+QString drawEveryQuestion(int exam)
+{
+    return QStringLiteral("INSERT OR IGNORE INTO tblRandom (sl_no, ID) SELECT ID, ID FROM exam%1").arg(exam);
+}
+
 bool runStatements(const EditionProfile& profile, const QStringList& statements)
 {
     // The fixture is another program: a store it changes stays in the journal it had.

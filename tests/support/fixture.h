@@ -82,6 +82,10 @@ QList<int> marksOf(const EditionProfile& profile, int exam, int id);
 int markedRows(const EditionProfile& profile, int exam);
 // The IDs in the reveal table, as the show-answer screen finds them.
 QList<int> revealedIds(const EditionProfile& profile);
+// The statement that stands for a draw of every question of exam N, in ID order: the score
+// sheet and the wrong-answer review count only drawn questions, so a test that opens them
+// without an exam screen draws this way first.
+QString drawEveryQuestion(int exam);
 // The IDs of the last draw, in drawing order.
 QList<int> drawnOrder(const EditionProfile& profile);
 

@@ -40,6 +40,8 @@ struct TestApp {
     {
         previousDir = QDir::currentPath();
         QDir::setCurrent(dir.path());
+        // The candidate's history lives apart from the store, as it does for a user.
+        context.historyFile = historyDir.filePath(profile.InstallName + QStringLiteral("-progress.sqlite"));
         registerScreens(context);
     }
     ~TestApp() { QDir::setCurrent(previousDir); }
@@ -102,6 +104,7 @@ struct TestApp {
     }
 
     QTemporaryDir dir;
+    QTemporaryDir historyDir;
     QString previousDir;
     ScriptedServices services;
     AppContext context;

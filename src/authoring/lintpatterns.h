@@ -1,0 +1,31 @@
+#pragma once
+
+#include "authoring/lint.h"
+
+// The patterns lint looks for across the questions of an exam, or of all exams: cues that
+// let a candidate find a key without knowing the subject (the longest choice, a favourite
+// position, another exam's explanation), and the mix of what the exam asks (applied
+// questions, exhibits in every domain).
+
+// Fills the summary's figures per question type, kind and domain, and reports the patterns
+// of one exam.
+void lintExamPatterns(const QList<ContentQuestion>& questions, const LintOptions& options, LintExamSummary& summary,
+                      QList<LintFinding>& findings);
+
+// Questions whose key another exam's explanation names, in words that also carry the
+// question's subject: read after one exam, that explanation answers the other's question.
+void lintGiveaways(const ContentSet& content, const LintOptions& options, QList<LintFinding>& findings);
+
+// The figures of lintExamPatterns as the tool prints them, a few lines an exam.
+QStringList formatPatternSummary(const LintExamSummary& summary);
+
+// The word handling the findings share.
+namespace lintwords
+{
+// Words and numbers, lower case, addresses and paths kept whole.
+QStringList tokens(const QString& text);
+// Words that carry no meaning of their own (the, and, with, ...).
+bool isFillerWord(const QString& word);
+// A word reduced to its first letters, so that a plural or another form still matches.
+QString stem(const QString& word);
+} // namespace lintwords

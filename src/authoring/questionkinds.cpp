@@ -1,0 +1,69 @@
+#include "authoring/questionkinds.h"
+
+#include "authoring/contentformat.h"
+#include "store/statement.h"
+#include "store/store.h"
+
+#include <QHash>
+
+const QStringList& questionKinds()
+{
+    static const QStringList kinds{QStringLiteral("recall"), QStringLiteral("scenario"), QStringLiteral("calculation"),
+                                   QStringLiteral("exhibit")};
+    return kinds;
+}
+
+bool isAppliedKind(const QString& kind)
+{
+    return questionKinds().contains(kind) && kind != QLatin1String("recall");
+}
+
+Result<> writeQuestionKinds(Store& store, const ContentSet& content)
+{
+    bool any = false;
+    for (const QList<ContentQuestion>& questions : content.exams)
+        for (const ContentQuestion& q : questions)
+            any = any || !q.kind.isEmpty();
+    if (!any)
+        return {};
+    const QString table = quoteName(QLatin1String(questionKindTable));
+    Statement create(store);
+    if (!create.run(QStringLiteral("CREATE TABLE %1 (exam INTEGER NOT NULL, ID INTEGER NOT NULL, kind TEXT NOT NULL, "
+                                   "PRIMARY KEY (exam, ID))")
+                        .arg(table),
+                    {}, true))
+        return store.failure();
+    create.finish();
+    Statement insert(store);
+    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (exam, ID, kind) VALUES (?, ?, ?)").arg(table), true))
+        return store.failure();
+    for (auto exam = content.exams.cbegin(); exam != content.exams.cend(); ++exam) {
+        for (const ContentQuestion& q : exam.value()) {
+            if (q.kind.isEmpty())
+                continue;
+            if (!insert.exec({exam.key(), q.id, q.kind}))
+                return Failure{QStringLiteral("%1: %2").arg(q.origin, store.error()), store.errorCode()};
+            insert.finish();
+        }
+    }
+    return {};
+}
+
+Result<> attachQuestionKinds(Store& store, ContentSet& content)
+{
+    const QString table = store.resolveTable(QLatin1String(questionKindTable));
+    if (table.isEmpty())
+        return {};
+    Statement query(store);
+    if (!query.run(QStringLiteral("SELECT exam, ID, kind FROM %1").arg(quoteName(table)), {}, false))
+        return store.failure();
+    QHash<QPair<int, qlonglong>, QString> kinds;
+    while (query.next())
+        kinds.insert({query.value(0).toInt(), query.value(1).toLongLong()}, query.value(2).toString());
+    if (query.failed())
+        return store.failure();
+    for (auto exam = content.exams.begin(); exam != content.exams.end(); ++exam)
+        for (ContentQuestion& q : exam.value())
+            q.kind = kinds.value({exam.key(), q.id});
+    return {};
+}

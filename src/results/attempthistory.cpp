@@ -1,0 +1,284 @@
+#include "results/attempthistory.h"
+
+#include "store/statement.h"
+#include "store/store.h"
+#include "store/storeerror.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+namespace
+{
+
+// Written into the file's header, so a history is told from any other SQLite file.
+constexpr int historyFormat = 1;
+
+// Each statement in parentheses: its text is split over lines, and the compiler should not
+// take a missing comma between two of them for that.
+const char* const schemaStatements[] = {
+    ("CREATE TABLE attempt (id INTEGER PRIMARY KEY, taken TEXT NOT NULL, edition TEXT NOT NULL, exam INTEGER NOT "
+     "NULL, candidate TEXT NOT NULL, asked INTEGER NOT NULL, wrong INTEGER NOT NULL, score INTEGER NOT NULL, "
+     "pass_mark INTEGER NOT NULL, passed INTEGER NOT NULL, seconds INTEGER NOT NULL)"),
+    ("CREATE TABLE attempt_domain (attempt INTEGER NOT NULL REFERENCES attempt(id), position INTEGER NOT NULL, "
+     "domain TEXT NOT NULL, asked INTEGER NOT NULL, answered_right INTEGER NOT NULL, PRIMARY KEY (attempt, position)) "
+     "WITHOUT ROWID"),
+    ("CREATE TABLE attempt_question (attempt INTEGER NOT NULL REFERENCES attempt(id), question INTEGER NOT NULL, "
+     "answered_right INTEGER NOT NULL, PRIMARY KEY (attempt, question)) WITHOUT ROWID"),
+    ("CREATE INDEX attempt_by_edition ON attempt (edition, id)"),
+};
+
+bool runAll(Store& store, const QStringList& statements)
+{
+    for (const QString& sql : statements) {
+        Statement statement(store);
+        const bool ok = statement.run(sql, {}, true);
+        statement.finish();
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QVariant single(Store& store, const QString& sql, bool* ok)
+{
+    Statement query(store);
+    *ok = query.run(sql, {}, false);
+    QVariant value;
+    if (*ok && query.next())
+        value = query.value(0);
+    query.finish();
+    *ok = *ok && !query.failed();
+    return value;
+}
+
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
+// Opened and known to be a history of ours; made when missing. The reason a file is not one
+// goes into `damage` (and the result is a failure), so the caller can set it aside.
+Result<> openHistory(Store& store, const QString& fileName, QString& damage)
+{
+    if (!QFileInfo::exists(fileName)) {
+        if (auto made = store.create(fileName); !made)
+            return made;
+    } else if (auto opened = store.open(fileName); !opened) {
+        if (isDamageCode(opened.code()))
+            damage = opened.message();
+        return opened;
+    }
+    bool ok = false;
+    const int format = single(store, QStringLiteral("PRAGMA user_version"), &ok).toInt();
+    if (!ok) {
+        if (isDamageCode(store.errorCode()))
+            damage = store.error();
+        return store.failure();
+    }
+    if (format == historyFormat) {
+        const QString check = single(store, QStringLiteral("PRAGMA quick_check"), &ok).toString();
+        if (ok && check == QLatin1String("ok") && store.hasTable(QStringLiteral("attempt")) &&
+            store.hasTable(QStringLiteral("attempt_domain")) && store.hasTable(QStringLiteral("attempt_question")))
+            return {};
+        damage = ok ? QStringLiteral("its tables are damaged") : store.error();
+        if (!ok && !isDamageCode(store.errorCode()))
+            damage.clear();
+        return store.failure();
+    }
+    const int tables = single(store, QStringLiteral("SELECT count(*) FROM sqlite_schema"), &ok).toInt();
+    if (!ok)
+        return store.failure();
+    if (format != 0 || tables != 0) {
+        damage = QStringLiteral("it is not a progress history");
+        return Failure{damage};
+    }
+    // An empty database, new or left by an interrupted start: it becomes a history.
+    Transaction transaction(store);
+    QStringList statements;
+    for (const char* sql : schemaStatements)
+        statements << QString::fromLatin1(sql);
+    statements << QStringLiteral("PRAGMA user_version = %1").arg(historyFormat);
+    if (!transaction.began() || !runAll(store, statements) || !transaction.commit())
+        return store.failure();
+    return {};
+}
+
+// Sets a file that is no history aside under a dated name and starts a new one.
+Result<> setAsideAndStart(Store& store, const QString& fileName, const QString& why, QStringList& notices)
+{
+    store.close();
+    const QFileInfo info(fileName);
+    const QString stem =
+        info.completeBaseName() + QStringLiteral(".set-aside-") + QDate::currentDate().toString(Qt::ISODate);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString kept = info.absoluteDir().filePath(stem + suffix);
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = info.absoluteDir().filePath(stem + QLatin1Char('-') + QString::number(n) + suffix);
+    if (!QFile::rename(fileName, kept))
+        return Failure{QStringLiteral("Your progress history %1 cannot be read (%2), and it could not be set aside.")
+                           .arg(nativePath(fileName), why)};
+    // The journal of a damaged file belongs to it; a new history must not pick it up.
+    for (const char* extra : {"-journal", "-wal", "-shm"})
+        QFile::rename(fileName + QLatin1String(extra), kept + QLatin1String(extra));
+    notices << QStringLiteral("Your progress history %1 could not be read (%2). It was kept as %3, and a new "
+                              "history was started.")
+                   .arg(nativePath(fileName), why, nativePath(kept));
+    QString damage;
+    return openHistory(store, fileName, damage);
+}
+
+Result<> openOrRenew(Store& store, const QString& fileName, QStringList& notices)
+{
+    QString damage;
+    const Result<> opened = openHistory(store, fileName, damage);
+    if (opened || damage.isEmpty())
+        return opened;
+    return setAsideAndStart(store, fileName, damage, notices);
+}
+
+Result<> insertAttempt(Store& store, const AttemptRecord& a)
+{
+    Statement insert(store);
+    if (!insert.run(QStringLiteral("INSERT INTO attempt (taken, edition, exam, candidate, asked, wrong, score, "
+                                   "pass_mark, passed, seconds) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {a.taken.toString(Qt::ISODate), a.edition, a.exam, a.candidate, a.asked, a.wrong, a.score,
+                     a.passMark, a.passed ? 1 : 0, a.seconds},
+                    true))
+        return store.failure();
+    const qint64 id = insert.lastInsertId();
+    insert.finish();
+    Statement domain(store);
+    if (!domain.prepare(QStringLiteral("INSERT INTO attempt_domain (attempt, position, domain, asked, answered_right) "
+                                       "VALUES (?, ?, ?, ?, ?)"),
+                        true))
+        return store.failure();
+    for (int i = 0; i < a.domains.size(); ++i) {
+        const DomainResult& d = a.domains.at(i);
+        if (!domain.exec({id, i, d.name, d.asked, d.right}))
+            return store.failure();
+        domain.finish();
+    }
+    Statement question(store);
+    if (!question.prepare(
+            QStringLiteral(
+                "INSERT OR REPLACE INTO attempt_question (attempt, question, answered_right) VALUES (?, ?, ?)"),
+            true))
+        return store.failure();
+    for (const auto& [questionId, right] : a.questions) {
+        if (!question.exec({id, questionId, right ? 1 : 0}))
+            return store.failure();
+        question.finish();
+    }
+    return {};
+}
+
+} // namespace
+
+Result<> AttemptHistory::record(const AttemptRecord& attempt, QStringList& notices) const
+{
+    Store store;
+    if (auto opened = openOrRenew(store, m_fileName, notices); !opened)
+        return opened;
+    Transaction transaction(store);
+    if (!transaction.began())
+        return store.failure();
+    if (auto inserted = insertAttempt(store, attempt); !inserted)
+        return inserted;
+    if (!transaction.commit())
+        return store.failure();
+    return {};
+}
+
+Result<QList<AttemptRecord>> AttemptHistory::attempts(const QString& edition, QStringList& notices) const
+{
+    QList<AttemptRecord> list;
+    if (!QFileInfo::exists(m_fileName))
+        return list;
+    Store store;
+    if (auto opened = openOrRenew(store, m_fileName, notices); !opened)
+        return opened.failure();
+    QHash<qint64, int> byId;
+    {
+        Statement query(store);
+        if (!query.run(QStringLiteral("SELECT id, taken, exam, candidate, asked, wrong, score, pass_mark, passed, "
+                                      "seconds FROM attempt WHERE edition = ? ORDER BY id"),
+                       {edition}, false))
+            return store.failure();
+        while (query.next()) {
+            AttemptRecord a;
+            a.taken = QDateTime::fromString(query.value(1).toString(), Qt::ISODate);
+            a.edition = edition;
+            a.exam = query.value(2).toInt();
+            a.candidate = query.value(3).toString();
+            a.asked = query.value(4).toInt();
+            a.wrong = query.value(5).toInt();
+            a.score = query.value(6).toInt();
+            a.passMark = query.value(7).toInt();
+            a.passed = query.value(8).toInt() != 0;
+            a.seconds = query.value(9).toInt();
+            byId.insert(query.value(0).toLongLong(), int(list.size()));
+            list.append(a);
+        }
+        if (query.failed())
+            return store.failure();
+    }
+    Statement domains(store);
+    if (!domains.run(QStringLiteral("SELECT d.attempt, d.domain, d.asked, d.answered_right FROM attempt_domain d "
+                                    "JOIN attempt a ON a.id = d.attempt WHERE a.edition = ? ORDER BY d.attempt, "
+                                    "d.position"),
+                     {edition}, false))
+        return store.failure();
+    while (domains.next()) {
+        const auto at = byId.constFind(domains.value(0).toLongLong());
+        if (at != byId.cend())
+            list[at.value()].domains.append(
+                {domains.value(1).toString(), domains.value(2).toInt(), domains.value(3).toInt()});
+    }
+    if (domains.failed())
+        return store.failure();
+    return list;
+}
+
+Result<QList<std::pair<qlonglong, bool>>> AttemptHistory::questionsOf(const QString& edition, int index) const
+{
+    QList<std::pair<qlonglong, bool>> questions;
+    Store store;
+    if (auto opened = store.open(m_fileName); !opened)
+        return opened.failure();
+    Statement query(store);
+    if (!query.run(QStringLiteral("SELECT question, answered_right FROM attempt_question WHERE attempt = (SELECT id "
+                                  "FROM attempt WHERE edition = ? ORDER BY id LIMIT 1 OFFSET ?) ORDER BY question"),
+                   {edition, index}, false))
+        return store.failure();
+    while (query.next())
+        questions.append({query.value(0).toLongLong(), query.value(1).toInt() != 0});
+    if (query.failed())
+        return store.failure();
+    return questions;
+}
+
+Result<> AttemptHistory::clear(const QString& edition, QStringList& notices) const
+{
+    if (!QFileInfo::exists(m_fileName))
+        return {};
+    Store store;
+    if (auto opened = openOrRenew(store, m_fileName, notices); !opened)
+        return opened;
+    Transaction transaction(store);
+    const QString mine = QStringLiteral("(SELECT id FROM attempt WHERE edition = ?)");
+    if (!transaction.began() ||
+        !store.execute(QStringLiteral("DELETE FROM attempt_question WHERE attempt IN ") + mine, {edition}) ||
+        !store.execute(QStringLiteral("DELETE FROM attempt_domain WHERE attempt IN ") + mine, {edition}) ||
+        !store.execute(QStringLiteral("DELETE FROM attempt WHERE edition = ?"), {edition}) || !transaction.commit())
+        return store.failure();
+    return {};
+}
+
+QString historyFileBeside(const QString& userFolder, const QString& installName)
+{
+    const QDir folder(userFolder);
+    return QDir::cleanPath(folder.absoluteFilePath(QStringLiteral("../%1-progress.sqlite").arg(installName)));
+}

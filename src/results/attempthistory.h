@@ -1,0 +1,59 @@
+#pragma once
+
+#include "results/domainresults.h"
+#include "store/result.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+// One scored exam as the candidate's progress keeps it.
+struct AttemptRecord {
+    QDateTime taken; // when the score sheet was made, local time
+    QString edition; // the edition's install name: "pro", "demo"
+    int exam = 0;
+    QString candidate;
+    int asked = 0;
+    int wrong = 0;
+    int score = 0;
+    int passMark = 0;
+    bool passed = false;
+    int seconds = 0; // time used
+    QList<DomainResult> domains;
+    QList<std::pair<qlonglong, bool>> questions; // question ID, answered right
+};
+
+// The history of scored exams: a small SQLite file of its own, apart from the store, so a
+// newer store replacing the user's copy, or a copy set aside, leaves it as it was. Every
+// attempt is written in one transaction: it is there whole or not at all.
+//
+// A file that is no history of ours (not a database, damaged, or another program's tables) is
+// set aside under a dated name and a new history started; `notices` then gets one sentence
+// naming both files. A file that cannot be written (read-only, locked, disk full) is a Failure
+// and is left as it is.
+class AttemptHistory
+{
+public:
+    explicit AttemptHistory(const QString& fileName) : m_fileName(fileName) {}
+
+    QString fileName() const { return m_fileName; }
+
+    Result<> record(const AttemptRecord& attempt, QStringList& notices) const;
+    // This edition's attempts, oldest first, with their domains (not their questions). No
+    // file yet: no attempts and no error.
+    Result<QList<AttemptRecord>> attempts(const QString& edition, QStringList& notices) const;
+    // The question-by-question part of one attempt, by its place in attempts() (0: oldest).
+    Result<QList<std::pair<qlonglong, bool>>> questionsOf(const QString& edition, int index) const;
+    // Forgets this edition's attempts.
+    Result<> clear(const QString& edition, QStringList& notices) const;
+
+private:
+    QString m_fileName;
+};
+
+// The history's file for a program that runs on the user's copy in `userFolder`: beside that
+// folder, not in it, named after the edition ("pro-progress.sqlite").
+QString historyFileBeside(const QString& userFolder, const QString& installName);

@@ -1,0 +1,308 @@
+#include "results/progressscreen.h"
+
+#include "results/domainpanel.h"
+#include "shell/appcontext.h"
+#include "shell/handles.h"
+#include "shell/screens.h"
+#include "shell/widgets.h"
+#include "shell/windowservices.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QLocale>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+
+QString examName(int exam)
+{
+    return QStringLiteral("Practice Exam %1").arg(exam);
+}
+
+QString timeUsed(int seconds)
+{
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QList<DomainResult> sumDomains(const QList<AttemptRecord>& attempts)
+{
+    QList<DomainResult> sums;
+    for (const AttemptRecord& a : attempts) {
+        for (const DomainResult& d : a.domains) {
+            auto it = std::find_if(sums.begin(), sums.end(), [&d](const DomainResult& s) { return s.name == d.name; });
+            if (it == sums.end()) {
+                sums.append({d.name, 0, 0});
+                it = sums.end() - 1;
+            }
+            it->asked += d.asked;
+            it->right += d.right;
+        }
+    }
+    // The unknown ones stay last, as on the score sheet.
+    std::stable_partition(sums.begin(), sums.end(), [](const DomainResult& s) { return s.name != noDomainName(); });
+    return sums;
+}
+
+ProgressScreen::ProgressScreen(AppContext& context) : Screen(context, Handles::progress) {}
+
+QWidget* ProgressScreen::build()
+{
+    auto* window = new QWidget(nullptr, Qt::Window);
+    window->setWindowTitle(QStringLiteral("Progress"));
+    window->resize(760, 640);
+    auto* layout = new QVBoxLayout(window);
+
+    auto* choice = new QHBoxLayout;
+    m_examChoice = new QComboBox;
+    m_examChoice->setObjectName(QStringLiteral("cboExam"));
+    for (int n = 1; n <= m_context.profile.ExamsOffered; ++n)
+        m_examChoice->addItem(examName(n), n);
+    QLabel* examLabel = makeLabel(QStringLiteral("lblExamChoice"), QStringLiteral("E&xam:"));
+    examLabel->setBuddy(m_examChoice);
+    describe(m_examChoice, QStringLiteral("Exam"));
+    choice->addWidget(examLabel);
+    choice->addWidget(m_examChoice);
+    choice->addStretch(1);
+    layout->addLayout(choice);
+    connect(m_examChoice, &QComboBox::currentIndexChanged, this,
+            [this](int index) { showExam(m_examChoice->itemData(index).toInt()); });
+
+    m_empty = makeLabel(QStringLiteral("lblEmptyHistory"), QString());
+    m_empty->setWordWrap(true);
+    layout->addWidget(m_empty);
+
+    m_chart = new QChartView;
+    m_chart->setObjectName(QStringLiteral("chtScores"));
+    m_chart->setRenderHint(QPainter::Antialiasing);
+    m_chart->setMinimumHeight(220);
+    // The picture is for the eye; the table below says the same to the keyboard and the reader.
+    m_chart->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_chart, 3);
+
+    m_table = new QTableWidget;
+    m_table->setObjectName(QStringLiteral("tblAttempts"));
+    m_table->setColumnCount(8);
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Attempt"), QStringLiteral("Date"), QStringLiteral("Name"),
+                                        QStringLiteral("Asked"), QStringLiteral("Wrong"), QStringLiteral("Score"),
+                                        QStringLiteral("Result"), QStringLiteral("Time used")});
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setTabKeyNavigation(false);
+    m_table->verticalHeader()->setVisible(false);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(m_table, 2);
+
+    m_domains = new QWidget;
+    m_domains->setObjectName(QStringLiteral("progressDomains"));
+    m_domainsLayout = new QVBoxLayout(m_domains);
+    m_domainsLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_domains);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    addCommands(buttons, this,
+                {
+                    {QStringLiteral("cmdClearHistory"), QStringLiteral("C&lear History"), [this] { clearHistory(); }},
+                    {QStringLiteral("cmdClose"), QStringLiteral("&Close"), [this] { closeScreen(); }},
+                });
+    layout->addLayout(buttons);
+    return window;
+}
+
+void ProgressScreen::load()
+{
+    readHistory();
+    // The exam taken last is the one a candidate wants to see first.
+    int exam = m_attempts.isEmpty() ? 1 : m_attempts.last().exam;
+    if (!m_context.profile.offersExam(exam))
+        exam = 1;
+    m_examChoice->setCurrentIndex(exam - 1);
+    showExam(exam);
+    m_examChoice->setFocus();
+}
+
+void ProgressScreen::readHistory()
+{
+    QStringList notices;
+    const Result<QList<AttemptRecord>> read =
+        AttemptHistory(m_context.historyFile).attempts(m_context.profile.InstallName, notices);
+    for (const QString& notice : std::as_const(notices))
+        m_context.services.messageBox(notice, WindowServices::Buttons::Ok);
+    if (!read)
+        m_context.services.messageBox(
+            QStringLiteral("Your progress history could not be read.\n\n%1").arg(read.message()),
+            WindowServices::Buttons::Ok, true);
+    m_attempts = read.valueOr({});
+}
+
+QList<AttemptRecord> ProgressScreen::attemptsOf(int exam) const
+{
+    QList<AttemptRecord> mine;
+    for (const AttemptRecord& a : m_attempts)
+        if (a.exam == exam)
+            mine.append(a);
+    return mine;
+}
+
+void ProgressScreen::showExam(int exam)
+{
+    if (!m_table)
+        return;
+    m_exam = exam;
+    const QList<AttemptRecord> attempts = attemptsOf(exam);
+    if (m_attempts.isEmpty())
+        m_empty->setText(QStringLiteral("No exam has been scored yet. Each exam you finish is recorded here with its "
+                                        "score, so you can see whether you are getting better."));
+    else if (attempts.isEmpty())
+        m_empty->setText(QStringLiteral("%1 has not been scored yet.").arg(examName(exam)));
+    m_empty->setAccessibleName(m_empty->text());
+    m_empty->setVisible(attempts.isEmpty());
+    m_chart->setVisible(!attempts.isEmpty());
+    m_table->setVisible(!attempts.isEmpty());
+    fillChart(attempts, exam);
+    fillTable(attempts);
+    fillDomains(attempts);
+    if (auto* clear = control<QPushButton>(QStringLiteral("cmdClearHistory")))
+        clear->setEnabled(!m_attempts.isEmpty());
+}
+
+void ProgressScreen::fillChart(const QList<AttemptRecord>& attempts, int exam)
+{
+    auto* chart = new QChart;
+    chart->setTitle(QStringLiteral("%1: score by attempt").arg(examName(exam)));
+    auto* scores = new QLineSeries;
+    scores->setName(QStringLiteral("Score"));
+    scores->setPointsVisible(true);
+    for (int i = 0; i < attempts.size(); ++i)
+        scores->append(i + 1, attempts.at(i).score);
+    const int passMark = attempts.isEmpty() ? m_context.profile.PassMark : attempts.last().passMark;
+    auto* pass = new QLineSeries;
+    pass->setName(QStringLiteral("Pass mark (%1)").arg(passMark));
+    const int last = std::max(2, int(attempts.size()));
+    pass->append(1, passMark);
+    pass->append(last, passMark);
+    QPen dashed = pass->pen();
+    dashed.setStyle(Qt::DashLine);
+    dashed.setColor(QColor(0xC0, 0x00, 0x00));
+    pass->setPen(dashed);
+    chart->addSeries(pass);
+    chart->addSeries(scores);
+    auto* x = new QValueAxis;
+    x->setTitleText(QStringLiteral("Attempt"));
+    x->setRange(1, last);
+    x->setLabelFormat(QStringLiteral("%d"));
+    x->setTickCount(std::min(last, 11));
+    auto* y = new QValueAxis;
+    y->setTitleText(QStringLiteral("Score"));
+    y->setRange(0, 1000);
+    y->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QLineSeries* series : {pass, scores}) {
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+    QChart* previous = m_chart->chart();
+    m_chart->setChart(chart);
+    delete previous;
+    describe(m_chart, QStringLiteral("Chart of scores"),
+             QStringLiteral("%1 attempts at %2 against the pass mark of %3; the table of attempts holds the same "
+                            "figures")
+                 .arg(attempts.size())
+                 .arg(examName(exam))
+                 .arg(passMark));
+}
+
+void ProgressScreen::fillTable(const QList<AttemptRecord>& attempts)
+{
+    const QLocale locale = QLocale::system();
+    m_table->setRowCount(int(attempts.size()));
+    for (int i = 0; i < attempts.size(); ++i) {
+        const AttemptRecord& a = attempts.at(i);
+        const QStringList cells{QString::number(i + 1),
+                                locale.toString(a.taken, QLocale::ShortFormat),
+                                a.candidate,
+                                QString::number(a.asked),
+                                QString::number(a.wrong),
+                                QStringLiteral("%1/1000").arg(a.score),
+                                a.passed ? QStringLiteral("Pass") : QStringLiteral("Fail"),
+                                timeUsed(a.seconds)};
+        for (int c = 0; c < cells.size(); ++c)
+            m_table->setItem(i, c, new QTableWidgetItem(cells.at(c)));
+    }
+    m_table->resizeColumnsToContents();
+    describe(m_table, QStringLiteral("Attempts at %1").arg(examName(m_exam)),
+             QStringLiteral("%1 attempts, oldest first").arg(attempts.size()));
+    if (!attempts.isEmpty())
+        m_table->setCurrentCell(int(attempts.size()) - 1, 0);
+}
+
+void ProgressScreen::fillDomains(const QList<AttemptRecord>& attempts)
+{
+    while (QLayoutItem* item = m_domainsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QList<AttemptRecord> recent = attempts.mid(std::max<qsizetype>(0, attempts.size() - recentAttempts));
+    const QList<DomainResult> sums = sumDomains(recent);
+    m_domains->setVisible(!sums.isEmpty());
+    if (sums.isEmpty())
+        return;
+    const QString heading = recent.size() == 1 ? QStringLiteral("Domains in the last attempt")
+                                               : QStringLiteral("Domains over the last %1 attempts").arg(recent.size());
+    m_domainsLayout->addWidget(makeDomainPanel(sums, heading));
+}
+
+void ProgressScreen::clearHistory()
+{
+    if (m_attempts.isEmpty())
+        return;
+    const int answer = m_context.services.messageBox(
+        QStringLiteral("Clear the record of all %1 scored exams? Your scores and results by domain will be gone; "
+                       "this cannot be undone.")
+            .arg(m_attempts.size()),
+        WindowServices::Buttons::YesNo);
+    if (answer != WindowServices::Yes)
+        return;
+    QStringList notices;
+    const Result<> cleared = AttemptHistory(m_context.historyFile).clear(m_context.profile.InstallName, notices);
+    for (const QString& notice : std::as_const(notices))
+        m_context.services.messageBox(notice, WindowServices::Buttons::Ok);
+    if (!cleared)
+        m_context.services.messageBox(
+            QStringLiteral("Your progress history could not be cleared.\n\n%1").arg(cleared.message()),
+            WindowServices::Buttons::Ok, true);
+    readHistory();
+    showExam(m_exam);
+}
+
+void ProgressScreen::closeScreen()
+{
+    AppContext& context = m_context;
+    const QString mine = handle();
+    hide();
+    context.screens.release(mine);
+}
+
+void ProgressScreen::closeBox()
+{
+    closeScreen();
+}
+
+void registerProgressScreen(AppContext& context)
+{
+    context.screens.add(Handles::progress, [](AppContext& c) { return std::make_unique<ProgressScreen>(c); });
+}
