@@ -80,6 +80,16 @@ QByteArray fileUri(const QString& absolutePath)
     return uri;
 }
 
+// The header's read and write versions are 2 for a store in write-ahead-log mode.
+bool headerSaysLogMode(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(20);
+    return head.size() == 20 && (head.at(18) == 2 || head.at(19) == 2);
+}
+
 // A write-ahead log needs memory shared by every program on the file, which a network file
 // system does not give: there the store keeps its rollback journal.
 bool onNetworkFileSystem(const QString& path)
@@ -151,6 +161,8 @@ Store& Store::operator=(Store&& other) noexcept
         m_fileName = other.m_fileName;
         m_absolutePath = other.m_absolutePath;
         m_readOnly = other.m_readOnly;
+        m_readOnlyLog = other.m_readOnlyLog;
+        m_immutable = other.m_immutable;
         m_uri = other.m_uri;
         m_fileDevice = other.m_fileDevice;
         m_fileInode = other.m_fileInode;
@@ -200,12 +212,34 @@ Result<> Store::open(const QString& fileName)
     }
     m_readOnly = !ownerMayWrite(m_absolutePath);
     rememberFile();
+    // A store in log mode needs its log and shared-memory files beside it, and the engine
+    // makes them even for a connection that only reads. Where the program may only read
+    // (the file or its folder write-protected) it adds nothing: with both files there (a run
+    // still open, or one that was killed) it reads through them; without, it reads the file
+    // as it stands, as last synced.
+    const bool onlyReading = m_readOnly || !ownerMayWrite(QFileInfo(m_absolutePath).absolutePath());
+    const bool logMode = onlyReading && headerSaysLogMode(m_absolutePath);
+    const bool logFilesThere = exists(QFile::encodeName(m_absolutePath + QStringLiteral("-wal"))) &&
+                               exists(QFile::encodeName(m_absolutePath + QStringLiteral("-shm")));
+    m_readOnlyLog = logMode;
+    m_immutable = logMode && !logFilesThere;
     if (auto opened = openConnection(fileName, false); !opened)
         return opened;
-    if (!verifyDatabase())
-        return failure();
+    if (!verifyDatabase()) {
+        if (!logMode || m_immutable)
+            return failure();
+        // The files beside it could not be used for reading (their owner, say): the file as
+        // it stands, without a word.
+        m_immutable = true;
+        m_error.clear();
+        m_errorCode = 0;
+        if (auto opened = openConnection(fileName, false); !opened)
+            return opened;
+        if (!verifyDatabase())
+            return failure();
+    }
     // A store some run left in log mode (killed, or still open in another window) stays so.
-    if (!m_readOnly && journalModeIs("wal"))
+    if (!onlyReading && journalModeIs("wal"))
         useWriteAheadLog();
     return {};
 }
@@ -222,7 +256,7 @@ Result<> Store::create(const QString& fileName)
                  SQLITE_CANTOPEN);
         return failure();
     }
-    m_readOnly = false;
+    m_readOnly = m_readOnlyLog = m_immutable = false;
     m_absolutePath = QFileInfo(fileName).absoluteFilePath();
     if (auto opened = openConnection(fileName, true); !opened)
         return opened;
@@ -240,11 +274,13 @@ Result<> Store::openConnection(const QString& fileName, bool creating)
     const QByteArray uri = fileUri(m_absolutePath);
     m_uri = uri;
     m_wal = m_walTried = false;
-    int flags = SQLITE_OPEN_URI | (m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    const bool readOnly = m_readOnly || m_readOnlyLog;
+    int flags = SQLITE_OPEN_URI | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     if (creating)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(uri.constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(m_immutable ? (uri + "?immutable=1").constData() : uri.constData(), &db, flags,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         const int code = db ? sqlite3_extended_errcode(db) : rc;
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));

@@ -103,6 +103,9 @@ private:
     QString m_fileName;
     QString m_absolutePath;
     bool m_readOnly = false;
+    // Opened for reading only, in log mode; and read as the file stands, without its log.
+    bool m_readOnlyLog = false;
+    bool m_immutable = false;
     QByteArray m_uri;
     quint64 m_fileDevice = 0; // the file opened, to tell it from another put in its place
     quint64 m_fileInode = 0;

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,29 @@ namespace
 const QString storeName = QStringLiteral("zenq09.mdb");
 
 enum class Case { Changed, ChangedWithoutSharedMemory, OnlyRead, ChangeRefused };
+
+// What a run left beside a store in log mode: nothing (it closed cleanly), or its log with or
+// without the shared memory (it was killed; the shared memory may have been lost in a copy).
+enum class Left { Nothing, LogAndSharedMemory, LogOnly };
+// Which the owner may not write.
+enum class Protected { File, Folder };
+
+// Every file of a folder with its bytes; of the shared memory only that it is there: every
+// reader writes into it, and it holds nothing of the store that a reader could lose.
+QMap<QString, QByteArray> filesIn(const QString& dir)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        files.insert(name, name.endsWith(QLatin1String("-shm")) ? QByteArray()
+                                                                 : fixture::readFile(QDir(dir).filePath(name)));
+    return files;
+}
+
+void setOwnerWrite(const QString& path, bool may)
+{
+    const QFile::Permissions write = QFile::WriteOwner | QFile::WriteUser;
+    QVERIFY(QFile::setPermissions(path, may ? QFile::permissions(path) | write : QFile::permissions(path) & ~write));
+}
 
 // The header's write version: 1 for the rollback journal, 2 for the write-ahead log.
 int writeVersion(const QString& path)
@@ -45,6 +69,8 @@ QString questionText(const QString& path)
 } // namespace
 
 Q_DECLARE_METATYPE(Case)
+Q_DECLARE_METATYPE(Left)
+Q_DECLARE_METATYPE(Protected)
 
 class TestJournalMode : public QObject
 {
@@ -140,6 +166,82 @@ private slots:
         QCOMPARE(besideTheStore(copy.path()), QStringList());
         QCOMPARE(writeVersion(copied), 1);
         QCOMPARE(questionText(copied), QStringLiteral("in the log"));
+    }
+
+    // A store in log mode that the program may only read (for the bank review and the test
+    // information) opens and reads, and not a file changes or appears beside it, now or after
+    // the program is done: no log, no shared memory, no move back to the journal.
+    void aStoreInLogModeOnlyReadStaysAsItWas_data()
+    {
+        QTest::addColumn<Left>("left");
+        QTest::addColumn<Protected>("protectedPart");
+        QTest::addColumn<QString>("seen"); // the question's text the program reads
+
+        const QString synced = QStringLiteral("synced");
+        const QString inTheLog = QStringLiteral("in the log");
+        QTest::newRow("a write-protected store closed cleanly in log mode reads as it is")
+            << Left::Nothing << Protected::File << synced;
+        QTest::newRow("a store in log mode in a write-protected folder reads as it is")
+            << Left::Nothing << Protected::Folder << synced;
+        QTest::newRow("a write-protected store reads through a killed run's log and shared memory")
+            << Left::LogAndSharedMemory << Protected::File << inTheLog;
+        QTest::newRow("a store in a write-protected folder reads through a killed run's log and shared memory")
+            << Left::LogAndSharedMemory << Protected::Folder << inTheLog;
+        QTest::newRow("a write-protected store whose log lost its shared memory reads as last synced")
+            << Left::LogOnly << Protected::File << synced;
+        QTest::newRow("a store in a write-protected folder whose log lost its shared memory reads as last synced")
+            << Left::LogOnly << Protected::Folder << synced;
+    }
+    void aStoreInLogModeOnlyReadStaysAsItWas()
+    {
+        QFETCH(Left, left);
+        QFETCH(Protected, protectedPart);
+        QFETCH(QString, seen);
+        QTemporaryDir dir;
+        const QString path = fixture::buildStore(dir.path(), 1, storeName);
+        {
+            // Closed cleanly: the log is copied into the store and removed; the mode stays.
+            PlainSqlite run(path);
+            QVERIFY(run.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+            QVERIFY(run.exec(QStringLiteral("UPDATE exam1 SET question = 'synced' WHERE ID = 1")));
+        }
+        QCOMPARE(writeVersion(path), 2);
+        QTemporaryDir copy;
+        const QString copied = QDir(copy.path()).filePath(storeName);
+        {
+            PlainSqlite killed(path);
+            if (left != Left::Nothing) {
+                QVERIFY(killed.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+                QVERIFY(killed.exec(QStringLiteral("UPDATE exam1 SET question = 'in the log' WHERE ID = 1")));
+            }
+            // The files as the run left them, copied while it is still open.
+            QStringList suffixes{QString()};
+            if (left != Left::Nothing)
+                suffixes << QStringLiteral("-wal");
+            if (left == Left::LogAndSharedMemory)
+                suffixes << QStringLiteral("-shm");
+            for (const QString& suffix : std::as_const(suffixes))
+                QVERIFY(QFile::copy(path + suffix, copied + suffix));
+        }
+        const QMap<QString, QByteArray> before = filesIn(copy.path());
+        const QString writeProtected = protectedPart == Protected::File ? copied : copy.path();
+        setOwnerWrite(writeProtected, false);
+        {
+            Store store;
+            QVERIFY2(store.open(copied), qPrintable(store.error()));
+            QVERIFY(!store.usesWriteAheadLog());
+            Statement query(store);
+            QVERIFY2(query.run(QStringLiteral("SELECT question FROM exam1 WHERE ID = 1"), {}, false) && query.next(),
+                     qPrintable(store.error()));
+            QCOMPARE(query.value(0).toString(), seen);
+            query.finish();
+            QCOMPARE(filesIn(copy.path()), before);
+            QVERIFY(!store.execute(QStringLiteral("UPDATE exam1 SET question = 'changed' WHERE ID = 1")));
+        }
+        storesync::finish();
+        const QMap<QString, QByteArray> after = filesIn(copy.path());
+        setOwnerWrite(writeProtected, true);
+        QCOMPARE(after, before);
     }
 };
 
