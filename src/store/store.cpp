@@ -279,8 +279,8 @@ Result<> Store::openConnection(const QString& fileName, bool creating)
     if (creating)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(m_immutable ? (uri + "?immutable=1").constData() : uri.constData(), &db, flags,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(m_immutable ? (uri + "?immutable=1").constData() : uri.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int code = db ? sqlite3_extended_errcode(db) : rc;
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));

@@ -36,8 +36,8 @@ QMap<QString, QByteArray> filesIn(const QString& dir)
 {
     QMap<QString, QByteArray> files;
     for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        files.insert(name, name.endsWith(QLatin1String("-shm")) ? QByteArray()
-                                                                 : fixture::readFile(QDir(dir).filePath(name)));
+        files.insert(name,
+                     name.endsWith(QLatin1String("-shm")) ? QByteArray() : fixture::readFile(QDir(dir).filePath(name)));
     return files;
 }
 
