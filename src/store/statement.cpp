@@ -67,7 +67,21 @@ bool Statement::prepare(const QString& sql, bool writing)
         return false;
     }
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_store->m_db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK) {
+    sqlite3* db = m_store->m_db;
+    sqlite3_stmt* prepared = nullptr;
+    // Parsing reads the catalogue, which another program's lock can hold up.
+    const int rc = m_store->patiently([db, &text, &prepared] {
+        sqlite3_finalize(prepared);
+        prepared = nullptr;
+        return sqlite3_prepare_v2(db, text.constData(), int(text.size()), &prepared, nullptr);
+    });
+    if (rc == Store::alreadyWaiting || !m_store->isOpen()) {
+        sqlite3_finalize(prepared);
+        m_failed = true;
+        return false;
+    }
+    m_statement = prepared;
+    if (rc != SQLITE_OK) {
         fail();
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
@@ -186,7 +200,15 @@ bool Statement::exec(const QVariantList& values)
 // failure, the statement is reset so that it holds nothing.
 bool Statement::step()
 {
-    const int rc = sqlite3_step(m_statement);
+    sqlite3_stmt* statement = m_statement;
+    const int rc = m_store->patiently([statement] { return sqlite3_step(statement); });
+    if (rc == Store::alreadyWaiting || !m_statement) {
+        // Already waiting further up, or the store was closed during the wait: the store's
+        // error says which.
+        m_onRow = m_running = false;
+        m_failed = true;
+        return false;
+    }
     if (rc == SQLITE_ROW) {
         m_onRow = m_running = true;
         return true;
@@ -194,6 +216,9 @@ bool Statement::step()
     m_onRow = m_running = false;
     if (rc == SQLITE_DONE) {
         sqlite3_reset(m_statement);
+        // A change made outside a transaction has been committed by now.
+        if (!sqlite3_stmt_readonly(m_statement) && sqlite3_get_autocommit(m_store->m_db))
+            m_store->committed();
         return true;
     }
     // The step's own error; reset would report it again and leave it in place.

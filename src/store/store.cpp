@@ -3,17 +3,25 @@
 #include "store/dialect.h"
 #include "store/statement.h"
 #include "store/storeerror.h"
+#include "store/storesync.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <sqlite3.h>
 
 #include <cctype>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
+#ifdef Q_OS_LINUX
+#include <sys/vfs.h>
+#endif
 
 namespace
 {
@@ -36,20 +44,6 @@ bool startsWithSelect(const QString& sql)
 {
     const QString head = sql.trimmed().left(6);
     return head.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0;
-}
-
-// The owner's write bit is honoured even for an administrator, so a store (or its folder)
-// marked read-only stays exactly as it is.
-//
-// One stat and one access() per path: QFileInfo's permissions() asks the system for every
-// kind of access in turn, and a draw looks at the file and its folder before its first write
-// and again before its commit.
-bool ownerMayWrite(const QByteArray& path)
-{
-    struct stat status {
-    };
-    return ::stat(path.constData(), &status) == 0 && (status.st_mode & S_IWUSR) != 0 &&
-           ::access(path.constData(), W_OK) == 0;
 }
 
 bool ownerMayWrite(const QString& path)
@@ -86,7 +80,57 @@ QByteArray fileUri(const QString& absolutePath)
     return uri;
 }
 
+// The header's read and write versions are 2 for a store in write-ahead-log mode.
+bool headerSaysLogMode(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(20);
+    return head.size() == 20 && (head.at(18) == 2 || head.at(19) == 2);
+}
+
+// A write-ahead log needs memory shared by every program on the file, which a network file
+// system does not give: there the store keeps its rollback journal.
+bool onNetworkFileSystem(const QString& path)
+{
+#ifdef Q_OS_LINUX
+    struct statfs status {
+    };
+    if (::statfs(QFile::encodeName(path).constData(), &status) != 0)
+        return true; // unknown: the journal works everywhere
+    switch (static_cast<unsigned long>(status.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x65735546UL: // FUSE (sshfs and the like)
+    case 0x01021997UL: // 9P
+    case 0x5346414FUL: // AFS
+    case 0x00C36400UL: // Ceph
+    case 0x47504653UL: // GPFS
+        return true;
+    default:
+        return false;
+    }
+#else
+    Q_UNUSED(path)
+    return false;
+#endif
+}
+
 } // namespace
+
+// One stat and one access() per path: QFileInfo's permissions() asks the system for every
+// kind of access in turn, and a draw looks at the file and its folder before its first write
+// and again before its commit.
+bool ownerMayWrite(const QByteArray& path)
+{
+    struct stat status {
+    };
+    return ::stat(path.constData(), &status) == 0 && (status.st_mode & S_IWUSR) != 0 &&
+           ::access(path.constData(), W_OK) == 0;
+}
 
 QString quoteName(const QString& name)
 {
@@ -117,6 +161,13 @@ Store& Store::operator=(Store&& other) noexcept
         m_fileName = other.m_fileName;
         m_absolutePath = other.m_absolutePath;
         m_readOnly = other.m_readOnly;
+        m_readOnlyLog = other.m_readOnlyLog;
+        m_immutable = other.m_immutable;
+        m_uri = other.m_uri;
+        m_fileDevice = other.m_fileDevice;
+        m_fileInode = other.m_fileInode;
+        m_wal = std::exchange(other.m_wal, false);
+        m_walTried = std::exchange(other.m_walTried, false);
         m_inTransaction = std::exchange(other.m_inTransaction, false);
         m_writeChecked = std::exchange(other.m_writeChecked, false);
         m_error = other.m_error;
@@ -160,10 +211,36 @@ Result<> Store::open(const QString& fileName)
         return failure();
     }
     m_readOnly = !ownerMayWrite(m_absolutePath);
+    rememberFile();
+    // A store in log mode needs its log and shared-memory files beside it, and the engine
+    // makes them even for a connection that only reads. Where the program may only read
+    // (the file or its folder write-protected) it adds nothing: with both files there (a run
+    // still open, or one that was killed) it reads through them; without, it reads the file
+    // as it stands, as last synced.
+    const bool onlyReading = m_readOnly || !ownerMayWrite(QFileInfo(m_absolutePath).absolutePath());
+    const bool logMode = onlyReading && headerSaysLogMode(m_absolutePath);
+    const bool logFilesThere = exists(QFile::encodeName(m_absolutePath + QStringLiteral("-wal"))) &&
+                               exists(QFile::encodeName(m_absolutePath + QStringLiteral("-shm")));
+    m_readOnlyLog = logMode;
+    m_immutable = logMode && !logFilesThere;
     if (auto opened = openConnection(fileName, false); !opened)
         return opened;
-    if (!verifyDatabase())
-        return failure();
+    if (!verifyDatabase()) {
+        if (!logMode || m_immutable)
+            return failure();
+        // The files beside it could not be used for reading (their owner, say): the file as
+        // it stands, without a word.
+        m_immutable = true;
+        m_error.clear();
+        m_errorCode = 0;
+        if (auto opened = openConnection(fileName, false); !opened)
+            return opened;
+        if (!verifyDatabase())
+            return failure();
+    }
+    // A store some run left in log mode (killed, or still open in another window) stays so.
+    if (!onlyReading && journalModeIs("wal"))
+        useWriteAheadLog();
     return {};
 }
 
@@ -179,10 +256,12 @@ Result<> Store::create(const QString& fileName)
                  SQLITE_CANTOPEN);
         return failure();
     }
-    m_readOnly = false;
+    m_readOnly = m_readOnlyLog = m_immutable = false;
     m_absolutePath = QFileInfo(fileName).absoluteFilePath();
     if (auto opened = openConnection(fileName, true); !opened)
         return opened;
+    rememberFile();
+    m_walTried = true; // a store being made is handed on as a plain file
     if (!verifyDatabase())
         return failure();
     return {};
@@ -193,11 +272,15 @@ Result<> Store::openConnection(const QString& fileName, bool creating)
     // A file: URI, so that a name with "?" or "#" in it is still one file name. Without
     // SQLITE_OPEN_CREATE the engine refuses a missing file instead of making an empty one.
     const QByteArray uri = fileUri(m_absolutePath);
-    int flags = SQLITE_OPEN_URI | (m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    m_uri = uri;
+    m_wal = m_walTried = false;
+    const bool readOnly = m_readOnly || m_readOnlyLog;
+    int flags = SQLITE_OPEN_URI | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     if (creating)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(uri.constData(), &db, flags, nullptr);
+    const int rc =
+        sqlite3_open_v2(m_immutable ? (uri + "?immutable=1").constData() : uri.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int code = db ? sqlite3_extended_errcode(db) : rc;
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -208,7 +291,8 @@ Result<> Store::openConnection(const QString& fileName, bool creating)
     }
     m_db = db;
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    // No waiting on the caller's thread: patiently() waits on a thread of its own.
+    sqlite3_busy_timeout(m_db, 0);
     return {};
 }
 
@@ -244,12 +328,23 @@ bool Store::isOpen() const
 
 void Store::close()
 {
+    if (m_waiting) {
+        // A screen's timer ran during a wait for a lock: the call still runs on the
+        // connection, which closes as soon as it is done.
+        m_closeAfterWait = true;
+        return;
+    }
     // No statement may outlive its connection: the engine would refuse to close it.
     for (Statement* statement : std::as_const(m_statements))
         statement->release();
     delete std::exchange(m_versionQuery, nullptr);
     m_tables.clear();
     m_catalogueVersion = -1;
+    if (m_db && m_wal && !stillTheWritableFile()) {
+        // The last connection to close copies the log into the store: not into a store that
+        // was marked read-only, removed or moved meanwhile. The log stays beside its name.
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -279,6 +374,117 @@ Failure Store::failure() const
 bool Store::isReadOnly() const
 {
     return m_readOnly;
+}
+
+void Store::rememberFile()
+{
+    struct stat status {
+    };
+    const bool found = ::stat(QFile::encodeName(m_absolutePath).constData(), &status) == 0;
+    m_fileDevice = found ? quint64(status.st_dev) : 0;
+    m_fileInode = found ? quint64(status.st_ino) : 0;
+}
+
+bool Store::stillTheWritableFile() const
+{
+    const QByteArray path = QFile::encodeName(m_absolutePath);
+    struct stat status {
+    };
+    return ::stat(path.constData(), &status) == 0 && quint64(status.st_dev) == m_fileDevice &&
+           quint64(status.st_ino) == m_fileInode && ownerMayWrite(path);
+}
+
+bool Store::usesWriteAheadLog() const
+{
+    return m_wal;
+}
+
+bool Store::journalModeIs(const char* mode)
+{
+    sqlite3_stmt* query = nullptr;
+    bool is = false;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW)
+        is = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), mode) == 0;
+    sqlite3_finalize(query);
+    return is;
+}
+
+void Store::useWriteAheadLog() const
+{
+    // The log is synced by the background thread, never by a commit (storesync.h), and
+    // checkpointed there too: a checkpoint of its own would sync on the screen's thread.
+    m_wal = m_walTried = true;
+    sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    storesync::usesLog(m_uri, QFile::encodeName(m_absolutePath));
+}
+
+void Store::committed() const
+{
+    if (m_wal) {
+        storesync::committed(m_uri, QFile::encodeName(m_absolutePath));
+        return;
+    }
+    if (m_walTried || m_readOnly || s_keepJournal > 0 || !isOpen() || !sqlite3_get_autocommit(m_db))
+        return;
+    // The first change a run makes to a store moves it to a write-ahead log (this commit was
+    // synced in the rollback journal, as every one was before). Only a change: a store the
+    // program only reads, or refuses, is left exactly as it was. Where the log cannot work
+    // the store keeps its journal without a word; a store held by another connection just
+    // now is tried again at the next commit.
+    if (onNetworkFileSystem(m_absolutePath)) {
+        m_walTried = true;
+        return;
+    }
+    sqlite3_stmt* query = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &query, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(query);
+    const bool wal =
+        rc == SQLITE_ROW && qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), "wal") == 0;
+    sqlite3_finalize(query);
+    if (wal)
+        useWriteAheadLog();
+    else if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+        m_walTried = true;
+}
+
+int Store::patiently(const std::function<int()>& attempt) const
+{
+    if (m_waiting) {
+        setError(storeErrorMessage(m_fileName, SQLITE_BUSY, QString(), StoreAction::Write), SQLITE_BUSY);
+        return alreadyWaiting;
+    }
+    const int first = attempt();
+    if (first != SQLITE_BUSY && first != SQLITE_BUSY_RECOVERY)
+        return first;
+    int rc = SQLITE_BUSY;
+    m_waiting = true;
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        QEventLoop loop;
+        std::thread waiter([&] {
+            rc = attempt();
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        // Painting and timers go on; a click waits for the outcome, like the whole move it
+        // belongs to.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        waiter.join();
+    } else {
+        rc = attempt();
+    }
+    if (m_db)
+        sqlite3_busy_timeout(m_db, 0);
+    m_waiting = false;
+    if (std::exchange(m_closeAfterWait, false)) {
+        const QString message = m_error;
+        const int code = m_errorCode;
+        const_cast<Store*>(this)->close();
+        setError(message, code);
+    }
+    return rc;
 }
 
 void Store::setError(const QString& message, int code) const
@@ -343,8 +549,12 @@ Result<> Store::execute(const QString& statementText, const QVariantList& values
 
 bool Store::runPlain(const char* sql)
 {
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        setEngineFailure(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), true);
+    const int rc = patiently([this, sql] { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); });
+    if (rc == alreadyWaiting)
+        return false;
+    if (rc != SQLITE_OK) {
+        setEngineFailure(m_db ? sqlite3_extended_errcode(m_db) : rc,
+                         m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString(), true);
         return false;
     }
     return true;
@@ -371,6 +581,7 @@ bool Store::commit()
     if (!isOpen() || !runPlain("COMMIT"))
         return false;
     m_inTransaction = m_writeChecked = false;
+    committed();
     return true;
 }
 

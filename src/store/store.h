@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class Statement;
 struct sqlite3;
 
@@ -26,6 +28,9 @@ public:
 
     // How long a statement waits for another program's lock before it gives up and says so.
     static constexpr int busyTimeoutMs = 5000;
+    // What patiently() returns when its connection is already waiting for a lock further up
+    // (a screen's timer ran during the wait): the store's error says it is busy.
+    static constexpr int alreadyWaiting = -1;
 
     // Opens an existing store, relative to the working directory. Never creates a file.
     Result<> open(const QString& fileName);
@@ -41,6 +46,28 @@ public:
     Failure failure() const;
     // True when the file was found write-protected: reading works, every write is refused.
     bool isReadOnly() const;
+    // True when commits go to a write-ahead log, synced in the background (see storesync.h).
+    bool usesWriteAheadLog() const;
+
+    // Makes one call of the engine that may meet another program's lock. The call is first
+    // tried without waiting; when the store is locked it is made again on a thread of its own,
+    // waiting up to the busy timeout, while the calling thread (the screens') goes on
+    // painting. Input waits until the call is done. Returns the engine's result code.
+    int patiently(const std::function<int()>& attempt) const;
+    // Called after a change has been committed on this connection.
+    void committed() const;
+
+    // While one of these lives, no change moves a store to the write-ahead log: for stores
+    // made or changed for another program (the tests' fixtures), which stay as that program
+    // would leave them. A store made by create() keeps its journal anyway.
+    class KeepJournal
+    {
+    public:
+        KeepJournal() { ++s_keepJournal; }
+        ~KeepJournal() { --s_keepJournal; }
+        KeepJournal(const KeepJournal&) = delete;
+        KeepJournal& operator=(const KeepJournal&) = delete;
+    };
 
     // Runs one statement written in the screens' dialect and finishes it at once.
     Result<> execute(const QString& statementText, const QVariantList& values = {});
@@ -68,10 +95,25 @@ private:
     bool canRun(bool writing) const;
     bool verifyDatabase();
     bool runPlain(const char* sql);
+    void useWriteAheadLog() const;
+    void rememberFile();
+    bool stillTheWritableFile() const;
+    bool journalModeIs(const char* mode);
 
     QString m_fileName;
     QString m_absolutePath;
     bool m_readOnly = false;
+    // Opened for reading only, in log mode; and read as the file stands, without its log.
+    bool m_readOnlyLog = false;
+    bool m_immutable = false;
+    QByteArray m_uri;
+    quint64 m_fileDevice = 0; // the file opened, to tell it from another put in its place
+    quint64 m_fileInode = 0;
+    mutable bool m_wal = false;
+    mutable bool m_walTried = false;
+    static inline int s_keepJournal = 0;
+    mutable bool m_waiting = false;
+    mutable bool m_closeAfterWait = false;
     bool m_inTransaction = false;
     mutable bool m_writeChecked = false; // the file was found in place by this transaction
     mutable QString m_error;
@@ -106,6 +148,10 @@ private:
     Store& m_store;
     bool m_began = false;
 };
+
+// Whether a file or folder may be written. The owner's write bit is honoured even for an
+// administrator, so a store (or its folder) marked read-only stays exactly as it is.
+bool ownerMayWrite(const QByteArray& path);
 
 // Quotes a table or field name for a statement ("Test Information" -> "\"Test Information\"").
 QString quoteName(const QString& name);

@@ -87,6 +87,7 @@ void RowStore::exec(const QString& sql, const QList<QVariant>& values)
 {
     if (!ok())
         return;
+    const Store::KeepJournal asMade;
     Store store;
     if (!store.open(m_fileName) || !store.execute(sql, values))
         m_error = store.error() + QStringLiteral(" [") + sql + QStringLiteral("]");
@@ -208,6 +209,8 @@ QString drawEveryQuestion(int exam)
 
 bool runStatements(const EditionProfile& profile, const QStringList& statements)
 {
+    // The fixture is another program: a store it changes stays in the journal it had.
+    const Store::KeepJournal asMade;
     Store store;
     if (!store.open(profile.StoreFile))
         return false;
