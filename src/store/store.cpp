@@ -1,5 +1,6 @@
 #include "store/store.h"
 
+#include "store/connection.h"
 #include "store/dialect.h"
 #include "store/statement.h"
 #include "store/storeerror.h"
@@ -95,105 +96,142 @@ QString quoteName(const QString& name)
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-Store::Store() = default;
+void CloseDatabase::operator()(sqlite3* db) const
+{
+    sqlite3_close_v2(db);
+}
 
-Store::~Store()
+Store::Connection::~Connection()
 {
     close();
     // A statement that outlives its store only reports that it is not prepared.
-    for (Statement* statement : std::as_const(m_statements))
-        statement->m_store = nullptr;
+    for (Statement* statement : std::as_const(statements))
+        statement->m_connection = nullptr;
 }
 
-Store::Store(Store&& other) noexcept
+void Store::Connection::close()
 {
-    *this = std::move(other);
+    // No statement may outlive its connection: the engine would refuse to close it.
+    versionQuery.reset();
+    for (Statement* statement : std::as_const(statements))
+        statement->release();
+    tables.clear();
+    catalogueVersion = -1;
+    db.reset();
+    inTransaction = writeChecked = false;
 }
 
-Store& Store::operator=(Store&& other) noexcept
+Failure Store::Connection::engineFailure(int code, const QString& engineText, StoreAction action) const
 {
-    if (this != &other) {
-        close();
-        m_fileName = other.m_fileName;
-        m_absolutePath = other.m_absolutePath;
-        m_readOnly = other.m_readOnly;
-        m_inTransaction = std::exchange(other.m_inTransaction, false);
-        m_writeChecked = std::exchange(other.m_writeChecked, false);
-        m_error = other.m_error;
-        m_errorCode = other.m_errorCode;
-        m_db = std::exchange(other.m_db, nullptr);
-        m_tables = std::exchange(other.m_tables, {});
-        m_catalogueVersion = std::exchange(other.m_catalogueVersion, -1);
-        m_versionQuery = std::exchange(other.m_versionQuery, nullptr);
-        // The statements stay on their connection, which now belongs to this store.
-        m_statements += std::exchange(other.m_statements, {});
-        for (Statement* statement : std::as_const(m_statements))
-            statement->m_store = this;
+    return {storeErrorMessage(fileName, code, engineText, action), code};
+}
+
+Failure Store::Connection::notOpen() const
+{
+    return {QStringLiteral("The store %1 is not open.").arg(quotedFile(fileName)), SQLITE_MISUSE};
+}
+
+Result<> Store::Connection::canRun(bool writing)
+{
+    if (!db)
+        return notOpen();
+    // A transaction's later writes are covered by its first one and by the commit: the draw
+    // writes dozens of rows, and each check costs the file system a few looks at the file.
+    if (!writing || (inTransaction && writeChecked))
+        return {};
+    const QByteArray file = QFile::encodeName(absolutePath);
+    if (!exists(file)) {
+        // The open connection would still write into the vanished file, and the change would
+        // be lost without a word.
+        return engineFailure(SQLITE_READONLY_DBMOVED, QString(), StoreAction::Write);
     }
-    return *this;
+    if (readOnly || !ownerMayWrite(file)) {
+        // Found read-only at opening, or marked so while this connection was open: its
+        // handle could still write, but the file is meant to stay as it is now.
+        return engineFailure(SQLITE_READONLY, QString(), StoreAction::Write);
+    }
+    if (!ownerMayWrite(QFileInfo(absolutePath).absolutePath())) {
+        // A write needs its journal beside the file; in a folder marked read-only it cannot
+        // be made, and the engine would say only that it cannot open a file.
+        return engineFailure(SQLITE_READONLY_DIRECTORY, QString(), StoreAction::Write);
+    }
+    if (inTransaction)
+        writeChecked = true;
+    return {};
 }
+
+namespace
+{
+
+// Runs a statement of no rows and no values (BEGIN, COMMIT, ROLLBACK) on an open connection.
+Result<> runPlain(Store::Connection& connection, const char* sql)
+{
+    sqlite3* db = connection.db.get();
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return connection.engineFailure(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)),
+                                        StoreAction::Write);
+    return {};
+}
+
+} // namespace
+
+Store::Store() : m_connection(std::make_unique<Connection>()) {}
+
+Store::~Store() = default;
+Store::Store(Store&& other) noexcept = default;
+Store& Store::operator=(Store&& other) noexcept = default;
 
 Result<> Store::open(const QString& fileName)
 {
     close();
-    m_error.clear();
-    m_errorCode = 0;
-    m_fileName = fileName;
-    if (fileName.trimmed().isEmpty()) {
-        setError(QStringLiteral("No store file was named."));
-        return failure();
-    }
+    if (!m_connection)
+        m_connection = std::make_unique<Connection>();
+    Connection& c = *m_connection;
+    c.fileName = fileName;
+    if (fileName.trimmed().isEmpty())
+        return Failure{QStringLiteral("No store file was named.")};
     const QFileInfo info(fileName);
     const QString prefix = QStringLiteral("The store %1 could not be opened: ").arg(quotedFile(fileName));
-    if (!info.exists()) {
-        setError(prefix + QStringLiteral("the file does not exist."), SQLITE_CANTOPEN);
-        return failure();
-    }
-    if (info.isDir()) {
-        setError(prefix + QStringLiteral("it is a folder, not a file."), SQLITE_CANTOPEN);
-        return failure();
-    }
-    m_absolutePath = info.absoluteFilePath();
-    const QString headerProblem = inspectStoreHeader(m_absolutePath);
-    if (!headerProblem.isEmpty()) {
-        setError(prefix + headerProblem + QLatin1Char('.'), SQLITE_NOTADB);
-        return failure();
-    }
-    m_readOnly = !ownerMayWrite(m_absolutePath);
-    if (auto opened = openConnection(fileName, false); !opened)
+    if (!info.exists())
+        return Failure{prefix + QStringLiteral("the file does not exist."), SQLITE_CANTOPEN};
+    if (info.isDir())
+        return Failure{prefix + QStringLiteral("it is a folder, not a file."), SQLITE_CANTOPEN};
+    c.absolutePath = info.absoluteFilePath();
+    const QString headerProblem = inspectStoreHeader(c.absolutePath);
+    if (!headerProblem.isEmpty())
+        return Failure{prefix + headerProblem + QLatin1Char('.'), SQLITE_NOTADB};
+    c.readOnly = !ownerMayWrite(c.absolutePath);
+    if (auto opened = openConnection(false); !opened)
         return opened;
-    if (!verifyDatabase())
-        return failure();
-    return {};
+    return verifyDatabase();
 }
 
 Result<> Store::create(const QString& fileName)
 {
     close();
-    m_error.clear();
-    m_errorCode = 0;
-    m_fileName = fileName;
+    if (!m_connection)
+        m_connection = std::make_unique<Connection>();
+    Connection& c = *m_connection;
+    c.fileName = fileName;
     if (QFileInfo::exists(fileName)) {
-        setError(QStringLiteral("The store %1 could not be created: a file of that name already exists.")
-                     .arg(quotedFile(fileName)),
-                 SQLITE_CANTOPEN);
-        return failure();
+        return Failure{QStringLiteral("The store %1 could not be created: a file of that name already exists.")
+                           .arg(quotedFile(fileName)),
+                       SQLITE_CANTOPEN};
     }
-    m_readOnly = false;
-    m_absolutePath = QFileInfo(fileName).absoluteFilePath();
-    if (auto opened = openConnection(fileName, true); !opened)
+    c.readOnly = false;
+    c.absolutePath = QFileInfo(fileName).absoluteFilePath();
+    if (auto opened = openConnection(true); !opened)
         return opened;
-    if (!verifyDatabase())
-        return failure();
-    return {};
+    return verifyDatabase();
 }
 
-Result<> Store::openConnection(const QString& fileName, bool creating)
+Result<> Store::openConnection(bool creating)
 {
+    Connection& c = *m_connection;
     // A file: URI, so that a name with "?" or "#" in it is still one file name. Without
     // SQLITE_OPEN_CREATE the engine refuses a missing file instead of making an empty one.
-    const QByteArray uri = fileUri(m_absolutePath);
-    int flags = SQLITE_OPEN_URI | (m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    const QByteArray uri = fileUri(c.absolutePath);
+    int flags = SQLITE_OPEN_URI | (c.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     if (creating)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
@@ -202,206 +240,126 @@ Result<> Store::openConnection(const QString& fileName, bool creating)
         const int code = db ? sqlite3_extended_errcode(db) : rc;
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        m_engineText = text;
-        setError(storeErrorMessage(fileName, code, text, StoreAction::Open), code);
-        return failure();
+        return c.engineFailure(code, text, StoreAction::Open);
     }
-    m_db = db;
-    sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    c.db.reset(db);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     return {};
 }
 
-bool Store::verifyDatabase()
+Result<> Store::verifyDatabase()
 {
     // Opening is lazy in the engine; reading the catalogue is what proves the file is a
     // database at all. Parsing a statement on the catalogue reads it (under the busy
     // timeout, as a step would); running the statement would only read it again.
-    bool ok = false;
+    Result<> prepared;
+    QString engineText;
     {
         Statement query(*this);
-        ok = query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"), false);
+        prepared = query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"), false);
+        engineText = query.m_engineText;
     }
-    if (!ok) {
-        // The statement worded it as a read; the file could not be opened, to the person.
-        const QString fileName = m_fileName;
-        const int code = m_errorCode;
-        const QString engineText = m_engineText;
-        const bool engineFailed = code != 0 && code != SQLITE_MISUSE;
-        const QString message = m_error;
-        close();
-        m_fileName = fileName;
-        m_errorCode = code;
-        m_error = engineFailed ? storeErrorMessage(fileName, code, engineText, StoreAction::Open) : message;
-    }
-    return ok;
+    if (prepared)
+        return {};
+    // The statement worded it as a read; the file could not be opened, to the person.
+    const int code = prepared.code();
+    close();
+    if (code != 0 && code != SQLITE_MISUSE)
+        return m_connection->engineFailure(code, engineText, StoreAction::Open);
+    return prepared;
 }
 
 bool Store::isOpen() const
 {
-    return m_db != nullptr;
+    return m_connection && m_connection->db;
 }
 
 void Store::close()
 {
-    // No statement may outlive its connection: the engine would refuse to close it.
-    for (Statement* statement : std::as_const(m_statements))
-        statement->release();
-    delete std::exchange(m_versionQuery, nullptr);
-    m_tables.clear();
-    m_catalogueVersion = -1;
-    if (m_db)
-        sqlite3_close_v2(m_db);
-    m_db = nullptr;
-    m_inTransaction = m_writeChecked = false;
+    if (m_connection)
+        m_connection->close();
 }
 
 QString Store::fileName() const
 {
-    return m_fileName;
-}
-
-QString Store::error() const
-{
-    return m_error;
-}
-
-int Store::errorCode() const
-{
-    return m_errorCode;
-}
-
-Failure Store::failure() const
-{
-    return {m_error, m_errorCode};
+    return m_connection ? m_connection->fileName : QString();
 }
 
 bool Store::isReadOnly() const
 {
-    return m_readOnly;
+    return m_connection && m_connection->readOnly;
 }
 
-void Store::setError(const QString& message, int code) const
+Failure Store::notOpen() const
 {
-    m_error = message;
-    m_errorCode = code;
-}
-
-void Store::setEngineFailure(int code, const QString& engineText, bool writing) const
-{
-    m_errorCode = code;
-    m_engineText = engineText;
-    m_error = storeErrorMessage(m_fileName, code, engineText, writing ? StoreAction::Write : StoreAction::Read);
-}
-
-bool Store::canRun(bool writing) const
-{
-    if (!isOpen()) {
-        setError(QStringLiteral("The store %1 is not open.").arg(quotedFile(m_fileName)), SQLITE_MISUSE);
-        return false;
-    }
-    // A transaction's later writes are covered by its first one and by the commit: the draw
-    // writes dozens of rows, and each check costs the file system a few looks at the file.
-    if (!writing || (m_inTransaction && m_writeChecked))
-        return true;
-    const QByteArray file = QFile::encodeName(m_absolutePath);
-    if (!exists(file)) {
-        // The open connection would still write into the vanished file, and the change would
-        // be lost without a word.
-        setError(storeErrorMessage(m_fileName, SQLITE_READONLY_DBMOVED, QString(), StoreAction::Write),
-                 SQLITE_READONLY_DBMOVED);
-        return false;
-    }
-    if (m_readOnly || !ownerMayWrite(file)) {
-        // Found read-only at opening, or marked so while this connection was open: its
-        // handle could still write, but the file is meant to stay as it is now.
-        setError(storeErrorMessage(m_fileName, SQLITE_READONLY, QString(), StoreAction::Write), SQLITE_READONLY);
-        return false;
-    }
-    if (!ownerMayWrite(QFileInfo(m_absolutePath).absolutePath())) {
-        // A write needs its journal beside the file; in a folder marked read-only it cannot
-        // be made, and the engine would say only that it cannot open a file.
-        setError(storeErrorMessage(m_fileName, SQLITE_READONLY_DIRECTORY, QString(), StoreAction::Write),
-                 SQLITE_READONLY_DIRECTORY);
-        return false;
-    }
-    if (m_inTransaction)
-        m_writeChecked = true;
-    return true;
+    return m_connection ? m_connection->notOpen() : Failure{QStringLiteral("The store is not open."), SQLITE_MISUSE};
 }
 
 Result<> Store::execute(const QString& statementText, const QVariantList& values)
 {
     const QString sql = translateStatement(statementText);
     Statement query(*this);
-    const bool ok = query.run(sql, values, !startsWithSelect(sql));
+    auto ran = query.run(sql, values, !startsWithSelect(sql));
     query.finish();
-    if (!ok)
-        return failure();
+    return ran;
+}
+
+Result<> Store::transaction()
+{
+    if (!isOpen())
+        return notOpen();
+    Connection& c = *m_connection;
+    if (auto begun = runPlain(c, "BEGIN"); !begun)
+        return begun;
+    c.inTransaction = true;
+    c.writeChecked = false;
     return {};
 }
 
-bool Store::runPlain(const char* sql)
+Result<> Store::commit()
 {
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        setEngineFailure(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), true);
-        return false;
-    }
-    return true;
-}
-
-bool Store::transaction()
-{
-    if (!canRun(false) || !runPlain("BEGIN"))
-        return false;
-    m_inTransaction = true;
-    m_writeChecked = false;
-    return true;
-}
-
-bool Store::commit()
-{
+    if (!isOpen())
+        return notOpen();
+    Connection& c = *m_connection;
     // The file was checked before the transaction's first write; once more before the
     // changes land, in place of a check on every statement between.
-    if (m_inTransaction && m_writeChecked) {
-        m_writeChecked = false;
-        if (!canRun(true))
-            return false;
+    if (c.inTransaction && c.writeChecked) {
+        c.writeChecked = false;
+        if (auto writable = c.canRun(true); !writable)
+            return writable;
     }
-    if (!isOpen() || !runPlain("COMMIT"))
-        return false;
-    m_inTransaction = m_writeChecked = false;
-    return true;
+    if (auto committed = runPlain(c, "COMMIT"); !committed)
+        return committed;
+    c.inTransaction = c.writeChecked = false;
+    return {};
 }
 
-bool Store::rollback()
+Result<> Store::rollback()
 {
-    m_inTransaction = m_writeChecked = false;
     if (!isOpen())
-        return false;
+        return notOpen();
+    Connection& c = *m_connection;
+    c.inTransaction = c.writeChecked = false;
     // Nothing to undo when the engine has already ended the transaction itself.
-    if (sqlite3_get_autocommit(m_db))
-        return true;
-    // The rollback's own failure must not hide the one that led to it.
-    const QString message = m_error;
-    const int code = m_errorCode;
-    const bool ok = runPlain("ROLLBACK");
-    setError(message, code);
-    return ok;
+    if (sqlite3_get_autocommit(c.db.get()))
+        return {};
+    return runPlain(c, "ROLLBACK");
 }
 
 QString Store::resolveTable(const QString& name) const
 {
     if (!isOpen())
         return {};
+    Connection& c = *m_connection;
     // The draw and the views ask for the same few tables again and again; the catalogue is
     // read once per connection and read again only when its version moves (a table made,
     // dropped or renamed, here or by another program).
     qint64 version = -1;
     {
-        if (!m_versionQuery)
-            m_versionQuery = new Statement(*this);
-        Statement& query = *m_versionQuery;
+        if (!c.versionQuery)
+            c.versionQuery = std::make_unique<Statement>(*this);
+        Statement& query = *c.versionQuery;
         if (!query.isPrepared() && !query.prepare(QStringLiteral("PRAGMA schema_version"), false))
             return {};
         if (!query.exec())
@@ -409,12 +367,12 @@ QString Store::resolveTable(const QString& name) const
         if (query.next())
             version = query.value(0).toLongLong();
         query.finish();
-        if (query.failed())
+        if (!query.status())
             return {};
     }
-    if (version != m_catalogueVersion) {
-        m_tables.clear();
-        m_catalogueVersion = -1;
+    if (version != c.catalogueVersion) {
+        c.tables.clear();
+        c.catalogueVersion = -1;
         Statement query(*this);
         if (!query.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY type"),
                        {}, false))
@@ -423,16 +381,16 @@ QString Store::resolveTable(const QString& name) const
             const QString stored = query.value(0).toString();
             // Names are matched as the engine matches them: case is ignored for A to Z only.
             const QString key = foldAsciiCase(stored);
-            if (!m_tables.contains(key)) // tables come first and win over views
-                m_tables.insert(key, stored);
+            if (!c.tables.contains(key)) // tables come first and win over views
+                c.tables.insert(key, stored);
         }
-        if (query.failed()) {
-            m_tables.clear();
+        if (!query.status()) {
+            c.tables.clear();
             return {};
         }
-        m_catalogueVersion = version;
+        c.catalogueVersion = version;
     }
-    return m_tables.value(foldAsciiCase(name));
+    return c.tables.value(foldAsciiCase(name));
 }
 
 bool Store::hasTable(const QString& name) const
@@ -440,18 +398,20 @@ bool Store::hasTable(const QString& name) const
     return !resolveTable(name).isEmpty();
 }
 
-QStringList Store::columnNames(const QString& table) const
+Result<QStringList> Store::columnNames(const QString& table) const
 {
-    QStringList names;
     if (!isOpen())
-        return names;
+        return notOpen();
     // The pragma itself, not its table-valued form: that one builds a virtual table on every
     // new connection, which costs more than the rest of a short draw.
     Statement query(*this);
-    if (!query.run(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)), {}, false))
-        return names;
+    if (auto ran = query.run(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)), {}, false); !ran)
+        return ran.failure();
+    QStringList names;
     while (query.next())
         names << query.value(1).toString(); // cid, name, type, notnull, dflt_value, pk
+    if (auto read = query.status(); !read)
+        return read.failure();
     return names;
 }
 
@@ -461,13 +421,13 @@ bool Store::hasColumn(const QString& table, const QString& field) const
         return false;
     const QByteArray tableName = table.toUtf8();
     const QByteArray fieldName = field.toUtf8();
-    return sqlite3_table_column_metadata(m_db, "main", tableName.constData(), fieldName.constData(), nullptr, nullptr,
-                                         nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_table_column_metadata(m_connection->db.get(), "main", tableName.constData(), fieldName.constData(),
+                                         nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-Transaction::Transaction(Store& store) : m_store(store)
+Transaction::Transaction(Store& store) : m_store(store), m_began(store.transaction())
 {
-    m_began = m_store.transaction();
+    m_open = m_began.ok();
 }
 
 Transaction::~Transaction()
@@ -475,19 +435,21 @@ Transaction::~Transaction()
     rollback();
 }
 
-bool Transaction::commit()
+Result<> Transaction::commit()
 {
-    if (!m_began)
-        return false;
-    if (!m_store.commit())
-        return false; // still open: the destructor rolls it back
-    m_began = false;
-    return true;
+    if (!m_open)
+        return m_began.ok() ? Result<>(Failure{QStringLiteral("The transaction has already ended.")}) : m_began;
+    auto committed = m_store.commit();
+    if (committed) // a failed commit leaves it open: the destructor rolls it back
+        m_open = false;
+    return committed;
 }
 
 void Transaction::rollback()
 {
-    if (m_began)
-        m_store.rollback();
-    m_began = false;
+    if (m_open) {
+        // Nothing is left to tell: the failure that led here has been told already.
+        [[maybe_unused]] auto undone = m_store.rollback();
+    }
+    m_open = false;
 }
