@@ -34,6 +34,11 @@ public:
         if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             fail(m_db, path.c_str());
         sqlite3_busy_timeout(m_db, 5000);
+        // The program's durability choice: a write-ahead log whose commits do not wait for
+        // the disk.
+        if (sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
+            fail(m_db, "PRAGMA journal_mode=WAL");
     }
     ~Db() { sqlite3_close_v2(m_db); }
     Db(const Db&) = delete;

@@ -42,6 +42,7 @@ struct Options {
     int runs = 15;
     std::string only = "123456"; // the rows to measure, e.g. "25" for a profile of two of them
     std::vector<StoreCase> stores;
+    int slowSyncMs = 0; // row 6 again on the first store, each sync this much slower
     bool wants(int row) const { return only.find(char('0' + row)) != std::string::npos; }
 };
 
@@ -78,8 +79,11 @@ Options parse(int argc, char** argv)
             o.stores.push_back(storeCase(argv[++i], false));
         else if (a == "--sparse" && hasValue)
             o.stores.push_back(storeCase(argv[++i], true));
+        else if (a == "--slow-disk" && hasValue)
+            o.slowSyncMs = std::max(1, std::atoi(argv[++i]));
         else
-            stop("usage: zenq_bench --bin DIR [--runs N] [--only ROWS] --store LABEL=PATH... [--sparse LABEL=PATH]");
+            stop("usage: zenq_bench --bin DIR [--runs N] [--only ROWS] [--slow-disk MS] --store LABEL=PATH... "
+                 "[--sparse LABEL=PATH]");
     }
     if (o.bin.empty() || o.stores.empty())
         stop("--bin and at least one --store are needed");
@@ -281,7 +285,7 @@ std::map<std::string, double> paintFigures(const std::string& output, std::vecto
     return figures;
 }
 
-void measurePaint(const Options& o, const StoreCase& s, Report& report)
+void measurePaint(const Options& o, const StoreCase& s, Report& report, int slowSyncMs = 0)
 {
     const char* const operations[][2] = {
         {"next", "Next Question, changed mark written, to its painted question"},
@@ -297,6 +301,8 @@ void measurePaint(const Options& o, const StoreCase& s, Report& report)
     auto run = [&](bool isOurs, const std::vector<std::string>& windows, std::vector<std::string>* shapes) {
         std::string output, error;
         std::vector<std::string> args{repeats};
+        if (isOurs && slowSyncMs > 0)
+            args.push_back(std::to_string(slowSyncMs));
         if (!isOurs)
             args.insert(args.end(), windows.begin(), windows.end());
         if (!runProgram(o.bin + (isOurs ? "/zenq_bench_paint_ours" : "/zenq_bench_paint_minimal"), args,
@@ -325,8 +331,9 @@ void measurePaint(const Options& o, const StoreCase& s, Report& report)
             limit[op[0]].push_back(b[op[0]]);
         }
     });
+    const std::string label = slowSyncMs > 0 ? s.label + ", " + std::to_string(slowSyncMs) + " ms a sync" : s.label;
     for (const auto& op : operations)
-        report.add(6, op[1], s.label, Unit::Ms, ours[op[0]], limit[op[0]], paintGoal);
+        report.add(6, op[1], label, Unit::Ms, ours[op[0]], limit[op[0]], paintGoal);
 }
 
 } // namespace
@@ -355,6 +362,9 @@ int main(int argc, char** argv)
             measureReview(o, s, report);
         if (o.wants(6))
             measurePaint(o, s, report);
+        // The same road on a slow disk: the first store only, it is the screens' time that counts.
+        if (o.wants(6) && o.slowSyncMs > 0 && &s == &o.stores.front())
+            measurePaint(o, s, report, o.slowSyncMs);
     }
     report.print();
     return report.allGoalsMet() ? 0 : 3;

@@ -2,13 +2,16 @@
 // result (paintclock.h): Next Question (with a changed mark written), Show Answer Now ! and
 // Return, End Exam to the score sheet, View Answers to the review of wrong answers.
 //
-//   zenq_bench_paint_ours REPEATS     (run in the folder of a zenq09.mdb; Qt's own options too)
+//   zenq_bench_paint_ours REPEATS [MS]   (run in the folder of a zenq09.mdb; Qt's own options too)
+//
+// With MS, every sync of the store takes MS milliseconds longer (slowdisk.h).
 //
 // Prints, first, each measured window's size and how many labels, text boxes and buttons it
 // has ("window NAME WIDTH HEIGHT LABELS TEXTS BUTTONS"), which the minimal program is given
 // so that it paints and fills the same; then the median of each operation in nanoseconds.
 
 #include "paintclock.h"
+#include "slowdisk.h"
 
 #include "editions/registerscreens.h"
 #include "results/attempthistory.h"
@@ -19,6 +22,7 @@
 #include "shell/screens.h"
 #include "store/statement.h"
 #include "store/store.h"
+#include "store/storesync.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -105,6 +109,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    if (argc > 2)
+        installSlowDisk(std::max(0, std::atoi(argv[2])));
     const EditionProfile& profile = proProfile();
     QtWindowServices services(profile);
     AppContext context(profile, services);
@@ -168,5 +174,6 @@ int main(int argc, char** argv)
         PaintClock::settle();
     }
     series.print();
+    storesync::finish();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "shell/handles.h"
 #include "shell/qtwindowservices.h"
 #include "shell/userstore.h"
+#include "store/storesync.h"
 
 #include <QApplication>
 #include <QDate>
@@ -322,11 +323,18 @@ int runApplication(int argc, char** argv, const EditionProfile& profile)
         // touches the candidate's record.
         historyFile = historyFileBeside(QDir::currentPath(), profile.InstallName);
     }
-    AppContext context(profile, services);
-    context.readOnlyReason = readOnlyReason;
-    if (!historyFile.isEmpty())
-        context.historyFile = historyFile;
-    registerScreens(context);
-    context.screens.show(Handles::mainWindow);
-    return QApplication::exec();
+    int code = 0;
+    {
+        AppContext context(profile, services);
+        context.readOnlyReason = readOnlyReason;
+        if (!historyFile.isEmpty())
+            context.historyFile = historyFile;
+        registerScreens(context);
+        context.screens.show(Handles::mainWindow);
+        code = QApplication::exec();
+    }
+    // Every screen's connection is closed now: the stores' last commits are synced and each
+    // store is back in its rollback journal, with no log or shared-memory file beside it.
+    storesync::finish();
+    return code;
 }

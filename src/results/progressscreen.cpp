@@ -25,6 +25,9 @@
 namespace
 {
 
+// How many rows of the table of attempts its columns are sized from.
+constexpr int sizingRows = 50;
+
 QString examName(int exam)
 {
     return QStringLiteral("Practice Exam %1").arg(exam);
@@ -103,6 +106,9 @@ QWidget* ProgressScreen::build()
     m_table->setTabKeyNavigation(false);
     m_table->verticalHeader()->setVisible(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // Every row holds texts of the same shapes, so the columns are sized from the first rows
+    // only: measuring all of a long history's cells was half the time the screen took to open.
+    m_table->horizontalHeader()->setResizeContentsPrecision(sizingRows);
     layout->addWidget(m_table, 2);
 
     m_domains = new QWidget;
@@ -129,8 +135,11 @@ void ProgressScreen::load()
     int exam = m_attempts.isEmpty() ? 1 : m_attempts.last().exam;
     if (!m_context.profile.offersExam(exam))
         exam = 1;
-    m_examChoice->setCurrentIndex(exam - 1);
-    showExam(exam);
+    // A change of the choice shows its exam by itself; the screen is filled once either way.
+    if (m_examChoice->currentIndex() != exam - 1)
+        m_examChoice->setCurrentIndex(exam - 1);
+    else
+        showExam(exam);
     m_examChoice->setFocus();
 }
 

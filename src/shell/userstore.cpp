@@ -169,9 +169,24 @@ struct UserCopy {
             QFile::remove(part);
             return QStringLiteral("%1 cannot be renamed").arg(nativePath(userStore));
         }
+        // A run that was killed leaves the store's write-ahead log beside it, holding changes
+        // the store itself does not have yet. The log goes with its store; left under the old
+        // name the engine would play it into the fresh copy.
+        const QString log = userStore + QStringLiteral("-wal");
+        const QString keptLog = keptName.isEmpty() ? QString() : dir.filePath(keptName) + QStringLiteral("-wal");
+        const bool logMoved = !keptName.isEmpty() && QFile::exists(log) && QFile::rename(log, keptLog);
+        if (QFile::exists(log) && (keptName.isEmpty() ? !QFile::remove(log) : !logMoved)) {
+            if (!keptName.isEmpty())
+                QFile::rename(dir.filePath(keptName), userStore);
+            QFile::remove(part);
+            return QStringLiteral("%1 cannot be renamed").arg(nativePath(log));
+        }
+        QFile::remove(userStore + QStringLiteral("-shm")); // the engine makes it afresh from the log
         if (!QFile::rename(part, userStore)) {
             if (!keptName.isEmpty())
                 QFile::rename(dir.filePath(keptName), userStore);
+            if (logMoved)
+                QFile::rename(keptLog, log);
             QFile::remove(part);
             return QStringLiteral("the new copy cannot be renamed to %1").arg(nativePath(userStore));
         }

@@ -73,8 +73,24 @@ Result<> Statement::prepare(const QString& sql, bool writing)
     if (!m_connection->db)
         return fail(m_connection->notOpen());
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_connection->db.get(), text.constData(), int(text.size()), &m_statement, nullptr) !=
-        SQLITE_OK) {
+    sqlite3* db = m_connection->db.get();
+    sqlite3_stmt* prepared = nullptr;
+    // Parsing reads the catalogue, which another program's lock can hold up.
+    const int rc = m_connection->patiently([db, &text, &prepared] {
+        sqlite3_finalize(prepared);
+        prepared = nullptr;
+        return sqlite3_prepare_v2(db, text.constData(), int(text.size()), &prepared, nullptr);
+    });
+    if (rc == Store::Connection::alreadyWaiting)
+        return fail(m_connection->engineFailure(SQLITE_BUSY, QString(), StoreAction::Read));
+    if (!m_connection || !m_connection->db) {
+        // Closed while it waited.
+        sqlite3_finalize(prepared);
+        return fail(m_connection ? m_connection->notOpen()
+                                 : Failure{QStringLiteral("The statement's store has been closed."), SQLITE_MISUSE});
+    }
+    m_statement = prepared;
+    if (rc != SQLITE_OK) {
         const Failure failure = fail();
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
@@ -189,7 +205,18 @@ Result<> Statement::exec(const QVariantList& values)
 // failure, the statement is reset so that it holds nothing.
 Result<> Statement::step()
 {
-    const int rc = sqlite3_step(m_statement);
+    sqlite3_stmt* statement = m_statement;
+    const int rc = m_connection->patiently([statement] { return sqlite3_step(statement); });
+    if (rc == Store::Connection::alreadyWaiting) {
+        m_onRow = m_running = false;
+        return fail(m_connection->engineFailure(SQLITE_BUSY, QString(), StoreAction::Write));
+    }
+    if (!m_statement) {
+        // The store was closed while it waited.
+        m_onRow = m_running = false;
+        return fail(m_connection ? m_connection->notOpen()
+                                 : Failure{QStringLiteral("The statement's store has been closed."), SQLITE_MISUSE});
+    }
     if (rc == SQLITE_ROW) {
         m_onRow = m_running = true;
         return {};
@@ -197,6 +224,9 @@ Result<> Statement::step()
     m_onRow = m_running = false;
     if (rc == SQLITE_DONE) {
         sqlite3_reset(m_statement);
+        // A change made outside a transaction has been committed by now.
+        if (!sqlite3_stmt_readonly(m_statement) && sqlite3_get_autocommit(m_connection->db.get()))
+            m_connection->committed();
         return {};
     }
     // The step's own error; reset would report it again and leave it in place.

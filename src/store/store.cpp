@@ -4,17 +4,25 @@
 #include "store/dialect.h"
 #include "store/statement.h"
 #include "store/storeerror.h"
+#include "store/storesync.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <sqlite3.h>
 
 #include <cctype>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
+#ifdef Q_OS_LINUX
+#include <sys/vfs.h>
+#endif
 
 namespace
 {
@@ -37,20 +45,6 @@ bool startsWithSelect(const QString& sql)
 {
     const QString head = sql.trimmed().left(6);
     return head.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0;
-}
-
-// The owner's write bit is honoured even for an administrator, so a store (or its folder)
-// marked read-only stays exactly as it is.
-//
-// One stat and one access() per path: QFileInfo's permissions() asks the system for every
-// kind of access in turn, and a draw looks at the file and its folder before its first write
-// and again before its commit.
-bool ownerMayWrite(const QByteArray& path)
-{
-    struct stat status {
-    };
-    return ::stat(path.constData(), &status) == 0 && (status.st_mode & S_IWUSR) != 0 &&
-           ::access(path.constData(), W_OK) == 0;
 }
 
 bool ownerMayWrite(const QString& path)
@@ -87,7 +81,57 @@ QByteArray fileUri(const QString& absolutePath)
     return uri;
 }
 
+// The header's read and write versions are 2 for a store in write-ahead-log mode.
+bool headerSaysLogMode(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(20);
+    return head.size() == 20 && (head.at(18) == 2 || head.at(19) == 2);
+}
+
+// A write-ahead log needs memory shared by every program on the file, which a network file
+// system does not give: there the store keeps its rollback journal.
+bool onNetworkFileSystem(const QString& path)
+{
+#ifdef Q_OS_LINUX
+    struct statfs status {
+    };
+    if (::statfs(QFile::encodeName(path).constData(), &status) != 0)
+        return true; // unknown: the journal works everywhere
+    switch (static_cast<unsigned long>(status.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x65735546UL: // FUSE (sshfs and the like)
+    case 0x01021997UL: // 9P
+    case 0x5346414FUL: // AFS
+    case 0x00C36400UL: // Ceph
+    case 0x47504653UL: // GPFS
+        return true;
+    default:
+        return false;
+    }
+#else
+    Q_UNUSED(path)
+    return false;
+#endif
+}
+
 } // namespace
+
+// One stat and one access() per path: QFileInfo's permissions() asks the system for every
+// kind of access in turn, and a draw looks at the file and its folder before its first write
+// and again before its commit.
+bool ownerMayWrite(const QByteArray& path)
+{
+    struct stat status {
+    };
+    return ::stat(path.constData(), &status) == 0 && (status.st_mode & S_IWUSR) != 0 &&
+           ::access(path.constData(), W_OK) == 0;
+}
 
 QString quoteName(const QString& name)
 {
@@ -111,14 +155,125 @@ Store::Connection::~Connection()
 
 void Store::Connection::close()
 {
+    if (waiting) {
+        // A screen's timer ran during a wait for a lock: the call still runs on the
+        // connection, which closes as soon as it is done.
+        closeAfterWait = true;
+        return;
+    }
     // No statement may outlive its connection: the engine would refuse to close it.
     versionQuery.reset();
     for (Statement* statement : std::as_const(statements))
         statement->release();
     tables.clear();
     catalogueVersion = -1;
+    if (db && wal && !stillTheWritableFile()) {
+        // The last connection to close copies the log into the store: not into a store that
+        // was marked read-only, removed or moved meanwhile. The log stays beside its name.
+        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
     db.reset();
     inTransaction = writeChecked = false;
+}
+
+void Store::Connection::rememberFile()
+{
+    struct stat status {
+    };
+    const bool found = ::stat(QFile::encodeName(absolutePath).constData(), &status) == 0;
+    fileDevice = found ? quint64(status.st_dev) : 0;
+    fileInode = found ? quint64(status.st_ino) : 0;
+}
+
+bool Store::Connection::stillTheWritableFile() const
+{
+    const QByteArray path = QFile::encodeName(absolutePath);
+    struct stat status {
+    };
+    return ::stat(path.constData(), &status) == 0 && quint64(status.st_dev) == fileDevice &&
+           quint64(status.st_ino) == fileInode && ownerMayWrite(path);
+}
+
+bool Store::Connection::journalModeIs(const char* mode)
+{
+    sqlite3_stmt* query = nullptr;
+    bool is = false;
+    if (sqlite3_prepare_v2(db.get(), "PRAGMA journal_mode", -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW)
+        is = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), mode) == 0;
+    sqlite3_finalize(query);
+    return is;
+}
+
+void Store::Connection::useWriteAheadLog()
+{
+    // The log is synced by the background thread, never by a commit (storesync.h), and
+    // checkpointed there too: a checkpoint of its own would sync on the screen's thread.
+    wal = walTried = true;
+    sqlite3_exec(db.get(), "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    storesync::usesLog(uri, QFile::encodeName(absolutePath));
+}
+
+void Store::Connection::committed()
+{
+    if (wal) {
+        storesync::committed(uri, QFile::encodeName(absolutePath));
+        return;
+    }
+    if (walTried || readOnly || s_keepJournal > 0 || !db || !sqlite3_get_autocommit(db.get()))
+        return;
+    // The first change a run makes to a store moves it to a write-ahead log (this commit was
+    // synced in the rollback journal, as every one was before). Only a change: a store the
+    // program only reads, or refuses, is left exactly as it was. Where the log cannot work
+    // the store keeps its journal without a word; a store held by another connection just
+    // now is tried again at the next commit.
+    if (onNetworkFileSystem(absolutePath)) {
+        walTried = true;
+        return;
+    }
+    sqlite3_stmt* query = nullptr;
+    int rc = sqlite3_prepare_v2(db.get(), "PRAGMA journal_mode=WAL", -1, &query, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(query);
+    const bool isWal =
+        rc == SQLITE_ROW && qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), "wal") == 0;
+    sqlite3_finalize(query);
+    if (isWal)
+        useWriteAheadLog();
+    else if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+        walTried = true;
+}
+
+int Store::Connection::patiently(const std::function<int()>& attempt)
+{
+    if (waiting)
+        return alreadyWaiting;
+    const int first = attempt();
+    if (first != SQLITE_BUSY && first != SQLITE_BUSY_RECOVERY)
+        return first;
+    int rc = SQLITE_BUSY;
+    waiting = true;
+    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        QEventLoop loop;
+        std::thread waiter([&] {
+            rc = attempt();
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        // Painting and timers go on; a click waits for the outcome, like the whole move it
+        // belongs to.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        waiter.join();
+    } else {
+        rc = attempt();
+    }
+    if (db)
+        sqlite3_busy_timeout(db.get(), 0);
+    waiting = false;
+    if (std::exchange(closeAfterWait, false))
+        close();
+    return rc;
 }
 
 Failure Store::Connection::engineFailure(int code, const QString& engineText, StoreAction action) const
@@ -167,7 +322,12 @@ namespace
 Result<> runPlain(Store::Connection& connection, const char* sql)
 {
     sqlite3* db = connection.db.get();
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+    const int rc = connection.patiently([db, sql] { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); });
+    if (rc == Store::Connection::alreadyWaiting)
+        return connection.engineFailure(SQLITE_BUSY, QString(), StoreAction::Write);
+    if (!connection.db)
+        return connection.notOpen(); // closed while it waited
+    if (rc != SQLITE_OK)
         return connection.engineFailure(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)),
                                         StoreAction::Write);
     return {};
@@ -201,9 +361,35 @@ Result<> Store::open(const QString& fileName)
     if (!headerProblem.isEmpty())
         return Failure{prefix + headerProblem + QLatin1Char('.'), SQLITE_NOTADB};
     c.readOnly = !ownerMayWrite(c.absolutePath);
+    c.rememberFile();
+    // A store in log mode needs its log and shared-memory files beside it, and the engine
+    // makes them even for a connection that only reads. Where the program may only read
+    // (the file or its folder write-protected) it adds nothing: with both files there (a run
+    // still open, or one that was killed) it reads through them; without, it reads the file
+    // as it stands, as last synced.
+    const bool onlyReading = c.readOnly || !ownerMayWrite(QFileInfo(c.absolutePath).absolutePath());
+    const bool logMode = onlyReading && headerSaysLogMode(c.absolutePath);
+    const bool logFilesThere = exists(QFile::encodeName(c.absolutePath + QStringLiteral("-wal"))) &&
+                               exists(QFile::encodeName(c.absolutePath + QStringLiteral("-shm")));
+    c.readOnlyLog = logMode;
+    c.immutable = logMode && !logFilesThere;
     if (auto opened = openConnection(false); !opened)
         return opened;
-    return verifyDatabase();
+    if (auto verified = verifyDatabase(); !verified) {
+        if (!logMode || c.immutable)
+            return verified;
+        // The files beside it could not be used for reading (their owner, say): the file as
+        // it stands, without a word.
+        c.immutable = true;
+        if (auto opened = openConnection(false); !opened)
+            return opened;
+        if (auto again = verifyDatabase(); !again)
+            return again;
+    }
+    // A store some run left in log mode (killed, or still open in another window) stays so.
+    if (!onlyReading && c.journalModeIs("wal"))
+        c.useWriteAheadLog();
+    return {};
 }
 
 Result<> Store::create(const QString& fileName)
@@ -218,10 +404,12 @@ Result<> Store::create(const QString& fileName)
                            .arg(quotedFile(fileName)),
                        SQLITE_CANTOPEN};
     }
-    c.readOnly = false;
+    c.readOnly = c.readOnlyLog = c.immutable = false;
     c.absolutePath = QFileInfo(fileName).absoluteFilePath();
     if (auto opened = openConnection(true); !opened)
         return opened;
+    c.rememberFile();
+    c.walTried = true; // a store being made is handed on as a plain file
     return verifyDatabase();
 }
 
@@ -231,11 +419,15 @@ Result<> Store::openConnection(bool creating)
     // A file: URI, so that a name with "?" or "#" in it is still one file name. Without
     // SQLITE_OPEN_CREATE the engine refuses a missing file instead of making an empty one.
     const QByteArray uri = fileUri(c.absolutePath);
-    int flags = SQLITE_OPEN_URI | (c.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    c.uri = uri;
+    c.wal = c.walTried = false;
+    const bool readOnly = c.readOnly || c.readOnlyLog;
+    int flags = SQLITE_OPEN_URI | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     if (creating)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(uri.constData(), &db, flags, nullptr);
+    const int rc =
+        sqlite3_open_v2(c.immutable ? (uri + "?immutable=1").constData() : uri.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int code = db ? sqlite3_extended_errcode(db) : rc;
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -244,7 +436,8 @@ Result<> Store::openConnection(bool creating)
     }
     c.db.reset(db);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, busyTimeoutMs);
+    // No waiting on the caller's thread: patiently() waits on a thread of its own.
+    sqlite3_busy_timeout(db, 0);
     return {};
 }
 
@@ -291,6 +484,11 @@ bool Store::isReadOnly() const
     return m_connection && m_connection->readOnly;
 }
 
+bool Store::usesWriteAheadLog() const
+{
+    return m_connection && m_connection->wal;
+}
+
 Failure Store::notOpen() const
 {
     return m_connection ? m_connection->notOpen() : Failure{QStringLiteral("The store is not open."), SQLITE_MISUSE};
@@ -332,6 +530,7 @@ Result<> Store::commit()
     if (auto committed = runPlain(c, "COMMIT"); !committed)
         return committed;
     c.inTransaction = c.writeChecked = false;
+    c.committed();
     return {};
 }
 

@@ -32,6 +32,18 @@ public:
     // the message that tells of it (storeerror.cpp) names the same time.
     static constexpr int busyTimeoutMs = 5000;
 
+    // While one of these lives, no change moves a store to the write-ahead log: for stores
+    // made or changed for another program (the tests' fixtures), which stay as that program
+    // would leave them. A store made by create() keeps its journal anyway.
+    class KeepJournal
+    {
+    public:
+        KeepJournal() { ++s_keepJournal; }
+        ~KeepJournal() { --s_keepJournal; }
+        KeepJournal(const KeepJournal&) = delete;
+        KeepJournal& operator=(const KeepJournal&) = delete;
+    };
+
     // Opens an existing store, relative to the working directory. Never creates a file.
     Result<> open(const QString& fileName);
     // Makes a new, empty database file; refuses a name that already exists.
@@ -41,6 +53,8 @@ public:
     QString fileName() const;
     // True when the file was found write-protected: reading works, every write is refused.
     bool isReadOnly() const;
+    // True when commits go to a write-ahead log, synced in the background (see storesync.h).
+    bool usesWriteAheadLog() const;
 
     // Runs one statement written in the screens' dialect and finishes it at once.
     Result<> execute(const QString& statementText, const QVariantList& values = {});
@@ -74,6 +88,7 @@ private:
 
     // Null only in a Store moved from; open() and create() make a new one there.
     std::unique_ptr<Connection> m_connection;
+    static inline int s_keepJournal = 0;
 };
 
 // A transaction on a store that rolls back unless it was committed: every early return of
@@ -96,6 +111,10 @@ private:
     Result<> m_began;
     bool m_open = false;
 };
+
+// Whether a file or folder may be written. The owner's write bit is honoured even for an
+// administrator, so a store (or its folder) marked read-only stays exactly as it is.
+bool ownerMayWrite(const QByteArray& path);
 
 // Quotes a table or field name for a statement ("Test Information" -> "\"Test Information\"").
 QString quoteName(const QString& name);

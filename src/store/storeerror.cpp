@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -142,7 +143,8 @@ namespace
 {
 
 // The file's size and its first bytes, read with the system's own calls: every opening of a
-// store passes here, and a QFile costs several times as much for these few bytes.
+// store passes here, and a QFile costs several times as much for these few bytes. The bytes go
+// into a buffer of fixed size first, so that a fortified build checks the read against it.
 bool readHead(const QString& path, qint64& size, QByteArray& head)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -154,10 +156,11 @@ bool readHead(const QString& path, qint64& size, QByteArray& head)
     bool ok = ::fstat(fd, &status) == 0;
     if (ok) {
         size = qint64(status.st_size);
-        head.resize(qsizetype(std::min<qint64>(size, 1024)));
-        const ssize_t got = head.isEmpty() ? 0 : ::pread(fd, head.data(), size_t(head.size()), 0);
+        std::array<char, 1024> buffer{};
+        const auto wanted = size_t(std::min<qint64>(size, qint64(buffer.size())));
+        const ssize_t got = wanted == 0 ? 0 : ::pread(fd, buffer.data(), wanted, 0);
         ok = got >= 0;
-        head.truncate(ok ? qsizetype(got) : 0);
+        head = ok ? QByteArray(buffer.data(), qsizetype(got)) : QByteArray();
     }
     ::close(fd);
     return ok;

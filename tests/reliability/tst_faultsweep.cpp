@@ -371,7 +371,11 @@ private:
         }
         const QStringList expected{edition.StoreFile, exhibitFile};
         for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            if (!expected.contains(file) && file != edition.StoreFile + QStringLiteral("-journal"))
+            // SQLite's own files while the program runs: its journal, or its log and shared memory.
+            const bool sqlitesOwn = file == edition.StoreFile + QStringLiteral("-journal") ||
+                                    file == edition.StoreFile + QStringLiteral("-wal") ||
+                                    file == edition.StoreFile + QStringLiteral("-shm");
+            if (!expected.contains(file) && !sqlitesOwn)
                 fault(QStringLiteral("a file was made beside the store: ") + file);
         }
         app.reset();

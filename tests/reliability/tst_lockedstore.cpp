@@ -4,11 +4,14 @@
 
 #include "fixture.h"
 #include "plainsqlite.h"
+#include "store/store.h"
 #include "testapp.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 namespace
 {
@@ -116,7 +119,24 @@ private slots:
 
         Holder other;
         QVERIFY(other.take(edition.StoreFile, begin));
+        // Whatever waits for the lock does not stop the screens' thread: its timers keep
+        // running, where a frozen screen would show one gap of the whole busy timeout.
+        QElapsedTimer clock;
+        qint64 lastTick = 0;
+        qint64 longestGap = 0;
+        QTimer ticker;
+        ticker.setInterval(50);
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+            lastTick = clock.elapsed();
+        });
+        clock.start();
+        ticker.start();
         QVERIFY(click(screen, control));
+        ticker.stop();
+        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+        QVERIFY2(longestGap < Store::busyTimeoutMs / 2,
+                 qPrintable(QStringLiteral("the screens' thread stood still for %1 ms").arg(longestGap)));
         // Told, and nothing moved: the same screens, the same question with its mark on screen.
         QCOMPARE(app->services.messages.size(), 1);
         QVERIFY2(app->services.messages.first().text.contains(QStringLiteral("another program")),

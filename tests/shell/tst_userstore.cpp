@@ -5,6 +5,7 @@
 #include "editions/application.h"
 #include "editions/singleinstance.h"
 #include "fixture.h"
+#include "plainsqlite.h"
 #include "scriptedservices.h"
 #include "shell/userstore.h"
 #include "store/store.h"
@@ -91,6 +92,7 @@ private slots:
     void exhibitsFollowTheContent();
     void aFailureLeavesTheCopyAsItWas_data();
     void aFailureLeavesTheCopyAsItWas();
+    void aLogLeftByAKilledRunGoesWithItsCopy();
     void protectedCopy_data();
     void protectedCopy();
     void oneProgramPerStore_data();
@@ -421,6 +423,37 @@ void TestUserStore::aFailureLeavesTheCopyAsItWas()
         QCOMPARE(fixture::readFile(userStore), bytesBefore);
         QCOMPARE(readStoreFacts(userStore).contentVersion, 1);
     }
+}
+
+// A killed run left the user's copy in write-ahead-log mode, its latest change only in the log
+// beside it. Newer content replaces the copy: the log goes with the kept copy, which still
+// shows the change, and the fresh copy does not take it in.
+void TestUserStore::aLogLeftByAKilledRunGoesWithItsCopy()
+{
+    QVERIFY(makeStore(path(QStringLiteral("installed/") + storeFile), 2, false));
+    QVERIFY(QDir().mkpath(userFolder()));
+    const QString userStore = QDir(userFolder()).filePath(storeFile);
+    const QString killed = path(QStringLiteral("killed.mdb"));
+    QVERIFY(makeStore(killed, 1, false));
+    const QString changed = QStringLiteral("SELECT question FROM exam1 WHERE ID = 1");
+    {
+        PlainSqlite run(killed);
+        QVERIFY(run.exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0")));
+        QVERIFY(run.exec(QStringLiteral("UPDATE exam1 SET question = 'only in the log' WHERE ID = 1")));
+        // The files as the kill left them.
+        QVERIFY(QFile::copy(killed, userStore));
+        QVERIFY(QFile::copy(killed + QStringLiteral("-wal"), userStore + QStringLiteral("-wal")));
+    }
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+    ScriptedServices started;
+    QVERIFY(enterUserFolder(started, request(environment)).ready);
+    QVERIFY(!QFileInfo::exists(userStore + QStringLiteral("-wal")));
+    const QString kept = QDir(userFolder()).filePath(QStringLiteral("zenq09.content-1.mdb"));
+    QCOMPARE(fixture::queryValue(kept, changed).toString(), QStringLiteral("only in the log"));
+    QCOMPARE(fixture::queryValue(userStore, changed).toString(), fixture::RowStore::questionText(1));
+    QCOMPARE(fixture::queryValue(userStore, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(readStoreFacts(userStore).contentVersion, 2);
 }
 
 void TestUserStore::protectedCopy_data()

@@ -2,8 +2,18 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace faultvfs
 {
@@ -27,7 +37,27 @@ std::atomic<int> everyJournalOpen{0};
 struct File {
     sqlite3_file base;
     sqlite3_file* inner;
+    char* path; // the full name, for the power cut's records; null for a nameless temporary file
 };
+
+// A change not yet synced: what the bytes from `offset` held before it, and the file's size.
+struct Unsynced {
+    std::string path;
+    sqlite3_int64 offset = 0;
+    std::vector<char> before;
+    sqlite3_int64 sizeBefore = 0;
+    sqlite3_int64 length = 0; // bytes the change wrote (0 for a truncation)
+};
+
+std::mutex powerMutex; // the store's background connection writes and syncs too
+bool tracking = false;
+std::atomic<bool> powerOff{false};
+std::atomic<int> writesSeen{0};
+std::atomic<int> cutAt{0};
+std::vector<Unsynced> unsynced;
+std::chrono::steady_clock::time_point offAt;
+std::atomic<bool> noSharedMemory{false};
+sqlite3_io_methods methodsWithoutShm;
 
 sqlite3_file* inner(sqlite3_file* file)
 {
@@ -75,9 +105,77 @@ int check(Call kind)
     return SQLITE_IOERR;
 }
 
+const char* pathOf(sqlite3_file* file)
+{
+    return reinterpret_cast<File*>(file)->path;
+}
+
+// Remembers what a change to [offset, offset + length) replaces, before it is made.
+void remember(sqlite3_file* file, sqlite3_int64 offset, sqlite3_int64 length, bool truncation)
+{
+    const char* path = pathOf(file);
+    if (!path)
+        return;
+    sqlite3_file* f = inner(file);
+    sqlite3_int64 size = 0;
+    if (f->pMethods->xFileSize(f, &size) != SQLITE_OK)
+        return;
+    Unsynced change;
+    change.path = path;
+    change.offset = offset;
+    change.sizeBefore = size;
+    change.length = truncation ? 0 : length;
+    const sqlite3_int64 end = truncation ? size : std::min(size, offset + length);
+    if (end > offset) {
+        change.before.resize(size_t(end - offset));
+        if (f->pMethods->xRead(f, change.before.data(), int(end - offset), offset) != SQLITE_OK)
+            change.before.clear();
+    }
+    unsynced.push_back(std::move(change));
+}
+
+// Puts back what an unsynced change replaced; `keep` bytes of its own stay (a torn write).
+void undo(const Unsynced& change, sqlite3_int64 keep)
+{
+    const int fd = ::open(change.path.c_str(), O_WRONLY);
+    if (fd < 0)
+        return; // deleted since: the deletion counts as done
+    const sqlite3_int64 from = std::min<sqlite3_int64>(keep, sqlite3_int64(change.before.size()));
+    if (sqlite3_int64(change.before.size()) > from &&
+        ::pwrite(fd, change.before.data() + from, change.before.size() - size_t(from), change.offset + from) < 0) {
+        ::close(fd);
+        return;
+    }
+    // A write that made the file longer did not make it longer on the disk, beyond what of it
+    // landed.
+    struct stat status {
+    };
+    const sqlite3_int64 size = std::max(change.sizeBefore, keep > 0 ? change.offset + keep : 0);
+    if (::fstat(fd, &status) == 0 && status.st_size > size)
+        (void)::ftruncate(fd, size);
+    ::close(fd);
+}
+
+// Whether the power is off now; the armed write turns it off before it happens.
+bool offBefore(bool isWrite)
+{
+    if (powerOff.load())
+        return true;
+    if (!isWrite || !tracking || paused.load())
+        return false;
+    const int seen = ++writesSeen;
+    if (cutAt.load() > 0 && seen >= cutAt.load()) {
+        offAt = std::chrono::steady_clock::now();
+        powerOff = true;
+    }
+    return powerOff.load();
+}
+
 int fileClose(sqlite3_file* file)
 {
     sqlite3_file* f = inner(file);
+    std::free(reinterpret_cast<File*>(file)->path);
+    reinterpret_cast<File*>(file)->path = nullptr;
     return f->pMethods ? f->pMethods->xClose(f) : SQLITE_OK;
 }
 
@@ -94,6 +192,11 @@ int fileWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 
         return rc;
     if (const int rc = everyWrite.load(); rc != 0 && !paused.load())
         return rc;
+    const std::lock_guard lock(powerMutex);
+    if (offBefore(true))
+        return SQLITE_IOERR_WRITE;
+    if (tracking)
+        remember(file, offset, amount, false);
     return inner(file)->pMethods->xWrite(inner(file), buffer, amount, offset);
 }
 
@@ -101,6 +204,11 @@ int fileTruncate(sqlite3_file* file, sqlite3_int64 size)
 {
     if (const int rc = check(Call::Truncate))
         return rc;
+    const std::lock_guard lock(powerMutex);
+    if (offBefore(false))
+        return SQLITE_IOERR_TRUNCATE;
+    if (tracking)
+        remember(file, size, 0, true);
     return inner(file)->pMethods->xTruncate(inner(file), size);
 }
 
@@ -108,7 +216,15 @@ int fileSync(sqlite3_file* file, int flags)
 {
     if (const int rc = check(Call::Sync))
         return rc;
-    return inner(file)->pMethods->xSync(inner(file), flags);
+    const std::lock_guard lock(powerMutex);
+    if (offBefore(false))
+        return SQLITE_IOERR_FSYNC;
+    const int rc = inner(file)->pMethods->xSync(inner(file), flags);
+    if (rc == SQLITE_OK && tracking && pathOf(file)) {
+        const std::string path = pathOf(file);
+        std::erase_if(unsynced, [&path](const Unsynced& change) { return change.path == path; });
+    }
+    return rc;
 }
 
 int fileSize(sqlite3_file* file, sqlite3_int64* size)
@@ -195,14 +311,26 @@ int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* 
     if (const int rc = everyJournalOpen.load(); rc != 0 && (flags & SQLITE_OPEN_MAIN_JOURNAL) && !paused.load())
         return rc;
     f->inner = reinterpret_cast<sqlite3_file*>(f + 1);
+    f->path = nullptr;
     const int rc = real->xOpen(real, name, f->inner, flags, outFlags);
-    if (f->inner->pMethods)
-        f->base.pMethods = &methods;
+    if (f->inner->pMethods) {
+        f->base.pMethods = noSharedMemory.load() ? &methodsWithoutShm : &methods;
+        if (name && (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)))
+            f->path = strdup(name);
+    }
     return rc;
 }
 
 int vfsDelete(sqlite3_vfs*, const char* name, int syncDir)
 {
+    {
+        const std::lock_guard lock(powerMutex);
+        if (offBefore(false))
+            return SQLITE_IOERR_DELETE;
+        // Deleting a file is taken as reaching the disk at once: what it held is gone either way.
+        const std::string path = name;
+        std::erase_if(unsynced, [&path](const Unsynced& change) { return change.path == path; });
+    }
     return real->xDelete(real, name, syncDir);
 }
 
@@ -291,6 +419,17 @@ void install()
     methods.xFetch = fileFetch;
     methods.xUnfetch = fileUnfetch;
 
+    // Version 1 of the methods has no shared memory: the engine keeps such files out of
+    // write-ahead-log mode.
+    methodsWithoutShm = methods;
+    methodsWithoutShm.iVersion = 1;
+    methodsWithoutShm.xShmMap = nullptr;
+    methodsWithoutShm.xShmLock = nullptr;
+    methodsWithoutShm.xShmBarrier = nullptr;
+    methodsWithoutShm.xShmUnmap = nullptr;
+    methodsWithoutShm.xFetch = nullptr;
+    methodsWithoutShm.xUnfetch = nullptr;
+
     std::memset(&layer, 0, sizeof layer);
     layer.iVersion = 2;
     layer.szOsFile = int(sizeof(File)) + real->szOsFile;
@@ -364,6 +503,90 @@ const char* name(Error error)
 {
     static const char* const names[] = {"I/O error", "disk full", "busy", "read-only"};
     return names[int(error)];
+}
+
+void trackUnsynced()
+{
+    const std::lock_guard lock(powerMutex);
+    unsynced.clear();
+    writesSeen = 0;
+    cutAt = 0;
+    powerOff = false;
+    tracking = true;
+}
+
+void armPowerCut(int nthWrite)
+{
+    cutAt = nthWrite;
+}
+
+bool powerIsOff()
+{
+    return powerOff.load();
+}
+
+int writesTracked()
+{
+    return writesSeen.load();
+}
+
+int unsyncedWrites()
+{
+    const std::lock_guard lock(powerMutex);
+    return int(
+        std::count_if(unsynced.cbegin(), unsynced.cend(), [](const Unsynced& change) { return change.length > 0; }));
+}
+
+void cut(Cut mode, unsigned seed)
+{
+    const std::lock_guard lock(powerMutex);
+    std::mt19937 random(seed);
+    // Latest first, so that each change puts back exactly what the one before it left.
+    for (auto it = unsynced.crbegin(); it != unsynced.crend(); ++it) {
+        if (mode == Cut::Drop) {
+            undo(*it, 0);
+            continue;
+        }
+        switch (random() % 3) {
+        case 0: // lost
+            undo(*it, 0);
+            break;
+        case 1: // landed whole
+            break;
+        default: { // torn: some of its first sectors landed, the rest did not
+            const sqlite3_int64 sectors = (it->length + 511) / 512;
+            undo(*it, sectors > 1 ? sqlite3_int64(random() % sectors) * 512 : 0);
+            break;
+        }
+        }
+    }
+    unsynced.clear();
+}
+
+std::chrono::steady_clock::time_point cutTime()
+{
+    const std::lock_guard lock(powerMutex);
+    return offAt;
+}
+
+void withoutSharedMemory(bool on)
+{
+    noSharedMemory = on;
+}
+
+void powerOn()
+{
+    const std::lock_guard lock(powerMutex);
+    tracking = false;
+    unsynced.clear();
+    powerOff = false;
+    cutAt = 0;
+    writesSeen = 0;
+}
+
+const char* name(Cut mode)
+{
+    return mode == Cut::Drop ? "unsynced writes lost" : "unsynced writes torn";
 }
 
 Pause::Pause() : m_was(paused.exchange(true)) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 
 // A file layer for SQLite that wraps the real one and can make one chosen call fail, the way
 // SQLite tests itself. Registered as the default, it sits under every connection of the
@@ -25,6 +26,10 @@ void failWritesWith(int code);
 // a folder the program may not write into does.
 void failJournalOpensWith(int code);
 
+// true: files opened from now on offer no shared memory, as on a network file system, so
+// the engine cannot use a write-ahead log on them.
+void withoutSharedMemory(bool on);
+
 // Forgets the counts and any armed fault.
 void reset();
 // The Nth call (from 1, counted from now) of `kind` fails with `error`.
@@ -36,6 +41,29 @@ int count(Call kind);
 
 const char* name(Call kind);
 const char* name(Error error);
+
+// Power cuts, after SQLite's own crash test. While tracking, every write and truncation that
+// has not been synced is remembered with what it replaced; a sync of a file forgets that
+// file's. At the armed point the power goes off: from then on no write, sync, truncation or
+// deletion reaches the disk (each fails with an I/O error). Once the program has let go of
+// its files, cut() puts the disk in the state a power cut leaves.
+enum class Cut { Drop, Tear };
+// Starts remembering unsynced changes; everything before counts as on the disk.
+void trackUnsynced();
+// The power goes off just before the Nth write (from 1, counted from trackUnsynced()).
+void armPowerCut(int nthWrite);
+bool powerIsOff();
+// When the power went off.
+std::chrono::steady_clock::time_point cutTime();
+// Writes seen since trackUnsynced(), and the writes not yet synced now.
+int writesTracked();
+int unsyncedWrites();
+// Drop: every unsynced change is undone, as if none reached the disk. Tear: the seed picks,
+// for each one, whether it landed, was lost or landed torn (its first sectors only).
+void cut(Cut mode, unsigned seed);
+// Back to a machine with power and no tracking.
+void powerOn();
+const char* name(Cut mode);
 
 // While one of these lives, calls are neither counted nor failed: the test's own looks at
 // the store do not move the sweep's counts.

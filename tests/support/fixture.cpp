@@ -87,6 +87,7 @@ void RowStore::exec(const QString& sql, const QList<QVariant>& values)
 {
     if (!ok())
         return;
+    const Store::KeepJournal asMade;
     Store store;
     auto ran = store.open(m_fileName);
     if (ran)
@@ -211,6 +212,8 @@ QString drawEveryQuestion(int exam)
 
 bool runStatements(const EditionProfile& profile, const QStringList& statements)
 {
+    // The fixture is another program: a store it changes stays in the journal it had.
+    const Store::KeepJournal asMade;
     Store store;
     if (!store.open(profile.StoreFile))
         return false;
