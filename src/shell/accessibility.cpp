@@ -10,7 +10,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTextLayout>
 #include <QTimer>
+#include <QtMath>
 
 namespace
 {
@@ -22,10 +25,22 @@ constexpr char windowKind[] = "zenqWindowKind"; // "frame" or "dialog"
 constexpr char notificationName[] = "zenqNotification";
 constexpr char notificationText[] = "zenqNotificationText";
 
-class ValueLabelAccessible : public QAccessibleWidget
+// The name carries the caption for a reader that meets the label alone; the text is only
+// what the label shows. A reader that reads the screen line by line (Orca's flat review)
+// takes an object's text where it has one and its name otherwise: without a text of its
+// own, the value was read with its caption right after the caption's own label ("Pass
+// Score: Pass score: 700/1000").
+class ValueLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
     explicit ValueLabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -38,8 +53,76 @@ public:
         return shown->text().isEmpty() ? caption : caption + QStringLiteral(": ") + shown->text();
     }
 
+    // The text on view: read-only, no selection, no caret.
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString shown = label()->text();
+        const qsizetype start = qBound(qsizetype(0), qsizetype(startOffset), shown.size());
+        const qsizetype end = endOffset < 0 ? shown.size() : qBound(start, qsizetype(endOffset), shown.size());
+        return shown.mid(start, end - start);
+    }
+    int characterCount() const override { return int(label()->text().size()); }
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return QString();
+    }
+
+    // Where a character stands on the screen: a reader keeps only the text that it finds
+    // inside the window.
+    QRect characterRect(int offset) const override
+    {
+        const QLabel* shown = label();
+        if (offset < 0 || offset >= shown->text().size())
+            return QRect();
+        QTextLayout layout(shown->text(), shown->font());
+        const QRect area = layOut(layout);
+        const QTextLine line = layout.lineForTextPosition(offset);
+        const qreal left = line.cursorToX(offset);
+        const QRectF character(left, line.y(), line.cursorToX(offset + 1) - left, line.height());
+        const QRect inLabel = character.translated(area.topLeft()).toAlignedRect();
+        return QRect(shown->mapToGlobal(inLabel.topLeft()), inLabel.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        for (int offset = 0; offset < characterCount(); ++offset)
+            if (characterRect(offset).contains(point))
+                return offset;
+        return -1;
+    }
+
 private:
     QLabel* label() const { return static_cast<QLabel*>(widget()); }
+    // Lays the text out as the label shows it, wrapped where the label wraps, and returns
+    // the area its lines take inside the label.
+    QRect layOut(QTextLayout& layout) const
+    {
+        const QLabel* shown = label();
+        const int margin = shown->margin();
+        const QRect area = shown->contentsRect().adjusted(margin, margin, -margin, -margin);
+        QTextOption option(shown->alignment() & Qt::AlignHorizontal_Mask);
+        option.setWrapMode(shown->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(area.width());
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+        const QSize size(area.width(), qCeil(height));
+        return QStyle::alignedRect(shown->layoutDirection(), shown->alignment() & Qt::AlignVertical_Mask, size, area);
+    }
 };
 
 class DisplayOnlyAccessible : public QAccessibleWidget

@@ -12,8 +12,10 @@ class QWidget;
 
 // A label that shows a value under a caption elsewhere on the screen (a clock, a counter, a
 // score): a screen reader reads "caption: value", always the value on view, so the value is
-// never hidden behind its caption. Changing the value sends no event of its own: a clock
-// that told every second would drown the candidate; `announce` speaks when it matters.
+// never hidden behind its caption. Its text is the value alone: a reader that reads the
+// screen line by line hears the caption once, from the label that shows it. Changing the
+// value sends no event of its own: a clock that told every second would drown the
+// candidate; `announce` speaks when it matters.
 void nameWithValue(QLabel* label, const QString& caption);
 
 // A box that only shows a flag (the key, the candidate's past marks): it takes no focus and

@@ -24,6 +24,18 @@ bool isValueLabel(const QLabel* label)
     return name == QLatin1String("lblClock") || name.startsWith(QLatin1String("LblRec_Count"));
 }
 
+// What a reader that reads the screen line by line (Orca's flat review) takes of a control:
+// its text where it offers one, its name otherwise.
+QString readOnScreen(QWidget* control)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+    if (!face)
+        return QString();
+    if (QAccessibleTextInterface* text = face->textInterface())
+        return text->text(0, text->characterCount());
+    return face->text(QAccessible::Name);
+}
+
 } // namespace
 
 // What a screen reader finds on each screen: every control has a name it can speak.
@@ -165,6 +177,61 @@ private slots:
         QFETCH(QString, description);
         QVERIFY(openOn(demo, handle));
         QCOMPARE(spoken(app->control<QWidget>(handle, answerBox), QAccessible::Description), description);
+    }
+
+    void aValueNextToItsCaptionIsReadOnce_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("handle");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("value");
+        const struct {
+            const char* handle;
+            const char* caption;
+            const char* value;
+        } rows[] = {
+            {"Form211", "Label2", "LblRec_Count"},         {"Form211", "Label1", "lblClock"},
+            {"Form3", "lblname", "lblCandName"},           {"Form3", "lblDate", "lblExamDate"},
+            {"Form3", "lblExamination", "lblExamTitle"},   {"Form3", "lblPassingScore", "lblPassScore"},
+            {"Form3", "lblYourScore", "lblScoreObtained"}, {"Form11", "Label2", "LblRec_Count11"},
+        };
+        for (bool demo : {false, true})
+            for (const auto& row : rows)
+                QTest::addRow("%s %s.%s", demo ? "demo" : "pro", row.handle, row.value)
+                    << demo << QString::fromLatin1(row.handle) << QString::fromLatin1(row.caption)
+                    << QString::fromLatin1(row.value);
+    }
+    // Read along the line, the caption's label and then the value say what the screen shows
+    // ("Pass Score: 700/1000"), the caption not twice; the value's name keeps its caption
+    // for a reader that meets it alone.
+    void aValueNextToItsCaptionIsReadOnce()
+    {
+        QFETCH(bool, demo);
+        QFETCH(QString, handle);
+        QFETCH(QString, caption);
+        QFETCH(QString, value);
+        QVERIFY(openOn(demo, handle));
+        auto* captionLabel = app->control<QLabel>(handle, caption);
+        auto* valueLabel = app->control<QLabel>(handle, value);
+        QVERIFY(captionLabel && valueLabel);
+        QVERIFY(!valueLabel->text().isEmpty());
+        QCOMPARE(readOnScreen(captionLabel) + QLatin1Char(' ') + readOnScreen(valueLabel),
+                 captionLabel->text() + QLatin1Char(' ') + valueLabel->text());
+        QVERIFY(spoken(valueLabel).endsWith(QStringLiteral(": ") + valueLabel->text()));
+
+        // Such a reader keeps only text that it finds inside the label on the screen, and asks
+        // for it line by line.
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(valueLabel)->textInterface();
+        const QRect onScreen(valueLabel->mapToGlobal(QPoint(0, 0)), valueLabel->size());
+        const int last = text->characterCount() - 1;
+        QVERIFY(onScreen.contains(text->characterRect(0).center()));
+        QVERIFY(onScreen.contains(text->characterRect(last).center()));
+        QCOMPARE(text->offsetAtPoint(text->characterRect(last).center()), last);
+        int start = -1;
+        int end = -1;
+        QCOMPARE(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), valueLabel->text());
+        QCOMPARE(start, 0);
+        QCOMPARE(end, last + 1);
     }
 
     void aScreenReaderPressesTheLabelsThatActAsButtons()
