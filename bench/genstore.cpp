@@ -59,12 +59,15 @@ bool fillTable(sqlite3* db, const std::string& table, long long count, bool spar
         std::fprintf(stderr, "zenq_bench_genstore: %s\n", sqlite3_errmsg(db));
         return false;
     }
+    // The type texts as the store holds them, made once for the whole bank.
+    const QByteArray singleText = questionTypeText(QuestionType::SingleAnswer).toUtf8();
+    const QByteArray multipleText = questionTypeText(QuestionType::MultipleAnswer).toUtf8();
     std::string text;
     for (long long i = 0; i < count; ++i) {
         const long long id = questionId(i, count, sparse);
         const bool multiple = i % 5 == 4;
         sqlite3_bind_int64(insert, 1, id);
-        sqlite3_bind_text(insert, 2, multiple ? "multiple_answer" : "single_answer", -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, (multiple ? multipleText : singleText).constData(), -1, SQLITE_STATIC);
         text = "Question " + std::to_string(id);
         sqlite3_bind_text(insert, 3, text.c_str(), -1, SQLITE_TRANSIENT);
         for (int k = 1; k <= 4; ++k) {
@@ -144,8 +147,11 @@ int main(int argc, char** argv)
     QFile::remove(partial);
     {
         Store store;
-        if (!store.create(partial) || !createSchema(store, exams)) {
-            std::fprintf(stderr, "zenq_bench_genstore: %s\n", qPrintable(store.error()));
+        auto made = store.create(partial);
+        if (made)
+            made = createSchema(store, exams);
+        if (!made) {
+            std::fprintf(stderr, "zenq_bench_genstore: %s\n", qPrintable(made.message()));
             return 1;
         }
     }

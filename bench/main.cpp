@@ -199,8 +199,11 @@ void measureNext(const Options& o, const StoreCase& s, Report& report)
     }
     // The marks go, as the score sheet's Exit would clear them.
     Store store;
-    if (!store.open(QString::fromStdString(s.path)) || !store.execute(resetFlagsStatement(1)))
-        stop(store.error().toStdString());
+    auto reset = store.open(QString::fromStdString(s.path));
+    if (reset)
+        reset = store.execute(resetFlagsStatement(1));
+    if (!reset)
+        stop(reset.message().toStdString());
     report.add(3, "Next, with a changed mark written", s.label, Unit::Ms, a, b, storeGoal);
 }
 

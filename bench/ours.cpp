@@ -66,11 +66,11 @@ std::vector<long long> drawnIds(const QString& file)
 {
     std::vector<long long> ids;
     Store store;
-    if (!store.open(file))
-        fail(store.error());
+    if (auto opened = store.open(file); !opened)
+        fail(opened.message());
     Statement read(store);
-    if (!read.run(QStringLiteral("SELECT ID FROM tblRandom ORDER BY sl_no"), {}, false))
-        fail(store.error());
+    if (auto ran = read.run(QStringLiteral("SELECT ID FROM tblRandom ORDER BY sl_no"), {}, false); !ran)
+        fail(ran.message());
     while (read.next())
         ids.push_back(read.value(0).toLongLong());
     return ids;
@@ -89,8 +89,10 @@ public:
             fail(m_view.error());
         if (!m_view.moveNext() && !m_view.eof())
             fail(m_view.error());
-        if (m_view.eof())
-            m_view.moveFirst();
+        if (m_view.eof()) {
+            if (auto first = m_view.moveFirst(); !first)
+                fail(first.message());
+        }
         show(m_view, examNames());
         return monotonicNs() - start;
     }
@@ -113,8 +115,8 @@ ExamOpening openExam(const std::string& store, std::uint64_t seed)
     const long long cpuStart = threadCpuNs();
     const long long start = monotonicNs();
     Store connection;
-    if (!connection.open(file))
-        fail(connection.error());
+    if (auto opened = connection.open(file); !opened)
+        fail(opened.message());
     const DrawResult draw = DrawQuestions(connection, 1, examQuestions, [&fractions] { return fractions(); });
     const long long drawn = monotonicNs();
     result.drawCpuNs = threadCpuNs() - cpuStart;
@@ -160,9 +162,12 @@ ReviewWalk bankReview(const std::string& store, int steps)
     openView(view, QString::fromStdString(store), bankTable(1), ViewKind::Snapshot);
     QString last = show(view, reviewNames());
     for (int i = 0; i < steps; ++i) {
-        view.moveNext();
-        if (view.eof())
-            view.moveFirst();
+        if (auto next = view.moveNext(); !next)
+            fail(next.message());
+        if (view.eof()) {
+            if (auto first = view.moveFirst(); !first)
+                fail(first.message());
+        }
         last = show(view, reviewNames());
     }
     result.ns = monotonicNs() - start;

@@ -361,7 +361,7 @@ bool Parser::finishQuestion()
     const Field correct = fields.value(QStringLiteral("correct"));
     if (!parseCorrect(correct, q.correct, count))
         return false;
-    if (q.type == QLatin1String("single_answer") && count != 1)
+    if (questionTypeFromText(q.type) == QuestionType::SingleAnswer && count != 1)
         return fail(
             correct.line,
             QStringLiteral("a single_answer question has exactly one correct choice; this one lists %1").arg(count));
@@ -455,7 +455,7 @@ QString formatWeight(double weight)
 
 bool isKnownQuestionType(const QString& type)
 {
-    return type == QLatin1String("single_answer") || type == QLatin1String("multiple_answer");
+    return questionTypeFromText(type).has_value();
 }
 
 Result<> parseContent(const QString& fileName, const QByteArray& text, ContentSet& into)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/result.h"
+#include "store/schema.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,10 +32,10 @@ struct TestInformation {
 
 struct ContentQuestion {
     qlonglong id = 0;
-    QString type; // "single_answer" or "multiple_answer"
+    QString type; // as the store holds it: questionTypeText() of its QuestionType
     QString question;
-    std::array<QString, 4> answers;
-    std::array<bool, 4> correct{};
+    std::array<QString, choiceCount> answers;
+    std::array<bool, choiceCount> correct{};
     QString explanation;
     QString exhibit;     // relative to the store's folder; empty: none
     QString exhibitText; // what the exhibit shows, for a candidate who cannot see it; empty: none
@@ -65,5 +66,5 @@ QString formatExam(int exam, const QList<ContentQuestion>& questions);
 // A domain weight as written: "15" for 15, "12.5" for 12.5.
 QString formatWeight(double weight);
 
-// "single_answer"/"multiple_answer": the two question types the format knows.
+// The texts of the two question types the format knows (questionTypeText()).
 bool isKnownQuestionType(const QString& type);

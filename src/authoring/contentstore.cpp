@@ -30,11 +30,12 @@ Result<> insertQuestions(Store& store, const QString& table, const QList<Content
     for (int i = 0; i < questionFieldNames().size(); ++i)
         marks << QStringLiteral("?");
     Statement query(store);
-    if (!query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(quoteName(table), questionFieldNames().join(QStringLiteral(", ")),
-                                marks.join(QStringLiteral(", "))),
-                       true))
-        return store.failure();
+    if (auto prepared = query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(quoteName(table), questionFieldNames().join(QStringLiteral(", ")),
+                                               marks.join(QStringLiteral(", "))),
+                                      true);
+        !prepared)
+        return prepared.failure();
     for (const ContentQuestion& q : questions) {
         QVariantList values{q.id, q.type, q.question};
         for (const QString& answer : q.answers)
@@ -43,8 +44,8 @@ Result<> insertQuestions(Store& store, const QString& table, const QList<Content
         for (bool correct : q.correct)
             values << (withKey && correct ? 1 : 0);
         values << q.explanation << textOrNull(q.exhibit);
-        if (!query.exec(values))
-            return Failure{QStringLiteral("%1: %2").arg(q.origin, store.error()), store.errorCode()};
+        if (auto ran = query.exec(values); !ran)
+            return Failure{QStringLiteral("%1: %2").arg(q.origin, ran.message()), ran.code()};
     }
     return {};
 }
@@ -98,7 +99,7 @@ Result<> writeContent(Store& store, const ContentSet& content)
 {
     Transaction transaction(store);
     if (!transaction.began())
-        return store.failure();
+        return transaction.began().failure();
     if (content.test) {
         const TestInformation& t = *content.test;
         const Result<> written = store.execute(
@@ -130,8 +131,8 @@ Result<> writeContent(Store& store, const ContentSet& content)
         return kinds;
     if (auto domains = writeDomains(store, content); !domains)
         return domains;
-    if (!transaction.commit())
-        return store.failure();
+    if (auto committed = transaction.commit(); !committed)
+        return committed.failure();
     return {};
 }
 
@@ -205,10 +206,10 @@ Result<ContentSet> readContent(Store& store)
     const QString testTable = store.resolveTable(QLatin1String(testInformationTable));
     if (!testTable.isEmpty()) {
         Statement query(store);
-        if (!query.run(QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(quoteName(testTable)), {},
-                       false)) {
-            return store.failure();
-        }
+        if (auto ran = query.run(QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(quoteName(testTable)),
+                                 {}, false);
+            !ran)
+            return ran.failure();
         if (query.next()) {
             TestInformation t;
             t.testName = query.value(QStringLiteral("test_name")).toString();
@@ -220,16 +221,16 @@ Result<ContentSet> readContent(Store& store)
             content.test = t;
         }
         query.finish();
-        if (query.failed()) {
-            return store.failure();
-        }
+        if (auto read = query.status(); !read)
+            return read.failure();
     }
     const int exams = examsInStore(store);
     for (int exam = 1; exam <= exams; ++exam) {
         Statement query(store);
-        if (!query.run(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoteName(bankTable(exam))), {}, false)) {
-            return store.failure();
-        }
+        if (auto ran =
+                query.run(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoteName(bankTable(exam))), {}, false);
+            !ran)
+            return ran.failure();
         QList<ContentQuestion>& questions = content.exams[exam];
         while (query.next()) {
             ContentQuestion q;
@@ -244,9 +245,8 @@ Result<ContentSet> readContent(Store& store)
             q.exhibit = query.value(QStringLiteral("diagram1")).toString();
             questions.append(q);
         }
-        if (query.failed()) {
-            return store.failure();
-        }
+        if (auto read = query.status(); !read)
+            return read.failure();
     }
     if (auto texts = attachExhibitTexts(store, content); !texts)
         return texts.failure();
@@ -278,8 +278,8 @@ Result<> writeContentVersion(const QString& fileName, int version)
         return opened;
     // A pragma takes no bound value; the number is written into its text.
     Statement pragma(store);
-    if (!pragma.run(QStringLiteral("PRAGMA user_version = %1").arg(version), {}, true))
-        return Failure{QStringLiteral("%1: the content version cannot be written: %2").arg(fileName, store.error()),
-                       store.errorCode()};
+    if (auto ran = pragma.run(QStringLiteral("PRAGMA user_version = %1").arg(version), {}, true); !ran)
+        return Failure{QStringLiteral("%1: the content version cannot be written: %2").arg(fileName, ran.message()),
+                       ran.code()};
     return {};
 }

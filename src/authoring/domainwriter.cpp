@@ -10,9 +10,9 @@ namespace
 Result<> runPlain(Store& store, const QString& sql)
 {
     Statement statement(store);
-    const bool ok = statement.run(sql, {}, true);
+    const Result<> ran = statement.run(sql, {}, true);
     statement.finish();
-    return ok ? Result<>() : Result<>(store.failure());
+    return ran;
 }
 
 Result<> writeDomainList(Store& store, const QList<ContentDomain>& domains)
@@ -22,13 +22,14 @@ Result<> writeDomainList(Store& store, const QList<ContentDomain>& domains)
     if (auto made = runPlain(store, createDomainTableStatement()); !made)
         return made;
     Statement insert(store);
-    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (position, name, weight) VALUES (?, ?, ?)")
-                            .arg(quoteName(QLatin1String(domainTable))),
-                        true))
-        return store.failure();
+    if (auto prepared = insert.prepare(QStringLiteral("INSERT INTO %1 (position, name, weight) VALUES (?, ?, ?)")
+                                           .arg(quoteName(QLatin1String(domainTable))),
+                                       true);
+        !prepared)
+        return prepared;
     for (int i = 0; i < domains.size(); ++i) {
-        if (!insert.exec({i + 1, domains.at(i).name, domains.at(i).weight}))
-            return store.failure();
+        if (auto ran = insert.exec({i + 1, domains.at(i).name, domains.at(i).weight}); !ran)
+            return ran;
         insert.finish();
     }
     return {};
@@ -51,16 +52,17 @@ Result<> writeDomains(Store& store, const ContentSet& content)
     if (auto made = runPlain(store, createQuestionDomainTableStatement()); !made)
         return made;
     Statement insert(store);
-    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (exam, ID, domain) VALUES (?, ?, ?)")
-                            .arg(quoteName(QLatin1String(questionDomainTable))),
-                        true))
-        return store.failure();
+    if (auto prepared = insert.prepare(QStringLiteral("INSERT INTO %1 (exam, ID, domain) VALUES (?, ?, ?)")
+                                           .arg(quoteName(QLatin1String(questionDomainTable))),
+                                       true);
+        !prepared)
+        return prepared;
     for (auto exam = content.exams.cbegin(); exam != content.exams.cend(); ++exam) {
         for (const ContentQuestion& q : exam.value()) {
             if (q.domain.isEmpty())
                 continue;
-            if (!insert.exec({exam.key(), q.id, q.domain}))
-                return Failure{QStringLiteral("%1: %2").arg(q.origin, store.error()), store.errorCode()};
+            if (auto ran = insert.exec({exam.key(), q.id, q.domain}); !ran)
+                return Failure{QStringLiteral("%1: %2").arg(q.origin, ran.message()), ran.code()};
             insert.finish();
         }
     }

@@ -30,19 +30,22 @@ Result<> writeExhibitTexts(Store& store, const QMap<QString, QString>& texts)
     if (texts.isEmpty())
         return {};
     Statement create(store);
-    if (!create.run(QStringLiteral("CREATE TABLE %1 (diagram TEXT PRIMARY KEY NOT NULL, description TEXT NOT NULL)")
-                        .arg(quoteName(QLatin1String(exhibitTextTable))),
-                    {}, true))
-        return store.failure();
+    if (auto ran =
+            create.run(QStringLiteral("CREATE TABLE %1 (diagram TEXT PRIMARY KEY NOT NULL, description TEXT NOT NULL)")
+                           .arg(quoteName(QLatin1String(exhibitTextTable))),
+                       {}, true);
+        !ran)
+        return ran.failure();
     create.finish();
     Statement insert(store);
-    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (diagram, description) VALUES (?, ?)")
-                            .arg(quoteName(QLatin1String(exhibitTextTable))),
-                        true))
-        return store.failure();
+    if (auto prepared = insert.prepare(QStringLiteral("INSERT INTO %1 (diagram, description) VALUES (?, ?)")
+                                           .arg(quoteName(QLatin1String(exhibitTextTable))),
+                                       true);
+        !prepared)
+        return prepared.failure();
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
-        if (!insert.exec({it.key(), it.value()}))
-            return store.failure();
+        if (auto ran = insert.exec({it.key(), it.value()}); !ran)
+            return ran.failure();
         insert.finish();
     }
     return {};

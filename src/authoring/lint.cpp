@@ -146,7 +146,7 @@ void lintQuestion(int exam, const ContentQuestion& q, const LintOptions& options
     const auto add = [&](LintFinding::Level level, const QString& message) {
         findings.append({level, exam, q.id, message});
     };
-    const bool single = q.type == QLatin1String("single_answer");
+    const bool single = questionTypeFromText(q.type) == QuestionType::SingleAnswer;
     const int keys = keyCount(q);
     for (int k = 0; k < 4; ++k)
         summary.keyPositions[k] += q.correct[k] ? 1 : 0;
@@ -319,8 +319,8 @@ Result<ContentSet> loadContentForLint(const QString& path)
         return content;
     }
     Store store;
-    if (!store.open(path))
-        return store.failure();
+    if (auto opened = store.open(path); !opened)
+        return opened.failure();
     return readContent(store);
 }
 

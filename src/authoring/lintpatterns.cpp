@@ -1,6 +1,7 @@
 #include "authoring/lintpatterns.h"
 
 #include "authoring/questionkinds.h"
+#include "store/schema.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -60,7 +61,8 @@ void countLongest(const ContentQuestion& q, LintTypeSummary& type)
 
 QString typeName(const QString& type)
 {
-    return type == QLatin1String("single_answer") ? QStringLiteral("single-answer") : QStringLiteral("multiple-answer");
+    return questionTypeFromText(type) == QuestionType::SingleAnswer ? QStringLiteral("single-answer")
+                                                                    : QStringLiteral("multiple-answer");
 }
 
 void lintTypePatterns(int exam, const LintTypeSummary& type, bool severalTypes, const LintOptions& options,
@@ -213,7 +215,8 @@ bool namesKey(const Prepared& source, const QStringList& key)
 void lintExamPatterns(const QList<ContentQuestion>& questions, const LintOptions& options, LintExamSummary& summary,
                       QList<LintFinding>& findings)
 {
-    for (const QString& type : {QStringLiteral("single_answer"), QStringLiteral("multiple_answer")}) {
+    for (const QString& type :
+         {questionTypeText(QuestionType::SingleAnswer), questionTypeText(QuestionType::MultipleAnswer)}) {
         LintTypeSummary t;
         t.type = type;
         for (const ContentQuestion& q : questions) {

@@ -24,12 +24,12 @@ QList<SpellingPair> spellingPairs()
 {
     QList<SpellingPair> pairs;
     int word = 0;
-    const QStringList izeStems{"recogn",   "organ",   "author", "initial",  "summar",  "priorit", "optim",
-                               "minim",    "maxim",   "normal", "synchron", "custom",  "util",    "real",
-                               "standard", "special", "serial", "virtual",  "categor", "emphas",  "memor",
-                               "central",  "local",   "visual", "capital"};
-    for (QString stem : izeStems) {
-        stem = stem.toLower();
+    const char* const izeStems[] = {"recogn",   "organ",   "author", "initial",  "summar",  "priorit", "optim",
+                                    "minim",    "maxim",   "normal", "synchron", "custom",  "util",    "real",
+                                    "standard", "special", "serial", "virtual",  "categor", "emphas",  "memor",
+                                    "central",  "local",   "visual", "capital"};
+    for (const char* izeStem : izeStems) {
+        const QString stem = QLatin1String(izeStem);
         for (const auto& [us, uk] : {std::pair{"ize", "ise"},
                                      {"izes", "ises"},
                                      {"ized", "ised"},
@@ -42,8 +42,10 @@ QList<SpellingPair> spellingPairs()
     for (const auto& [us, uk] : {std::pair{"analyze", "analyse"}, {"analyzed", "analysed"}, {"analyzing", "analysing"}})
         pairs.append({QLatin1String(us), QLatin1String(uk), word});
     ++word;
-    const QStringList orStems{"color", "behavior", "neighbor", "favor", "honor", "labor", "flavor", "harbor", "rumor"};
-    for (const QString& stem : orStems) {
+    const char* const orStems[] = {"color", "behavior", "neighbor", "favor", "honor",
+                                   "labor", "flavor",   "harbor",   "rumor"};
+    for (const char* orStem : orStems) {
+        const QString stem = QLatin1String(orStem);
         const QString uk = stem.left(stem.size() - 2) + QStringLiteral("our");
         for (const char* ending : {"", "s", "ed", "ing", "hood", "hoods", "al", "ite"})
             pairs.append({stem + QLatin1String(ending), uk + QLatin1String(ending), word});
@@ -55,8 +57,10 @@ QList<SpellingPair> spellingPairs()
             pairs.append({QLatin1String(us) + QLatin1String(ending), QLatin1String(uk) + QLatin1String(ending), word});
         ++word;
     }
-    const QStringList lStems{"label", "cancel", "travel", "model", "signal", "tunnel", "channel", "marshal", "level"};
-    for (const QString& stem : lStems) {
+    const char* const lStems[] = {"label",  "cancel",  "travel",  "model", "signal",
+                                  "tunnel", "channel", "marshal", "level"};
+    for (const char* lStem : lStems) {
+        const QString stem = QLatin1String(lStem);
         for (const char* ending : {"ed", "ing", "er", "ers"})
             pairs.append({stem + QLatin1String(ending), stem + QLatin1Char('l') + QLatin1String(ending), word});
         ++word;

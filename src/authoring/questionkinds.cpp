@@ -28,21 +28,24 @@ Result<> writeQuestionKinds(Store& store, const ContentSet& content)
         return {};
     const QString table = quoteName(QLatin1String(questionKindTable));
     Statement create(store);
-    if (!create.run(QStringLiteral("CREATE TABLE %1 (exam INTEGER NOT NULL, ID INTEGER NOT NULL, kind TEXT NOT NULL, "
-                                   "PRIMARY KEY (exam, ID))")
-                        .arg(table),
-                    {}, true))
-        return store.failure();
+    if (auto made = create.run(QStringLiteral("CREATE TABLE %1 (exam INTEGER NOT NULL, ID INTEGER NOT NULL, kind TEXT "
+                                              "NOT NULL, PRIMARY KEY (exam, ID))")
+                                   .arg(table),
+                               {}, true);
+        !made)
+        return made;
     create.finish();
     Statement insert(store);
-    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (exam, ID, kind) VALUES (?, ?, ?)").arg(table), true))
-        return store.failure();
+    if (auto prepared =
+            insert.prepare(QStringLiteral("INSERT INTO %1 (exam, ID, kind) VALUES (?, ?, ?)").arg(table), true);
+        !prepared)
+        return prepared;
     for (auto exam = content.exams.cbegin(); exam != content.exams.cend(); ++exam) {
         for (const ContentQuestion& q : exam.value()) {
             if (q.kind.isEmpty())
                 continue;
-            if (!insert.exec({exam.key(), q.id, q.kind}))
-                return Failure{QStringLiteral("%1: %2").arg(q.origin, store.error()), store.errorCode()};
+            if (auto ran = insert.exec({exam.key(), q.id, q.kind}); !ran)
+                return Failure{QStringLiteral("%1: %2").arg(q.origin, ran.message()), ran.code()};
             insert.finish();
         }
     }
@@ -55,13 +58,13 @@ Result<> attachQuestionKinds(Store& store, ContentSet& content)
     if (table.isEmpty())
         return {};
     Statement query(store);
-    if (!query.run(QStringLiteral("SELECT exam, ID, kind FROM %1").arg(quoteName(table)), {}, false))
-        return store.failure();
+    if (auto ran = query.run(QStringLiteral("SELECT exam, ID, kind FROM %1").arg(quoteName(table)), {}, false); !ran)
+        return ran;
     QHash<QPair<int, qlonglong>, QString> kinds;
     while (query.next())
         kinds.insert({query.value(0).toInt(), query.value(1).toLongLong()}, query.value(2).toString());
-    if (query.failed())
-        return store.failure();
+    if (auto read = query.status(); !read)
+        return read;
     for (auto exam = content.exams.begin(); exam != content.exams.end(); ++exam)
         for (ContentQuestion& q : exam.value())
             q.kind = kinds.value({exam.key(), q.id});

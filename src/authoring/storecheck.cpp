@@ -166,7 +166,7 @@ int checkFlags(const QString& table, const Row& row, QStringList& problems)
             value.isNull() ? QStringLiteral("no value") : QLatin1Char('"') + value.toString() + QLatin1Char('"');
         if (value.isNull() || (value.toString() != QLatin1String("0") && value.toString() != QLatin1String("1")))
             problems << QStringLiteral("%1: correctanswer%2 holds %3, not Yes or No")
-                            .arg(rowRef(table, row.value("id")))
+                            .arg(rowRef(table, row.value(QStringLiteral("id"))))
                             .arg(k)
                             .arg(shown);
         else
@@ -230,14 +230,15 @@ void checkExamContent(Store& store, const QString& sheet, const QString& bank, c
             problems << QStringLiteral("%1: there is no row with this ID in table \"%2\"").arg(rowRef(bank, id), sheet);
         const int correct = checkFlags(bank, row, problems);
         const QString type = text(row, "question_type");
-        if (type == QLatin1String("single_answer") && correct != 1)
+        const auto known = questionTypeFromText(type);
+        if (known == QuestionType::SingleAnswer && correct != 1)
             problems << QStringLiteral(
                             "%1: a single_answer question has %2 correct choices in the key; it needs exactly one")
                             .arg(rowRef(bank, id))
                             .arg(correct);
-        else if (type == QLatin1String("multiple_answer") && correct == 0)
+        else if (known == QuestionType::MultipleAnswer && correct == 0)
             problems << QStringLiteral("%1: the key marks no correct choice").arg(rowRef(bank, id));
-        else if (type != QLatin1String("single_answer") && type != QLatin1String("multiple_answer"))
+        else if (!known)
             problems << QStringLiteral("%1: question_type \"%2\" is neither single_answer nor multiple_answer")
                             .arg(rowRef(bank, id), type);
         const QString exhibit = text(row, "diagram1");
@@ -323,8 +324,8 @@ void checkDomains(Store& store, int exams, QStringList& problems)
 void checkIntegrity(Store& store, QStringList& problems)
 {
     Statement query(store);
-    if (!query.run(QStringLiteral("PRAGMA quick_check"), {}, false)) {
-        problems << store.error();
+    if (auto ran = query.run(QStringLiteral("PRAGMA quick_check"), {}, false); !ran) {
+        problems << ran.message();
         return;
     }
     if (query.next() && query.value(0).toString() != QLatin1String("ok"))
@@ -337,7 +338,7 @@ QStringList checkStore(Store& store, int exams, const QString& baseDir)
 {
     QStringList problems;
     if (!store.isOpen()) {
-        problems << store.error();
+        problems << store.notOpen().message;
         return problems;
     }
     checkIntegrity(store, problems);

@@ -13,8 +13,6 @@
 #include <QRandomGenerator>
 #include <QSet>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -41,8 +39,8 @@ class Draw
 {
 public:
     Draw(Store& store, int exam, int requested, FractionSource fraction)
-        : m_storeFile(store.fileName()), m_table(answerSheetTable(exam)), m_requested(requested),
-          m_fraction(std::move(fraction)), m_store(store), m_tables(store, m_table)
+        : m_table(answerSheetTable(exam)), m_requested(requested), m_fraction(std::move(fraction)), m_store(store),
+          m_tables(store, m_table)
     {
     }
 
@@ -55,7 +53,6 @@ private:
     Result<bool> finishFromRemaining();
     Result<> drawAll();
 
-    QString m_storeFile;
     QString m_table;
     int m_requested;
     FractionSource m_fraction;
@@ -77,10 +74,7 @@ Result<> Draw::checkFields() const
         return {};
     for (const QString& field : questionFieldNames()) {
         if (!m_store.hasColumn(table, field))
-            return Failure{storeErrorMessage(m_storeFile, SQLITE_ERROR,
-                                             QStringLiteral("no such column: %1.%2").arg(m_table, field),
-                                             StoreAction::Read),
-                           SQLITE_ERROR};
+            return missingField(m_store.fileName(), m_table, field);
     }
     return {};
 }
@@ -90,8 +84,8 @@ DrawResult Draw::tooFew(Transaction& transaction)
     // Whatever this draw wrote goes; the earlier draw went with the first statement.
     if (auto cleared = m_tables.clearDrawn(); !cleared)
         return cleared.failure();
-    if (!transaction.commit())
-        return m_store.failure();
+    if (auto committed = transaction.commit(); !committed)
+        return committed.failure();
     return DrawOutcome::TooFew;
 }
 
@@ -135,15 +129,13 @@ DrawResult Draw::run()
     if (m_table.isEmpty())
         return Failure{QStringLiteral("There is no exam to draw questions for.")};
     if (!m_store.isOpen())
-        return Failure{m_store.error().isEmpty() ? QStringLiteral("The store \"%1\" is not open.").arg(m_storeFile)
-                                                 : m_store.error(),
-                       m_store.errorCode()};
+        return m_store.notOpen();
     // The transaction begins before the catalogue is read: it writes nothing until the
     // draw table is cleared, and every read in it shares one lock on the file instead of
     // taking and dropping one each.
     Transaction transaction(m_store);
     if (!transaction.began())
-        return m_store.failure();
+        return transaction.began().failure();
     if (auto fields = checkFields(); !fields)
         return fields.failure();
     if (auto opened = m_tables.open(); !opened)
@@ -155,8 +147,8 @@ DrawResult Draw::run()
     if (!range)
         return range.failure();
     if (m_requested <= 0) {
-        if (!transaction.commit())
-            return m_store.failure();
+        if (auto committed = transaction.commit(); !committed)
+            return committed.failure();
         return DrawOutcome::Drawn;
     }
     if (!range->has_value())
@@ -204,8 +196,8 @@ DrawResult Draw::run()
         if (auto added = addDrawn(candidate); !added)
             return added.failure();
     }
-    if (!transaction.commit())
-        return m_store.failure();
+    if (auto committed = transaction.commit(); !committed)
+        return committed.failure();
     return DrawOutcome::Drawn;
 }
 

@@ -1,5 +1,6 @@
 #include "exam/examscreen.h"
 
+#include "exam/answering.h"
 #include "exam/draw.h"
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
@@ -8,7 +9,7 @@
 #include "shell/windowservices.h"
 #include "store/boundview.h"
 #include "store/queries.h"
-#include "store/store.h"
+#include "store/schema.h"
 #include "store/storeerror.h"
 
 #include <QButtonGroup>
@@ -22,18 +23,12 @@
 namespace
 {
 
-QString flagField(int k)
-{
-    return QStringLiteral("correctanswer%1").arg(k);
-}
-
 // The question is text2(0); the four answers sit in text2(1), (2), (4) and (5).
 const char* const answerBoxes[ChoiceCount] = {"text2_1", "text2_2", "text2_4", "text2_5"};
 
 } // namespace
 
-ExamScreen::ExamScreen(AppContext& context)
-    : Screen(context, Handles::exam), m_zdq(std::make_unique<BoundView>()), m_data1(std::make_unique<BoundView>())
+ExamScreen::ExamScreen(AppContext& context) : Screen(context, Handles::exam), m_zdq(std::make_unique<BoundView>())
 {
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
@@ -219,7 +214,6 @@ void ExamScreen::unloading()
 {
     m_timer->stop();
     m_zdq->close();
-    m_data1->close();
 }
 
 void ExamScreen::tell(const QString& message)
@@ -251,20 +245,20 @@ void ExamScreen::presentQuestion()
 {
     m_binding.fill(*m_zdq);
     describeMarks();
-    // Exactly this text, in this case, makes a question single-answer.
-    if (m_zdq->field(QStringLiteral("question_type")).toString() != QLatin1String("single_answer")) {
+    // Exactly the single-answer text, in its case, makes a question single-answer.
+    if (questionTypeFromText(m_zdq->field(QStringLiteral("question_type")).toString()) != QuestionType::SingleAnswer) {
         m_marks.showFor(false);
         return;
     }
     m_marks.setOptionsQuietly([](int) { return false; });
-    // Turning an option on is choosing it, so of two marks on a single-answer row the
-    // lower one stays and the other is cleared.
-    for (int k = 1; k <= ChoiceCount; ++k) {
-        if (m_zdq->field(flagField(k)).toInt() != 0) {
-            const QSignalBlocker block(m_marks.option[k - 1]);
-            m_marks.option[k - 1]->setChecked(true);
-            chooseOption(k);
-        }
+    Marks held{};
+    for (int k = 1; k <= ChoiceCount; ++k)
+        held[k - 1] = m_zdq->field(flagField(k)).toInt() != 0;
+    // The choice that stays is chosen again, which clears the others' flags.
+    if (const int k = singleAnswerChoice(held)) {
+        const QSignalBlocker block(m_marks.option[k - 1]);
+        m_marks.option[k - 1]->setChecked(true);
+        chooseOption(k);
     }
     m_marks.showFor(true);
 }
@@ -386,21 +380,8 @@ void ExamScreen::showAnswer()
     if (!m_zdq->hasCurrentRow())
         return;
     const EditionProfile& profile = m_context.profile;
-    {
-        Store store;
-        if (!store.open(profile.StoreFile) || !store.execute(clearRevealStatement())) {
-            tell(store.error());
-            return;
-        }
-    }
-    bool isNumber = false;
-    const qlonglong id = m_id->text().toLongLong(&isNumber);
-    const bool added = openView(*m_data1, QStringLiteral("showans"), ViewKind::Dynaset) &&
-                       m_data1->addRow(1, isNumber ? QVariant(id) : QVariant(m_id->text()));
-    const QString problem = m_data1->error();
-    m_data1->close();
-    if (!added) {
-        tell(problem);
+    if (auto revealed = writeReveal(profile.StoreFile, m_id->text()); !revealed) {
+        tell(revealed.message());
         return;
     }
     if (profile.ExamHidesBeforeReveal) {

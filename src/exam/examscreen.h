@@ -67,7 +67,6 @@ private:
     Countdown m_countdown;
     QTimer* m_timer = nullptr;
     std::unique_ptr<BoundView> m_zdq;
-    std::unique_ptr<BoundView> m_data1;
     FieldBinding m_binding;
 
     QPointer<QLabel> m_recCount;

@@ -96,7 +96,11 @@ void ShowAnswerScreen::load()
         giveUp(problem.isEmpty() ? QStringLiteral("The answer of exam %1 cannot be shown.").arg(exam) : problem);
         return;
     }
-    m_view.moveFirst();
+    // A reveal with no row shows empty fields; a row that cannot be read is told.
+    if (auto first = m_view.moveFirst(); !first && m_view.recordCount() > 0) {
+        giveUp(first.message());
+        return;
+    }
     m_binding.fill(m_view);
 }
 

@@ -10,8 +10,6 @@
 #include "store/schema.h"
 #include "store/storeerror.h"
 
-#include <sqlite3.h>
-
 #include <QApplication>
 #include <QFormLayout>
 #include <QFrame>
@@ -158,10 +156,8 @@ void SplashScreen::load()
     }
     // A blank in place of a field the store lacks would pass for an empty one.
     if (const QStringList missing = m_binding.missingFields(*m_data1); !missing.isEmpty()) {
-        giveUp(storeErrorMessage(
-            m_context.profile.StoreFile, SQLITE_ERROR,
-            QStringLiteral("no such column: %1.%2").arg(QString::fromLatin1(testInformationTable), missing.first()),
-            StoreAction::Read));
+        giveUp(missingField(m_context.profile.StoreFile, QString::fromLatin1(testInformationTable), missing.first())
+                   .message);
         return;
     }
     // A table without a row leaves the fields empty and the title as it is.

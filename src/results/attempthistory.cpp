@@ -30,27 +30,29 @@ const char* const schemaStatements[] = {
     ("CREATE INDEX attempt_by_edition ON attempt (edition, id)"),
 };
 
-bool runAll(Store& store, const QStringList& statements)
+Result<> runAll(Store& store, const QStringList& statements)
 {
     for (const QString& sql : statements) {
         Statement statement(store);
-        const bool ok = statement.run(sql, {}, true);
+        const Result<> ran = statement.run(sql, {}, true);
         statement.finish();
-        if (!ok)
-            return false;
+        if (!ran)
+            return ran;
     }
-    return true;
+    return {};
 }
 
-QVariant single(Store& store, const QString& sql, bool* ok)
+Result<QVariant> single(Store& store, const QString& sql)
 {
     Statement query(store);
-    *ok = query.run(sql, {}, false);
+    if (auto ran = query.run(sql, {}, false); !ran)
+        return ran.failure();
     QVariant value;
-    if (*ok && query.next())
+    if (query.next())
         value = query.value(0);
+    if (auto read = query.status(); !read)
+        return read.failure();
     query.finish();
-    *ok = *ok && !query.failed();
     return value;
 }
 
@@ -71,27 +73,30 @@ Result<> openHistory(Store& store, const QString& fileName, QString& damage)
             damage = opened.message();
         return opened;
     }
-    bool ok = false;
-    const int format = single(store, QStringLiteral("PRAGMA user_version"), &ok).toInt();
-    if (!ok) {
-        if (isDamageCode(store.errorCode()))
-            damage = store.error();
-        return store.failure();
+    const Result<QVariant> version = single(store, QStringLiteral("PRAGMA user_version"));
+    if (!version) {
+        if (isDamageCode(version.code()))
+            damage = version.message();
+        return version.failure();
     }
+    const int format = version->toInt();
     if (format == historyFormat) {
-        const QString check = single(store, QStringLiteral("PRAGMA quick_check"), &ok).toString();
-        if (ok && check == QLatin1String("ok") && store.hasTable(QStringLiteral("attempt")) &&
+        const Result<QVariant> check = single(store, QStringLiteral("PRAGMA quick_check"));
+        if (check && check->toString() == QLatin1String("ok") && store.hasTable(QStringLiteral("attempt")) &&
             store.hasTable(QStringLiteral("attempt_domain")) && store.hasTable(QStringLiteral("attempt_question")))
             return {};
-        damage = ok ? QStringLiteral("its tables are damaged") : store.error();
-        if (!ok && !isDamageCode(store.errorCode()))
-            damage.clear();
-        return store.failure();
+        if (check) {
+            damage = QStringLiteral("its tables are damaged");
+            return Failure{damage};
+        }
+        if (isDamageCode(check.code()))
+            damage = check.message();
+        return check.failure();
     }
-    const int tables = single(store, QStringLiteral("SELECT count(*) FROM sqlite_schema"), &ok).toInt();
-    if (!ok)
-        return store.failure();
-    if (format != 0 || tables != 0) {
+    const Result<QVariant> tables = single(store, QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+    if (!tables)
+        return tables.failure();
+    if (format != 0 || tables->toInt() != 0) {
         damage = QStringLiteral("it is not a progress history");
         return Failure{damage};
     }
@@ -101,9 +106,11 @@ Result<> openHistory(Store& store, const QString& fileName, QString& damage)
     for (const char* sql : schemaStatements)
         statements << QString::fromLatin1(sql);
     statements << QStringLiteral("PRAGMA user_version = %1").arg(historyFormat);
-    if (!transaction.began() || !runAll(store, statements) || !transaction.commit())
-        return store.failure();
-    return {};
+    if (!transaction.began())
+        return transaction.began();
+    if (auto ran = runAll(store, statements); !ran)
+        return ran;
+    return transaction.commit();
 }
 
 // Sets a file that is no history aside under a dated name and starts a new one.
@@ -142,34 +149,39 @@ Result<> openOrRenew(Store& store, const QString& fileName, QStringList& notices
 Result<> insertAttempt(Store& store, const AttemptRecord& a)
 {
     Statement insert(store);
-    if (!insert.run(QStringLiteral("INSERT INTO attempt (taken, edition, exam, candidate, asked, wrong, score, "
-                                   "pass_mark, passed, seconds) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {a.taken.toString(Qt::ISODate), a.edition, a.exam, a.candidate, a.asked, a.wrong, a.score,
-                     a.passMark, a.passed ? 1 : 0, a.seconds},
-                    true))
-        return store.failure();
+    if (auto ran =
+            insert.run(QStringLiteral("INSERT INTO attempt (taken, edition, exam, candidate, asked, wrong, score, "
+                                      "pass_mark, passed, seconds) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {a.taken.toString(Qt::ISODate), a.edition, a.exam, a.candidate, a.asked, a.wrong, a.score,
+                        a.passMark, a.passed ? 1 : 0, a.seconds},
+                       true);
+        !ran)
+        return ran;
     const qint64 id = insert.lastInsertId();
     insert.finish();
     Statement domain(store);
-    if (!domain.prepare(QStringLiteral("INSERT INTO attempt_domain (attempt, position, domain, asked, answered_right) "
-                                       "VALUES (?, ?, ?, ?, ?)"),
-                        true))
-        return store.failure();
+    if (auto prepared = domain.prepare(
+            QStringLiteral("INSERT INTO attempt_domain (attempt, position, domain, asked, answered_right) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            true);
+        !prepared)
+        return prepared;
     for (int i = 0; i < a.domains.size(); ++i) {
         const DomainResult& d = a.domains.at(i);
-        if (!domain.exec({id, i, d.name, d.asked, d.right}))
-            return store.failure();
+        if (auto ran = domain.exec({id, i, d.name, d.asked, d.right}); !ran)
+            return ran;
         domain.finish();
     }
     Statement question(store);
-    if (!question.prepare(
+    if (auto prepared = question.prepare(
             QStringLiteral(
                 "INSERT OR REPLACE INTO attempt_question (attempt, question, answered_right) VALUES (?, ?, ?)"),
-            true))
-        return store.failure();
+            true);
+        !prepared)
+        return prepared;
     for (const auto& [questionId, right] : a.questions) {
-        if (!question.exec({id, questionId, right ? 1 : 0}))
-            return store.failure();
+        if (auto ran = question.exec({id, questionId, right ? 1 : 0}); !ran)
+            return ran;
         question.finish();
     }
     return {};
@@ -184,12 +196,10 @@ Result<> AttemptHistory::record(const AttemptRecord& attempt, QStringList& notic
         return opened;
     Transaction transaction(store);
     if (!transaction.began())
-        return store.failure();
+        return transaction.began();
     if (auto inserted = insertAttempt(store, attempt); !inserted)
         return inserted;
-    if (!transaction.commit())
-        return store.failure();
-    return {};
+    return transaction.commit();
 }
 
 Result<QList<AttemptRecord>> AttemptHistory::attempts(const QString& edition, QStringList& notices) const
@@ -203,10 +213,12 @@ Result<QList<AttemptRecord>> AttemptHistory::attempts(const QString& edition, QS
     QHash<qint64, int> byId;
     {
         Statement query(store);
-        if (!query.run(QStringLiteral("SELECT id, taken, exam, candidate, asked, wrong, score, pass_mark, passed, "
-                                      "seconds FROM attempt WHERE edition = ? ORDER BY id"),
-                       {edition}, false))
-            return store.failure();
+        if (auto ran =
+                query.run(QStringLiteral("SELECT id, taken, exam, candidate, asked, wrong, score, pass_mark, passed, "
+                                         "seconds FROM attempt WHERE edition = ? ORDER BY id"),
+                          {edition}, false);
+            !ran)
+            return ran.failure();
         while (query.next()) {
             AttemptRecord a;
             a.taken = QDateTime::fromString(query.value(1).toString(), Qt::ISODate);
@@ -222,23 +234,25 @@ Result<QList<AttemptRecord>> AttemptHistory::attempts(const QString& edition, QS
             byId.insert(query.value(0).toLongLong(), int(list.size()));
             list.append(a);
         }
-        if (query.failed())
-            return store.failure();
+        if (auto read = query.status(); !read)
+            return read.failure();
     }
     Statement domains(store);
-    if (!domains.run(QStringLiteral("SELECT d.attempt, d.domain, d.asked, d.answered_right FROM attempt_domain d "
-                                    "JOIN attempt a ON a.id = d.attempt WHERE a.edition = ? ORDER BY d.attempt, "
-                                    "d.position"),
-                     {edition}, false))
-        return store.failure();
+    if (auto ran =
+            domains.run(QStringLiteral("SELECT d.attempt, d.domain, d.asked, d.answered_right FROM attempt_domain d "
+                                       "JOIN attempt a ON a.id = d.attempt WHERE a.edition = ? ORDER BY d.attempt, "
+                                       "d.position"),
+                        {edition}, false);
+        !ran)
+        return ran.failure();
     while (domains.next()) {
         const auto at = byId.constFind(domains.value(0).toLongLong());
         if (at != byId.cend())
             list[at.value()].domains.append(
                 {domains.value(1).toString(), domains.value(2).toInt(), domains.value(3).toInt()});
     }
-    if (domains.failed())
-        return store.failure();
+    if (auto read = domains.status(); !read)
+        return read.failure();
     return list;
 }
 
@@ -249,14 +263,16 @@ Result<QList<std::pair<qlonglong, bool>>> AttemptHistory::questionsOf(const QStr
     if (auto opened = store.open(m_fileName); !opened)
         return opened.failure();
     Statement query(store);
-    if (!query.run(QStringLiteral("SELECT question, answered_right FROM attempt_question WHERE attempt = (SELECT id "
-                                  "FROM attempt WHERE edition = ? ORDER BY id LIMIT 1 OFFSET ?) ORDER BY question"),
-                   {edition, index}, false))
-        return store.failure();
+    if (auto ran =
+            query.run(QStringLiteral("SELECT question, answered_right FROM attempt_question WHERE attempt = (SELECT id "
+                                     "FROM attempt WHERE edition = ? ORDER BY id LIMIT 1 OFFSET ?) ORDER BY question"),
+                      {edition, index}, false);
+        !ran)
+        return ran.failure();
     while (query.next())
         questions.append({query.value(0).toLongLong(), query.value(1).toInt() != 0});
-    if (query.failed())
-        return store.failure();
+    if (auto read = query.status(); !read)
+        return read.failure();
     return questions;
 }
 
@@ -269,12 +285,14 @@ Result<> AttemptHistory::clear(const QString& edition, QStringList& notices) con
         return opened;
     Transaction transaction(store);
     const QString mine = QStringLiteral("(SELECT id FROM attempt WHERE edition = ?)");
-    if (!transaction.began() ||
-        !store.execute(QStringLiteral("DELETE FROM attempt_question WHERE attempt IN ") + mine, {edition}) ||
-        !store.execute(QStringLiteral("DELETE FROM attempt_domain WHERE attempt IN ") + mine, {edition}) ||
-        !store.execute(QStringLiteral("DELETE FROM attempt WHERE edition = ?"), {edition}) || !transaction.commit())
-        return store.failure();
-    return {};
+    if (!transaction.began())
+        return transaction.began();
+    for (const QString& statement : {QStringLiteral("DELETE FROM attempt_question WHERE attempt IN ") + mine,
+                                     QStringLiteral("DELETE FROM attempt_domain WHERE attempt IN ") + mine,
+                                     QStringLiteral("DELETE FROM attempt WHERE edition = ?")})
+        if (auto deleted = store.execute(statement, {edition}); !deleted)
+            return deleted;
+    return transaction.commit();
 }
 
 QString historyFileBeside(const QString& userFolder, const QString& installName)

@@ -46,12 +46,12 @@ Result<QList<DrawnAnswer>> readDrawnAnswers(Store& store, int exam)
         return answers;
     const bool withDomain = store.hasTable(QLatin1String(questionDomainTable));
     Statement query(store);
-    if (!query.run(drawnAnswersQuery(exam, withDomain), {}, false))
-        return store.failure();
+    if (auto ran = query.run(drawnAnswersQuery(exam, withDomain), {}, false); !ran)
+        return ran.failure();
     while (query.next())
         answers.append({query.value(0).toLongLong(), query.value(1).toInt() != 0, query.value(2).toString()});
-    if (query.failed())
-        return store.failure();
+    if (auto read = query.status(); !read)
+        return read.failure();
     return answers;
 }
 

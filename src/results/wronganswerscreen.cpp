@@ -153,8 +153,12 @@ void WrongAnswerScreen::load()
         return;
     }
     // With every question answered right there is no row: the screen stays empty, quietly.
-    if (m_view.moveLast())
-        m_view.moveFirst();
+    if (m_view.moveLast()) {
+        if (auto first = m_view.moveFirst(); !first) {
+            giveUp(first.message());
+            return;
+        }
+    }
     showCurrentRow();
     if (m_question)
         m_question->setFocus();

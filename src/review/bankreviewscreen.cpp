@@ -6,9 +6,8 @@
 #include "shell/screens.h"
 #include "shell/windowservices.h"
 #include "store/queries.h"
+#include "store/schema.h"
 #include "store/storeerror.h"
-
-#include <sqlite3.h>
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -20,20 +19,8 @@
 namespace
 {
 
-const QString singleAnswer = QStringLiteral("single_answer");
-
-// The fields this screen shows or acts on; a bank without one of them is not a bank.
-const char* const bankFields[] = {"ID",          "question",       "answer1",        "answer2",        "answer3",
-                                  "answer4",     "correctanswer1", "correctanswer2", "correctanswer3", "correctanswer4",
-                                  "explanation", "question_type",  "diagram1"};
-
 // The four answer boxes are text2(1), text2(2), text2(4) and text2(5): index 3 was never used.
 const int answerBoxIndex[ChoiceCount] = {1, 2, 4, 5};
-
-QString flagField(int k)
-{
-    return QStringLiteral("correctanswer%1").arg(k);
-}
 
 } // namespace
 
@@ -149,20 +136,15 @@ QWidget* BankReviewScreen::buildChoices()
 QString BankReviewScreen::openBank()
 {
     const QString file = m_context.profile.StoreFile;
-    if (!openView(m_view, bankTable(m_exam), ViewKind::Snapshot)) {
-        const QString problem = m_view.error();
-        return problem.isEmpty()
-                   ? storeErrorMessage(file, SQLITE_ERROR, QStringLiteral("cannot read ") + bankTable(m_exam),
-                                       StoreAction::Read)
-                   : problem;
-    }
-    for (const char* field : bankFields) {
-        if (!m_view.hasField(QString::fromLatin1(field))) {
+    // An empty answer means the bank opened, so a failure always says something.
+    if (auto opened = openView(m_view, bankTable(m_exam), ViewKind::Snapshot); !opened)
+        return opened.message().isEmpty() ? QStringLiteral("The store \"%1\" could not be read.").arg(file)
+                                          : opened.message();
+    // The screen shows or acts on every field of a question; a bank without one is no bank.
+    for (const QString& field : questionFieldNames()) {
+        if (!m_view.hasField(field)) {
             m_view.close();
-            return storeErrorMessage(
-                file, SQLITE_ERROR,
-                QStringLiteral("no such column: %1.%2").arg(bankTable(m_exam), QString::fromLatin1(field)),
-                StoreAction::Read);
+            return missingField(file, bankTable(m_exam), field).message;
         }
     }
     return {};
@@ -205,7 +187,7 @@ void BankReviewScreen::showRow()
 void BankReviewScreen::describeChoices()
 {
     // Whichever of option or check box is in view tells the key.
-    const bool single = m_questionType && m_questionType->text() == singleAnswer;
+    const bool single = m_questionType && questionTypeFromText(m_questionType->text()) == QuestionType::SingleAnswer;
     for (int k = 0; k < ChoiceCount; ++k) {
         if (!m_answer[k])
             continue;
@@ -221,7 +203,7 @@ void BankReviewScreen::presentQuestion()
 {
     if (!m_questionType)
         return;
-    const bool single = m_questionType->text() == singleAnswer;
+    const bool single = questionTypeFromText(m_questionType->text()) == QuestionType::SingleAnswer;
     if (single) {
         // Turning the options on one after another in a group leaves the last one turned
         // on: of several flags the highest-numbered wins, and with none no option is on.
@@ -268,8 +250,11 @@ void BankReviewScreen::step(bool forward)
 
 void BankReviewScreen::end()
 {
-    if (m_view.isOpen())
-        m_view.moveFirst();
+    if (m_view.isOpen() && m_view.recordCount() > 0) {
+        // The next review starts on the first question; a bank that cannot be read is told.
+        if (auto first = m_view.moveFirst(); !first)
+            m_context.services.messageBox(first.message(), WindowServices::Buttons::Ok);
+    }
     m_reviewCounter = 1;
     showCounter();
     showRow();

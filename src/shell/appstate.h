@@ -1,11 +1,13 @@
 #pragma once
 
+#include "store/schema.h"
+
 #include <QString>
 
-// The practice exams the program knows of; an edition may offer fewer.
-constexpr int ExamCount = 3;
-// Every question has this many choices, each with its answer text and its flag.
-constexpr int ChoiceCount = 4;
+// The schema's counts under the screens' names: the practice exams the program knows of (an
+// edition may offer fewer), and the choices of every question.
+constexpr int ExamCount = examCount;
+constexpr int ChoiceCount = choiceCount;
 
 // The one record the screens leave for each other. Screens hand over by showing and
 // hiding windows only, so whatever the next screen must know travels through here.

@@ -17,13 +17,13 @@ inline const QString about = QStringLiteral("frmAbout");
 inline const QString progress = QStringLiteral("frmProgress");
 
 // Form11..Form13: the question bank of exam N.
-inline QString bankReview(int exam)
+inline QString bankReview(int n)
 {
-    return QStringLiteral("Form1%1").arg(exam);
+    return QStringLiteral("Form1%1").arg(n);
 }
 // Form41..Form43: the wrong answers of exam N.
-inline QString wrongAnswers(int exam)
+inline QString wrongAnswers(int n)
 {
-    return QStringLiteral("Form4%1").arg(exam);
+    return QStringLiteral("Form4%1").arg(n);
 }
 } // namespace Handles

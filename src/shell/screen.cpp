@@ -160,9 +160,7 @@ RowStep stepThrough(BoundView& view, bool forward)
         return RowStep::Failed;
     if (!pastTheEnd)
         return RowStep::Moved;
-    if (forward)
-        view.moveLast();
-    else
-        view.moveFirst();
-    return RowStep::AtEnd;
+    // Back onto the row at the end; a row that cannot be read there is a failure like any other.
+    const auto back = forward ? view.moveLast() : view.moveFirst();
+    return back ? RowStep::AtEnd : RowStep::Failed;
 }

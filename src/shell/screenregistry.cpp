@@ -17,7 +17,7 @@ ScreenRegistry::~ScreenRegistry()
 
 void ScreenRegistry::add(const QString& handle, Factory factory)
 {
-    m_factories.insert(handle, std::move(factory));
+    m_factories.emplace(handle, std::move(factory));
 }
 
 bool ScreenRegistry::has(const QString& handle) const

@@ -431,7 +431,7 @@ StoreFacts readStoreFacts(const QString& fileName)
         return facts;
     }
     Statement version(store);
-    if (version.run(QStringLiteral("PRAGMA user_version"), {}, false) && version.next())
+    if (version.run(QStringLiteral("PRAGMA user_version"), {}, false).ok() && version.next())
         facts.contentVersion = version.value(0).toInt();
     version.finish();
     for (int exam = 1; exam <= facts.exams && !facts.hasMarks; ++exam) {
@@ -439,9 +439,10 @@ StoreFacts readStoreFacts(const QString& fileName)
         const QString sql = QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE correctanswer1 <> 0 OR "
                                            "correctanswer2 <> 0 OR correctanswer3 <> 0 OR correctanswer4 <> 0)")
                                 .arg(quoteName(store.resolveTable(answerSheetTable(exam))));
-        if (!marks.run(sql, {}, false) || !marks.next()) {
+        const Result<> ran = marks.run(sql, {}, false);
+        if (!ran || !marks.next()) {
             facts.kind = StoreFacts::Unreadable;
-            facts.problem = store.error();
+            facts.problem = ran ? marks.status().message() : ran.message();
             return facts;
         }
         facts.hasMarks = marks.value(0).toInt() != 0;

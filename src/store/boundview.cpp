@@ -3,8 +3,6 @@
 #include "store/dialect.h"
 #include "store/storeerror.h"
 
-#include <sqlite3.h>
-
 namespace
 {
 
@@ -12,7 +10,7 @@ QString stripQuotes(QString name)
 {
     name = name.trimmed();
     if (name.size() >= 2 &&
-        ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"')))
+        ((name.front() == u'[' && name.back() == u']') || (name.front() == u'"' && name.back() == u'"')))
         name = name.mid(1, name.size() - 2);
     return name;
 }
@@ -72,26 +70,31 @@ QString BoundView::storeFile() const
 
 QString BoundView::error() const
 {
-    return m_error;
+    return m_failure.message;
 }
 
 int BoundView::errorCode() const
 {
-    return m_store.errorCode();
+    return m_failure.code;
 }
 
 Result<> BoundView::outcome(bool ok) const
 {
     if (ok)
         return {};
-    // The engine's code goes with a message the store worded; the view's own refusals have none.
-    return Failure{m_error, m_error == m_store.error() ? m_store.errorCode() : 0};
+    return m_failure;
 }
 
 Result<> BoundView::refuse(const QString& message) const
 {
-    m_error = message;
-    return Failure{message};
+    m_failure = {message};
+    return m_failure;
+}
+
+bool BoundView::keep(const Failure& failure) const
+{
+    m_failure = failure;
+    return false;
 }
 
 bool BoundView::isOpen() const
@@ -121,9 +124,9 @@ void BoundView::clearRows()
 Result<> BoundView::open()
 {
     close();
-    m_error.clear();
+    m_failure = {};
     if (auto opened = m_store.open(m_storeFile); !opened) {
-        m_error = opened.message();
+        keep(opened.failure());
         return opened;
     }
     return outcome(openOnStore());
@@ -132,13 +135,9 @@ Result<> BoundView::open()
 Result<> BoundView::open(Store&& connection)
 {
     close();
-    m_error.clear();
-    if (!connection.isOpen()) {
-        if (connection.error().isEmpty())
-            return refuse(QStringLiteral("The store \"%1\" is not open.").arg(connection.fileName()));
-        m_error = connection.error();
-        return connection.failure();
-    }
+    m_failure = {};
+    if (!connection.isOpen())
+        return refuse(QStringLiteral("The store \"%1\" is not open.").arg(connection.fileName()));
     m_storeFile = connection.fileName();
     m_store = std::move(connection);
     return outcome(openOnStore());
@@ -169,30 +168,27 @@ bool BoundView::loadTable(const QString& name)
 {
     m_tableSource = true;
     m_table = m_store.resolveTable(name);
-    if (m_table.isEmpty()) {
-        m_error =
-            storeErrorMessage(m_storeFile, SQLITE_ERROR, QStringLiteral("no such table: ") + name, StoreAction::Read);
-        return false;
-    }
-    const QStringList names = m_store.columnNames(m_table);
+    if (m_table.isEmpty())
+        return keep(missingTable(m_storeFile, name));
+    const auto names = m_store.columnNames(m_table);
+    if (!names)
+        return keep(names.failure());
     bool hasId = false;
-    for (const QString& column : names) {
+    for (const QString& column : *names) {
         m_columns.append({column, m_table});
         hasId = hasId || column.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
     }
     // Only the keys are kept; rows come in the store's order of questions, by ID.
     const QString order = hasId ? QStringLiteral("\"ID\", rowid") : QStringLiteral("rowid");
     Statement query(m_store);
-    if (!query.run(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(quoteName(m_table), order), {}, false)) {
-        m_error = m_store.error();
-        return false;
-    }
+    if (auto ran =
+            query.run(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(quoteName(m_table), order), {}, false);
+        !ran)
+        return keep(ran.failure());
     while (query.next())
         m_keys.append(query.value(0).toLongLong());
-    if (query.failed()) {
-        m_error = m_store.error();
-        return false;
-    }
+    if (auto read = query.status(); !read)
+        return keep(read.failure());
     return true;
 }
 
@@ -201,10 +197,8 @@ bool BoundView::loadQuery(const QString& text)
     m_tableSource = false;
     m_table.clear();
     Statement query(m_store);
-    if (!query.run(translateStatement(text), {}, false)) {
-        m_error = m_store.error();
-        return false;
-    }
+    if (auto ran = query.run(translateStatement(text), {}, false); !ran)
+        return keep(ran.failure());
     const int columns = query.columnCount();
     for (int i = 0; i < columns; ++i)
         m_columns.append({query.columnName(i), query.columnTable(i)});
@@ -212,10 +206,8 @@ bool BoundView::loadQuery(const QString& text)
         QueryRow& row = m_rows.emplace_back();
         query.copyRow(row.raw);
     }
-    if (query.failed()) {
-        m_error = m_store.error();
-        return false;
-    }
+    if (auto read = query.status(); !read)
+        return keep(read.failure());
     return true;
 }
 
@@ -236,26 +228,24 @@ bool BoundView::fetchCurrent()
     }
     if (!m_readRow || !m_readRow->isPrepared()) {
         m_readRow.emplace(m_store);
-        if (!m_readRow->prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(m_table)), false)) {
-            m_error = m_store.error();
+        if (auto prepared =
+                m_readRow->prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(m_table)), false);
+            !prepared) {
             m_readRow.reset();
-            return false;
+            return keep(prepared.failure());
         }
     }
     Statement& query = *m_readRow;
-    if (!query.exec({m_keys.at(m_pos)})) {
-        m_error = m_store.error();
-        return false;
-    }
+    if (auto ran = query.exec({m_keys.at(m_pos)}); !ran)
+        return keep(ran.failure());
     const bool found = query.next();
     m_current.reserve(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i)
         m_current.append(found ? query.value(i) : QVariant());
     query.finish();
-    if (query.failed()) {
+    if (auto read = query.status(); !read) {
         m_current.clear();
-        m_error = m_store.error();
-        return false;
+        return keep(read.failure());
     }
     return true;
 }
@@ -264,7 +254,7 @@ Result<> BoundView::refresh()
 {
     if (!m_open)
         return open();
-    m_error.clear();
+    m_failure = {};
     return outcome(writePending() && runSource());
 }
 
@@ -308,7 +298,7 @@ int BoundView::recordCount() const
 bool BoundView::moveTo(int target)
 {
     if (!m_open) {
-        m_error = QStringLiteral("The view on the store \"%1\" is not open.").arg(m_storeFile);
+        m_failure = Failure{QStringLiteral("The view on the store \"%1\" is not open.").arg(m_storeFile)};
         return false;
     }
     if (!writePending())
@@ -399,11 +389,11 @@ QVariant BoundView::field(const QString& name) const
 {
     const int i = columnIndex(name);
     if (i < 0) {
-        m_error = QStringLiteral("The view on the store \"%1\" has no field \"%2\".").arg(m_storeFile, name);
+        m_failure = Failure{QStringLiteral("The view on the store \"%1\" has no field \"%2\".").arg(m_storeFile, name)};
         return {};
     }
     if (!hasCurrentRow()) {
-        m_error = QStringLiteral("The view on the store \"%1\" has no current row.").arg(m_storeFile);
+        m_failure = Failure{QStringLiteral("The view on the store \"%1\" has no current row.").arg(m_storeFile)};
         return {};
     }
     const auto pending = m_pending.constFind(i);

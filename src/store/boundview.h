@@ -69,7 +69,7 @@ public:
     Result<> addRow(int position, const QVariant& value);
 
     QString error() const;
-    // The engine's code behind the connection's last failure (0: none, or the program refused).
+    // The engine's code behind the view's last failure (0: none, or the program refused).
     int errorCode() const;
     QString storeFile() const;
 
@@ -81,6 +81,8 @@ private:
 
     Result<> outcome(bool ok) const;
     Result<> refuse(const QString& message) const;
+    // Keeps the failure for error() and returns false.
+    bool keep(const Failure& failure) const;
     bool stage(const QString& name, const QVariant& value);
     bool insertRow(int position, const QVariant& value);
     int count() const;
@@ -130,5 +132,6 @@ private:
         int index = -1;
     };
     mutable std::array<RecentName, 32> m_recentNames;
-    mutable QString m_error;
+    // The last failure, kept for error() and errorCode().
+    mutable Failure m_failure;
 };

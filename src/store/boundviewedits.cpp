@@ -1,6 +1,7 @@
 // The edits of a bound view: fields changed on the current row, written back to their own
 // tables when the cursor leaves the row (or the view is refreshed or closed), and rows added.
 #include "store/boundview.h"
+#include "store/storeerror.h"
 
 namespace
 {
@@ -19,12 +20,12 @@ bool BoundView::tableHasField(const QString& table, const QString& field)
     auto it = m_tableFields.find(table.toLower());
     if (it == m_tableFields.end()) {
         // A read that failed is not remembered as a table without fields.
-        const QStringList names = m_store.columnNames(table);
-        if (names.isEmpty()) {
-            m_error = m_store.error();
-            return false;
-        }
-        it = m_tableFields.insert(table.toLower(), names);
+        const auto names = m_store.columnNames(table);
+        if (!names)
+            return keep(names.failure());
+        if (names->isEmpty())
+            return keep(missingTable(m_storeFile, table));
+        it = m_tableFields.insert(table.toLower(), *names);
     }
     for (const QString& name : std::as_const(*it))
         if (name.compare(field, Qt::CaseInsensitive) == 0)
@@ -40,24 +41,25 @@ Result<> BoundView::setField(const QString& name, const QVariant& value)
 bool BoundView::stage(const QString& name, const QVariant& value)
 {
     if (m_kind == ViewKind::Snapshot) {
-        m_error = QStringLiteral("The view is read-only: field \"%1\" cannot be changed.").arg(name);
+        m_failure = Failure{QStringLiteral("The view is read-only: field \"%1\" cannot be changed.").arg(name)};
         return false;
     }
     const int i = columnIndex(name);
     if (i < 0 || !hasCurrentRow()) {
-        field(name); // leaves the reason in m_error
+        field(name); // leaves the reason in m_failure
         return false;
     }
     const Column& column = m_columns.at(i);
     if (column.table.isEmpty() || !tableHasField(column.table, column.name)) {
         if (!column.table.isEmpty() && !m_tableFields.contains(column.table.toLower()))
             return false; // the table's fields could not be read; error() says why
-        m_error = QStringLiteral("Field \"%1\" is calculated by the query and cannot be changed.").arg(name);
+        m_failure = Failure{QStringLiteral("Field \"%1\" is calculated by the query and cannot be changed.").arg(name)};
         return false;
     }
     if (!m_tableSource && keyColumn(column.table) < 0) {
-        m_error = QStringLiteral("Field \"%1\" cannot be changed: the view does not show the ID of table \"%2\".")
-                      .arg(name, column.table);
+        m_failure =
+            Failure{QStringLiteral("Field \"%1\" cannot be changed: the view does not show the ID of table \"%2\".")
+                        .arg(name, column.table)};
         return false;
     }
     m_pending.insert(i, stored(value));
@@ -78,10 +80,8 @@ bool BoundView::writePending()
         byTable[m_columns.at(it.key()).table].append(it.key());
 
     Transaction transaction(m_store);
-    if (!transaction.began()) {
-        m_error = m_store.error();
-        return false;
-    }
+    if (!transaction.began())
+        return keep(transaction.began().failure());
     for (auto it = byTable.cbegin(); it != byTable.cend(); ++it) {
         QStringList sets;
         QVariantList values;
@@ -98,21 +98,19 @@ bool BoundView::writePending()
             values << m_current.value(keyColumn(it.key()));
         }
         Statement query(m_store);
-        const bool ran = query.run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                       .arg(quoteName(it.key()), sets.join(QStringLiteral(", ")), where),
-                                   values, true);
-        if (!ran || query.rowsAffected() == 0) {
-            m_error = ran ? QStringLiteral("The change could not be saved to the store \"%1\": the row is no longer "
-                                           "in table \"%2\".")
-                                .arg(m_storeFile, it.key())
-                          : m_store.error();
-            return false;
+        auto ran = query.run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                 .arg(quoteName(it.key()), sets.join(QStringLiteral(", ")), where),
+                             values, true);
+        if (!ran)
+            return keep(ran.failure());
+        if (query.rowsAffected() == 0) {
+            return keep(Failure{QStringLiteral("The change could not be saved to the store \"%1\": the row is no "
+                                               "longer in table \"%2\".")
+                                    .arg(m_storeFile, it.key())});
         }
     }
-    if (!transaction.commit()) {
-        m_error = m_store.error();
-        return false;
-    }
+    if (auto committed = transaction.commit(); !committed)
+        return keep(committed.failure());
     // The saved values become the row's own, also where the query shows a column twice.
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
         const Column& edited = m_columns.at(it.key());
@@ -152,29 +150,31 @@ Result<> BoundView::addRow(int position, const QVariant& value)
 bool BoundView::insertRow(int position, const QVariant& value)
 {
     if (!m_open || m_kind == ViewKind::Snapshot) {
-        m_error = m_open ? QStringLiteral("The view is read-only: no row can be added.")
-                         : QStringLiteral("The view on the store \"%1\" is not open.").arg(m_storeFile);
+        m_failure = Failure{m_open ? QStringLiteral("The view is read-only: no row can be added.")
+                                   : QStringLiteral("The view on the store \"%1\" is not open.").arg(m_storeFile)};
         return false;
     }
     const QString table = addTarget();
     if (table.isEmpty()) {
-        m_error = QStringLiteral("A row can only be added to a view of one table.");
+        m_failure = Failure{QStringLiteral("A row can only be added to a view of one table.")};
         return false;
     }
     if (!writePending())
         return false;
-    const QStringList fields = m_store.columnNames(table);
+    const auto columns = m_store.columnNames(table);
+    if (!columns)
+        return keep(columns.failure());
+    const QStringList& fields = *columns;
     if (position < 0 || position >= fields.size()) {
-        m_error = QStringLiteral("Table \"%1\" has no field at position %2.").arg(table).arg(position);
+        m_failure = Failure{QStringLiteral("Table \"%1\" has no field at position %2.").arg(table).arg(position)};
         return false;
     }
     Statement query(m_store);
-    if (!query.run(
+    if (auto ran = query.run(
             QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(quoteName(table), quoteName(fields.at(position))),
-            {value}, true)) {
-        m_error = m_store.error();
-        return false;
-    }
+            {value}, true);
+        !ran)
+        return keep(ran.failure());
     // Like a dynaset, the new row joins the end of the view without moving the cursor.
     if (m_tableSource)
         m_keys.append(query.lastInsertId());

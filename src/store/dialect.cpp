@@ -1,7 +1,6 @@
 #include "store/dialect.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QStringList>
 
 #include <vector>
@@ -243,18 +242,14 @@ QString translateStatement(const QString& text)
     // The screens run the same few statement texts again and again (the exam's join, the
     // wrong-answer query, the resets); tokenizing one costs more than the engine's own parse
     // of a short statement, so each text is translated once per run. Texts with values
-    // written into them are few, and the cache stops growing at a fixed size.
-    static QMutex mutex;
+    // written into them are few, and the cache stops growing at a fixed size. Statements are
+    // translated on the thread that runs the screens only, so the cache needs no lock.
     static QHash<QString, QString> translated;
     constexpr qsizetype cacheLimit = 256;
-    {
-        const QMutexLocker lock(&mutex);
-        const auto known = translated.constFind(text);
-        if (known != translated.cend())
-            return known.value();
-    }
+    const auto known = translated.constFind(text);
+    if (known != translated.cend())
+        return known.value();
     QString out = translateUncached(text);
-    const QMutexLocker lock(&mutex);
     if (translated.size() < cacheLimit)
         translated.insert(text, out);
     return out;

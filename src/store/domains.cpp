@@ -15,12 +15,14 @@ Result<QList<DomainWeight>> readDomainList(Store& store)
     if (table.isEmpty())
         return domains;
     Statement query(store);
-    if (!query.run(QStringLiteral("SELECT name, weight FROM %1 ORDER BY position").arg(quoteName(table)), {}, false))
-        return store.failure();
+    if (auto ran =
+            query.run(QStringLiteral("SELECT name, weight FROM %1 ORDER BY position").arg(quoteName(table)), {}, false);
+        !ran)
+        return ran.failure();
     while (query.next())
         domains.append({query.value(0).toString(), query.value(1).toDouble()});
-    if (query.failed())
-        return store.failure();
+    if (auto read = query.status(); !read)
+        return read.failure();
     return domains;
 }
 
@@ -31,12 +33,14 @@ Result<QMap<qlonglong, QString>> readQuestionDomains(Store& store, int exam)
     if (table.isEmpty())
         return domains;
     Statement query(store);
-    if (!query.run(QStringLiteral("SELECT ID, domain FROM %1 WHERE exam = ?").arg(quoteName(table)), {exam}, false))
-        return store.failure();
+    if (auto ran =
+            query.run(QStringLiteral("SELECT ID, domain FROM %1 WHERE exam = ?").arg(quoteName(table)), {exam}, false);
+        !ran)
+        return ran.failure();
     while (query.next())
         domains.insert(query.value(0).toLongLong(), query.value(1).toString());
-    if (query.failed())
-        return store.failure();
+    if (auto read = query.status(); !read)
+        return read.failure();
     return domains;
 }
 

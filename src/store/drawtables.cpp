@@ -4,20 +4,6 @@
 #include "store/store.h"
 #include "store/storeerror.h"
 
-#include <sqlite3.h>
-
-namespace
-{
-
-Failure missingTable(const Store& store, const QString& table)
-{
-    return {
-        storeErrorMessage(store.fileName(), SQLITE_ERROR, QStringLiteral("no such table: ") + table, StoreAction::Read),
-        SQLITE_ERROR};
-}
-
-} // namespace
-
 QString keyColumnOf(const Store& store, const QString& table)
 {
     struct Index {
@@ -62,19 +48,14 @@ DrawTables::DrawTables(Store& store, const QString& sheet)
 {
 }
 
-Failure DrawTables::failure() const
-{
-    return m_store.failure();
-}
-
 Result<> DrawTables::open()
 {
     m_sheet = m_store.resolveTable(m_requested);
     if (m_sheet.isEmpty())
-        return m_store.isOpen() ? missingTable(m_store, m_requested) : failure();
+        return m_store.isOpen() ? missingTable(m_store.fileName(), m_requested) : m_store.notOpen();
     m_drawTable = m_store.resolveTable(QStringLiteral("tblRandom"));
     if (m_drawTable.isEmpty())
-        return missingTable(m_store, QStringLiteral("tblRandom"));
+        return missingTable(m_store.fileName(), QStringLiteral("tblRandom"));
     m_key = keyColumnOf(m_store, m_sheet);
     if (m_key.isEmpty())
         return Failure{QStringLiteral("The store \"%1\" is not a Brevantis store (table \"%2\" has no unique index on "
@@ -89,13 +70,14 @@ Result<std::optional<std::pair<qint64, qint64>>> DrawTables::storedRange()
     const char* orders[2] = {"", " DESC"};
     for (int i = 0; i < 2; ++i) {
         Statement query(m_store);
-        if (!query.run(QStringLiteral("SELECT ID FROM %1 ORDER BY rowid%2 LIMIT 1")
-                           .arg(quoteName(m_sheet), QLatin1String(orders[i])),
-                       {}, false))
-            return failure();
+        if (auto ran = query.run(QStringLiteral("SELECT ID FROM %1 ORDER BY rowid%2 LIMIT 1")
+                                     .arg(quoteName(m_sheet), QLatin1String(orders[i])),
+                                 {}, false);
+            !ran)
+            return ran.failure();
         const bool found = query.next();
-        if (query.failed())
-            return failure();
+        if (auto read = query.status(); !read)
+            return read.failure();
         if (!found)
             return std::optional<std::pair<qint64, qint64>>();
         ends[i] = query.value(0).toLongLong();
@@ -109,43 +91,48 @@ Result<int> DrawTables::countUpTo(int limit)
     if (limit <= 0)
         return 0;
     Statement query(m_store);
-    if (!query.run(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT ?)").arg(quoteName(m_sheet)), {limit},
-                   false))
-        return failure();
+    if (auto ran = query.run(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT ?)").arg(quoteName(m_sheet)),
+                             {limit}, false);
+        !ran)
+        return ran.failure();
     const int count = query.next() ? query.value(0).toInt() : 0;
     query.finish();
-    if (query.failed())
-        return failure();
+    if (auto read = query.status(); !read)
+        return read.failure();
     return count;
 }
 
 Result<bool> DrawTables::hasId(qint64 id)
 {
-    if (!m_seek.isPrepared() &&
-        !m_seek.prepare(
-            QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(quoteName(m_sheet), quoteName(m_key)), false))
-        return failure();
-    if (!m_seek.exec({id}))
-        return failure();
+    if (!m_seek.isPrepared()) {
+        if (auto prepared = m_seek.prepare(
+                QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(quoteName(m_sheet), quoteName(m_key)),
+                false);
+            !prepared)
+            return prepared.failure();
+    }
+    if (auto ran = m_seek.exec({id}); !ran)
+        return ran.failure();
     const bool found = m_seek.next();
     m_seek.finish();
-    if (m_seek.failed())
-        return failure();
+    if (auto read = m_seek.status(); !read)
+        return read.failure();
     return found;
 }
 
 Result<QList<qint64>> DrawTables::idsBetween(qint64 low, qint64 high)
 {
     Statement query(m_store);
-    if (!query.run(
+    if (auto ran = query.run(
             QStringLiteral("SELECT DISTINCT ID FROM %1 WHERE ID BETWEEN ? AND ? ORDER BY ID").arg(quoteName(m_sheet)),
-            {low, high}, false))
-        return failure();
+            {low, high}, false);
+        !ran)
+        return ran.failure();
     QList<qint64> ids;
     while (query.next())
         ids.append(query.value(0).toLongLong());
-    if (query.failed())
-        return failure();
+    if (auto read = query.status(); !read)
+        return read.failure();
     return ids;
 }
 
@@ -156,12 +143,13 @@ Result<> DrawTables::clearDrawn()
 
 Result<> DrawTables::addDrawn(int slNo, qint64 id)
 {
-    if (!m_insert.isPrepared() &&
-        !m_insert.prepare(QStringLiteral("INSERT INTO %1 (sl_no, ID) VALUES (?, ?)").arg(quoteName(m_drawTable)), true))
-        return failure();
-    const bool saved = m_insert.exec({slNo, id});
+    if (!m_insert.isPrepared()) {
+        if (auto prepared = m_insert.prepare(
+                QStringLiteral("INSERT INTO %1 (sl_no, ID) VALUES (?, ?)").arg(quoteName(m_drawTable)), true);
+            !prepared)
+            return prepared;
+    }
+    auto saved = m_insert.exec({slNo, id});
     m_insert.finish();
-    if (!saved)
-        return failure();
-    return {};
+    return saved;
 }

@@ -38,8 +38,6 @@ public:
     Result<> addDrawn(int slNo, qint64 id);
 
 private:
-    Failure failure() const;
-
     Store& m_store;
     QString m_requested;
     QString m_sheet;

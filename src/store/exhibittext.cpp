@@ -10,12 +10,13 @@ Result<QMap<QString, QString>> readExhibitTexts(Store& store)
     if (table.isEmpty())
         return texts;
     Statement query(store);
-    if (!query.run(QStringLiteral("SELECT diagram, description FROM %1").arg(quoteName(table)), {}, false))
-        return store.failure();
+    if (auto ran = query.run(QStringLiteral("SELECT diagram, description FROM %1").arg(quoteName(table)), {}, false);
+        !ran)
+        return ran.failure();
     while (query.next())
         texts.insert(query.value(0).toString(), query.value(1).toString());
-    if (query.failed())
-        return store.failure();
+    if (auto read = query.status(); !read)
+        return read.failure();
     return texts;
 }
 

@@ -1,5 +1,7 @@
 #include "store/queries.h"
 
+#include "store/schema.h"
+
 #include <QStringList>
 
 namespace
@@ -7,14 +9,14 @@ namespace
 
 bool validExam(int exam)
 {
-    return exam >= 1 && exam <= 3;
+    return exam >= 1 && exam <= examCount;
 }
 
 // The condition shared by the score sheet and the review: any of the four marks differs.
 QString differsCondition(const QString& sheet, const QString& bank)
 {
     QStringList parts;
-    for (int k = 1; k <= 4; ++k)
+    for (int k = 1; k <= choiceCount; ++k)
         parts << QStringLiteral("([%1].[correctanswer%3]<>[%2].[correctanswer%3])").arg(sheet, bank).arg(k);
     return QStringLiteral("(") + parts.join(QStringLiteral(" OR ")) + QStringLiteral(")");
 }
@@ -22,7 +24,7 @@ QString differsCondition(const QString& sheet, const QString& bank)
 QString flagColumns(const QString& table)
 {
     QStringList columns;
-    for (int k = 1; k <= 4; ++k)
+    for (int k = 1; k <= choiceCount; ++k)
         columns << QStringLiteral("%1.correctanswer%2").arg(table).arg(k);
     return columns.join(QStringLiteral(", "));
 }
@@ -31,7 +33,7 @@ QString textColumns(const QString& table)
 {
     QStringList columns;
     columns << table + QStringLiteral(".question");
-    for (int k = 1; k <= 4; ++k)
+    for (int k = 1; k <= choiceCount; ++k)
         columns << QStringLiteral("%1.answer%2").arg(table).arg(k);
     columns << table + QStringLiteral(".explanation");
     return columns.join(QStringLiteral(", "));
@@ -136,7 +138,7 @@ QString resetFlagsStatement(int exam)
     if (!validExam(exam))
         return {};
     QStringList sets;
-    for (int k = 1; k <= 4; ++k)
+    for (int k = 1; k <= choiceCount; ++k)
         sets << QStringLiteral("%1.correctanswer%2 = No").arg(answerSheetTable(exam)).arg(k);
     return QStringLiteral("UPDATE %1 SET %2;").arg(answerSheetTable(exam), sets.join(QStringLiteral(", ")));
 }

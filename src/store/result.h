@@ -16,7 +16,7 @@ struct Failure {
 // The one way the store, the draw, the scoring and the content code report how a call went:
 // a value, or a Failure. Nothing is thrown, so an error can never unwind through Qt's event
 // handlers. Tested like a bool: `if (!result) tell(result.message());`.
-template <typename T = void> class Result
+template <typename T = void> class [[nodiscard]] Result
 {
 public:
     Result(T value) : m_value(std::move(value)) {}
@@ -40,7 +40,7 @@ private:
     Failure m_failure;
 };
 
-template <> class Result<void>
+template <> class [[nodiscard]] Result<void>
 {
 public:
     Result() = default;

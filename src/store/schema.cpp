@@ -7,7 +7,7 @@
 namespace
 {
 
-bool runPlain(Store& store, const QString& sql)
+Result<> runPlain(Store& store, const QString& sql)
 {
     Statement query(store);
     return query.run(sql, {}, true);
@@ -18,32 +18,49 @@ QString questionTableStatement(const QString& table)
     QStringList fields;
     fields << QStringLiteral("ID INTEGER NOT NULL") << QStringLiteral("question_type TEXT")
            << QStringLiteral("question TEXT");
-    for (int k = 1; k <= 4; ++k)
-        fields << QStringLiteral("answer%1 TEXT").arg(k);
+    for (int k = 1; k <= choiceCount; ++k)
+        fields << answerField(k) + QStringLiteral(" TEXT");
     // Yes/No fields: never empty, only 0 (No) or 1 (Yes).
-    for (int k = 1; k <= 4; ++k)
-        fields << QStringLiteral("correctanswer%1 INTEGER NOT NULL DEFAULT 0 CHECK (correctanswer%1 IN (0, 1))").arg(k);
+    for (int k = 1; k <= choiceCount; ++k)
+        fields << QStringLiteral("%1 INTEGER NOT NULL DEFAULT 0 CHECK (%1 IN (0, 1))").arg(flagField(k));
     fields << QStringLiteral("explanation TEXT") << QStringLiteral("diagram1 TEXT");
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(table), fields.join(QStringLiteral(", ")));
 }
 
 } // namespace
 
+QString questionTypeText(QuestionType type)
+{
+    return type == QuestionType::SingleAnswer ? QStringLiteral("single_answer") : QStringLiteral("multiple_answer");
+}
+
+std::optional<QuestionType> questionTypeFromText(const QString& text)
+{
+    for (const QuestionType type : {QuestionType::SingleAnswer, QuestionType::MultipleAnswer})
+        if (text == questionTypeText(type))
+            return type;
+    return std::nullopt;
+}
+
+QString answerField(int k)
+{
+    return QStringLiteral("answer%1").arg(k);
+}
+
+QString flagField(int k)
+{
+    return QStringLiteral("correctanswer%1").arg(k);
+}
+
 QStringList questionFieldNames()
 {
-    return {QStringLiteral("ID"),
-            QStringLiteral("question_type"),
-            QStringLiteral("question"),
-            QStringLiteral("answer1"),
-            QStringLiteral("answer2"),
-            QStringLiteral("answer3"),
-            QStringLiteral("answer4"),
-            QStringLiteral("correctanswer1"),
-            QStringLiteral("correctanswer2"),
-            QStringLiteral("correctanswer3"),
-            QStringLiteral("correctanswer4"),
-            QStringLiteral("explanation"),
-            QStringLiteral("diagram1")};
+    QStringList names{QStringLiteral("ID"), QStringLiteral("question_type"), QStringLiteral("question")};
+    for (int k = 1; k <= choiceCount; ++k)
+        names << answerField(k);
+    for (int k = 1; k <= choiceCount; ++k)
+        names << flagField(k);
+    names << QStringLiteral("explanation") << QStringLiteral("diagram1");
+    return names;
 }
 
 QStringList testInformationFieldNames()
@@ -55,7 +72,7 @@ QStringList testInformationFieldNames()
 
 Result<> createSchema(Store& store, int exams)
 {
-    if (exams < 1 || exams > 3)
+    if (exams < 1 || exams > examCount)
         return Failure{QStringLiteral("A store holds 1, 2 or 3 exams, not %1.").arg(exams)};
     QStringList statements;
     for (int exam = 1; exam <= exams; ++exam) {
@@ -76,12 +93,12 @@ Result<> createSchema(Store& store, int exams)
 
     Transaction transaction(store);
     if (!transaction.began())
-        return store.failure();
+        return transaction.began().failure();
     for (const QString& sql : std::as_const(statements))
-        if (!runPlain(store, sql))
-            return store.failure();
-    if (!transaction.commit())
-        return store.failure();
+        if (auto ran = runPlain(store, sql); !ran)
+            return ran;
+    if (auto committed = transaction.commit(); !committed)
+        return committed.failure();
     return {};
 }
 

@@ -5,7 +5,28 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Store;
+
+// The practice exams a store can hold (exam1..exam3, with banks exam11..exam33); an edition
+// may offer fewer.
+inline constexpr int examCount = 3;
+// Every question has this many choices, each with its answer text and its Yes/No flag.
+inline constexpr int choiceCount = 4;
+
+// What a question asks for: exactly one choice, or any number of them. The store keeps it as
+// text in the question_type field; it is turned into this where it is read and back where it
+// is written, nowhere else.
+enum class QuestionType { SingleAnswer, MultipleAnswer };
+QString questionTypeText(QuestionType type);
+// Exactly a text questionTypeText() gives, in its case; any other text is no type.
+std::optional<QuestionType> questionTypeFromText(const QString& text);
+
+// The fields of the k-th choice (1..choiceCount): its text, and its flag (on the answer
+// sheet the candidate's mark, in the bank the key).
+QString answerField(int k);
+QString flagField(int k);
 
 // The fields of every question table (answer sheets exam1..exam3 and banks exam11..exam33),
 // in their defined order.

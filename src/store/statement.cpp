@@ -1,5 +1,6 @@
 #include "store/statement.h"
 
+#include "store/connection.h"
 #include "store/store.h"
 
 #include <sqlite3.h>
@@ -16,16 +17,17 @@ QString withoutQuotes(QString name)
 
 } // namespace
 
-Statement::Statement(const Store& store) : m_store(&store)
+Statement::Statement(const Store& store) : m_connection(store.m_connection.get())
 {
-    store.m_statements.append(this);
+    if (m_connection)
+        m_connection->statements.append(this);
 }
 
 Statement::~Statement()
 {
     release();
-    if (m_store)
-        m_store->m_statements.removeOne(this);
+    if (m_connection)
+        m_connection->statements.removeOne(this);
 }
 
 void Statement::release()
@@ -41,72 +43,78 @@ bool Statement::isPrepared() const
     return m_statement != nullptr;
 }
 
-// The connection's last failure, worded by the store.
-void Statement::fail()
+// The connection's last failure, worded for a person.
+Failure Statement::fail()
 {
-    sqlite3* db = m_store->m_db;
-    fail(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+    sqlite3* db = m_connection->db.get();
+    return fail(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
-void Statement::fail(int code, const QString& text)
+Failure Statement::fail(int code, const QString& text)
 {
-    m_failed = true;
-    if (m_store)
-        m_store->setEngineFailure(code, text, m_writing);
+    m_engineText = text;
+    return fail(m_connection->engineFailure(code, text, m_writing ? StoreAction::Write : StoreAction::Read));
 }
 
-bool Statement::prepare(const QString& sql, bool writing)
+Failure Statement::fail(Failure failure)
+{
+    m_failure = failure;
+    return failure;
+}
+
+Result<> Statement::prepare(const QString& sql, bool writing)
 {
     release();
-    m_failed = false;
+    m_failure.reset();
+    m_engineText.clear();
     m_writing = writing;
-    if (!m_store || !m_store->isOpen()) {
-        m_failed = true;
-        if (m_store)
-            m_store->setError(QStringLiteral("The store \"%1\" is not open.").arg(m_store->fileName()), SQLITE_MISUSE);
-        return false;
-    }
+    if (!m_connection)
+        return fail(Failure{QStringLiteral("The statement's store has been closed."), SQLITE_MISUSE});
+    if (!m_connection->db)
+        return fail(m_connection->notOpen());
     const QByteArray text = sql.toUtf8();
-    sqlite3* db = m_store->m_db;
+    sqlite3* db = m_connection->db.get();
     sqlite3_stmt* prepared = nullptr;
     // Parsing reads the catalogue, which another program's lock can hold up.
-    const int rc = m_store->patiently([db, &text, &prepared] {
+    const int rc = m_connection->patiently([db, &text, &prepared] {
         sqlite3_finalize(prepared);
         prepared = nullptr;
         return sqlite3_prepare_v2(db, text.constData(), int(text.size()), &prepared, nullptr);
     });
-    if (rc == Store::alreadyWaiting || !m_store->isOpen()) {
+    if (rc == Store::Connection::alreadyWaiting)
+        return fail(m_connection->engineFailure(SQLITE_BUSY, QString(), StoreAction::Read));
+    if (!m_connection || !m_connection->db) {
+        // Closed while it waited.
         sqlite3_finalize(prepared);
-        m_failed = true;
-        return false;
+        return fail(m_connection ? m_connection->notOpen()
+                                 : Failure{QStringLiteral("The statement's store has been closed."), SQLITE_MISUSE});
     }
     m_statement = prepared;
     if (rc != SQLITE_OK) {
-        fail();
+        const Failure failure = fail();
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
-        return false;
+        return failure;
     }
-    if (!m_statement) { // nothing but blanks or a comment
-        fail(SQLITE_MISUSE, QStringLiteral("the statement is empty"));
-        return false;
-    }
-    return true;
+    if (!m_statement) // nothing but blanks or a comment
+        return fail(SQLITE_MISUSE, QStringLiteral("the statement is empty"));
+    return {};
 }
 
-bool Statement::run(const QString& sql, const QVariantList& values, bool writing)
+Result<> Statement::run(const QString& sql, const QVariantList& values, bool writing)
 {
-    return prepare(sql, writing) && exec(values);
+    if (auto prepared = prepare(sql, writing); !prepared)
+        return prepared;
+    return exec(values);
 }
 
-bool Statement::bind(const QVariantList& values)
+Result<> Statement::bind(const QVariantList& values)
 {
     // Every parameter is bound below (the count must match), so none keeps an old value.
     if (values.size() != sqlite3_bind_parameter_count(m_statement)) {
-        fail(SQLITE_RANGE, QStringLiteral("the statement expects %1 values, %2 were given")
-                               .arg(sqlite3_bind_parameter_count(m_statement))
-                               .arg(values.size()));
-        return false;
+        return fail(SQLITE_RANGE, QStringLiteral("the statement expects %1 values, %2 were given")
+                                      .arg(sqlite3_bind_parameter_count(m_statement))
+                                      .arg(values.size()));
     }
     for (int i = 0; i < int(values.size()); ++i) {
         const QVariant& value = values.at(i);
@@ -114,10 +122,8 @@ bool Statement::bind(const QVariantList& values)
         int rc = SQLITE_OK;
         if (value.isNull()) {
             rc = sqlite3_bind_null(m_statement, at);
-            if (rc != SQLITE_OK) {
-                fail();
-                return false;
-            }
+            if (rc != SQLITE_OK)
+                return fail();
             continue;
         }
         switch (value.typeId()) {
@@ -161,70 +167,72 @@ bool Statement::bind(const QVariantList& values)
             break;
         }
         }
-        if (rc != SQLITE_OK) {
-            fail();
-            return false;
-        }
+        if (rc != SQLITE_OK)
+            return fail();
     }
-    return true;
+    return {};
 }
 
-bool Statement::exec(const QVariantList& values)
+Result<> Statement::exec(const QVariantList& values)
 {
-    m_failed = false;
+    m_failure.reset();
+    m_engineText.clear();
     m_rowPending = m_onRow = m_running = false;
     m_rowsAffected = m_lastInsertId = 0;
     if (!isPrepared()) {
-        m_failed = true;
-        if (m_store)
-            m_store->setError(QStringLiteral("A statement on the store \"%1\" was run before it was prepared.")
-                                  .arg(m_store->fileName()),
-                              SQLITE_MISUSE);
-        return false;
+        if (!m_connection)
+            return fail(Failure{QStringLiteral("The statement's store has been closed."), SQLITE_MISUSE});
+        return fail(Failure{QStringLiteral("A statement on the store \"%1\" was run before it was prepared.")
+                                .arg(m_connection->fileName),
+                            SQLITE_MISUSE});
     }
-    if (!m_store->canRun(m_writing)) {
-        m_failed = true;
-        return false;
-    }
+    if (auto runnable = m_connection->canRun(m_writing); !runnable)
+        return fail(runnable.failure());
     sqlite3_reset(m_statement);
-    if (!bind(values) || !step())
-        return false;
+    if (auto bound = bind(values); !bound)
+        return bound;
+    if (auto stepped = step(); !stepped)
+        return stepped;
     m_rowPending = m_onRow;
     m_onRow = false;
-    m_rowsAffected = sqlite3_changes64(m_store->m_db);
-    m_lastInsertId = sqlite3_last_insert_rowid(m_store->m_db);
-    return true;
+    sqlite3* db = m_connection->db.get();
+    m_rowsAffected = sqlite3_changes64(db);
+    m_lastInsertId = sqlite3_last_insert_rowid(db);
+    return {};
 }
 
 // One step of the engine's statement: on a row it stays there; at the end, or on a
 // failure, the statement is reset so that it holds nothing.
-bool Statement::step()
+Result<> Statement::step()
 {
     sqlite3_stmt* statement = m_statement;
-    const int rc = m_store->patiently([statement] { return sqlite3_step(statement); });
-    if (rc == Store::alreadyWaiting || !m_statement) {
-        // Already waiting further up, or the store was closed during the wait: the store's
-        // error says which.
+    const int rc = m_connection->patiently([statement] { return sqlite3_step(statement); });
+    if (rc == Store::Connection::alreadyWaiting) {
         m_onRow = m_running = false;
-        m_failed = true;
-        return false;
+        return fail(m_connection->engineFailure(SQLITE_BUSY, QString(), StoreAction::Write));
+    }
+    if (!m_statement) {
+        // The store was closed while it waited.
+        m_onRow = m_running = false;
+        return fail(m_connection ? m_connection->notOpen()
+                                 : Failure{QStringLiteral("The statement's store has been closed."), SQLITE_MISUSE});
     }
     if (rc == SQLITE_ROW) {
         m_onRow = m_running = true;
-        return true;
+        return {};
     }
     m_onRow = m_running = false;
     if (rc == SQLITE_DONE) {
         sqlite3_reset(m_statement);
         // A change made outside a transaction has been committed by now.
-        if (!sqlite3_stmt_readonly(m_statement) && sqlite3_get_autocommit(m_store->m_db))
-            m_store->committed();
-        return true;
+        if (!sqlite3_stmt_readonly(m_statement) && sqlite3_get_autocommit(m_connection->db.get()))
+            m_connection->committed();
+        return {};
     }
     // The step's own error; reset would report it again and leave it in place.
-    fail();
+    const Failure failure = fail();
     sqlite3_reset(m_statement);
-    return false;
+    return failure;
 }
 
 bool Statement::next()
@@ -240,9 +248,11 @@ bool Statement::next()
     return step() && m_onRow;
 }
 
-bool Statement::failed() const
+Result<> Statement::status() const
 {
-    return m_failed;
+    if (m_failure)
+        return *m_failure;
+    return {};
 }
 
 QVariant Statement::value(int column) const

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "store/result.h"
+#include "store/store.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
-class Store;
+#include <optional>
+
 struct sqlite3_stmt;
 
 // One prepared statement of SQLite on a store's connection, parsed once and run as often as
@@ -28,17 +32,17 @@ public:
 
     // Parses a statement already in the engine's own dialect; `writing` says which error
     // message fits and whether the file must be writable before it runs.
-    bool prepare(const QString& sql, bool writing);
+    Result<> prepare(const QString& sql, bool writing);
     bool isPrepared() const;
-    // Binds `values` and runs the statement up to its first row. A failure sets the store's
-    // error() and returns false.
-    bool exec(const QVariantList& values = {});
+    // Binds `values` and runs the statement up to its first row.
+    Result<> exec(const QVariantList& values = {});
     // prepare() and exec() in one.
-    bool run(const QString& sql, const QVariantList& values, bool writing);
+    Result<> run(const QString& sql, const QVariantList& values, bool writing);
     // Moves to the next row: the first one after exec(). False after the last row, and on a
-    // failure, which failed() then tells and the store's error() words.
+    // failure; status() tells the two apart.
     bool next();
-    bool failed() const;
+    // How the last run went so far: the failure of the step that ended it early, if one did.
+    Result<> status() const;
     QVariant value(int column) const;
     // The current row as the engine holds it, copied without turning each value into a
     // QVariant; RawRow::value() does that later, the same way value() does, for the values
@@ -59,16 +63,20 @@ public:
 
 private:
     friend class Store;
+    friend struct Store::Connection;
     // Called by the store when it closes: the statement is finalised and forgets the store.
     void release();
-    bool bind(const QVariantList& values);
-    bool step();
-    void fail();
-    void fail(int code, const QString& text);
+    Result<> bind(const QVariantList& values);
+    Result<> step();
+    // The connection's last failure, or the one named, worded for a person; kept for status().
+    Failure fail();
+    Failure fail(int code, const QString& text);
+    Failure fail(Failure failure);
 
-    const Store* m_store;
+    Store::Connection* m_connection;
     bool m_writing = false;
-    bool m_failed = false;
+    std::optional<Failure> m_failure;
+    QString m_engineText; // the engine's own words for the last failure
     sqlite3_stmt* m_statement = nullptr;
     bool m_rowPending = false; // exec() has read a row that next() has not yet handed out
     bool m_onRow = false;

@@ -1,5 +1,6 @@
 #include "store/store.h"
 
+#include "store/connection.h"
 #include "store/dialect.h"
 #include "store/statement.h"
 #include "store/storeerror.h"
@@ -139,328 +140,120 @@ QString quoteName(const QString& name)
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-Store::Store() = default;
+void CloseDatabase::operator()(sqlite3* db) const
+{
+    sqlite3_close_v2(db);
+}
 
-Store::~Store()
+Store::Connection::~Connection()
 {
     close();
     // A statement that outlives its store only reports that it is not prepared.
-    for (Statement* statement : std::as_const(m_statements))
-        statement->m_store = nullptr;
+    for (Statement* statement : std::as_const(statements))
+        statement->m_connection = nullptr;
 }
 
-Store::Store(Store&& other) noexcept
+void Store::Connection::close()
 {
-    *this = std::move(other);
-}
-
-Store& Store::operator=(Store&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        m_fileName = other.m_fileName;
-        m_absolutePath = other.m_absolutePath;
-        m_readOnly = other.m_readOnly;
-        m_readOnlyLog = other.m_readOnlyLog;
-        m_immutable = other.m_immutable;
-        m_uri = other.m_uri;
-        m_fileDevice = other.m_fileDevice;
-        m_fileInode = other.m_fileInode;
-        m_wal = std::exchange(other.m_wal, false);
-        m_walTried = std::exchange(other.m_walTried, false);
-        m_inTransaction = std::exchange(other.m_inTransaction, false);
-        m_writeChecked = std::exchange(other.m_writeChecked, false);
-        m_error = other.m_error;
-        m_errorCode = other.m_errorCode;
-        m_db = std::exchange(other.m_db, nullptr);
-        m_tables = std::exchange(other.m_tables, {});
-        m_catalogueVersion = std::exchange(other.m_catalogueVersion, -1);
-        m_versionQuery = std::exchange(other.m_versionQuery, nullptr);
-        // The statements stay on their connection, which now belongs to this store.
-        m_statements += std::exchange(other.m_statements, {});
-        for (Statement* statement : std::as_const(m_statements))
-            statement->m_store = this;
-    }
-    return *this;
-}
-
-Result<> Store::open(const QString& fileName)
-{
-    close();
-    m_error.clear();
-    m_errorCode = 0;
-    m_fileName = fileName;
-    if (fileName.trimmed().isEmpty()) {
-        setError(QStringLiteral("No store file was named."));
-        return failure();
-    }
-    const QFileInfo info(fileName);
-    const QString prefix = QStringLiteral("The store %1 could not be opened: ").arg(quotedFile(fileName));
-    if (!info.exists()) {
-        setError(prefix + QStringLiteral("the file does not exist."), SQLITE_CANTOPEN);
-        return failure();
-    }
-    if (info.isDir()) {
-        setError(prefix + QStringLiteral("it is a folder, not a file."), SQLITE_CANTOPEN);
-        return failure();
-    }
-    m_absolutePath = info.absoluteFilePath();
-    const QString headerProblem = inspectStoreHeader(m_absolutePath);
-    if (!headerProblem.isEmpty()) {
-        setError(prefix + headerProblem + QLatin1Char('.'), SQLITE_NOTADB);
-        return failure();
-    }
-    m_readOnly = !ownerMayWrite(m_absolutePath);
-    rememberFile();
-    // A store in log mode needs its log and shared-memory files beside it, and the engine
-    // makes them even for a connection that only reads. Where the program may only read
-    // (the file or its folder write-protected) it adds nothing: with both files there (a run
-    // still open, or one that was killed) it reads through them; without, it reads the file
-    // as it stands, as last synced.
-    const bool onlyReading = m_readOnly || !ownerMayWrite(QFileInfo(m_absolutePath).absolutePath());
-    const bool logMode = onlyReading && headerSaysLogMode(m_absolutePath);
-    const bool logFilesThere = exists(QFile::encodeName(m_absolutePath + QStringLiteral("-wal"))) &&
-                               exists(QFile::encodeName(m_absolutePath + QStringLiteral("-shm")));
-    m_readOnlyLog = logMode;
-    m_immutable = logMode && !logFilesThere;
-    if (auto opened = openConnection(fileName, false); !opened)
-        return opened;
-    if (!verifyDatabase()) {
-        if (!logMode || m_immutable)
-            return failure();
-        // The files beside it could not be used for reading (their owner, say): the file as
-        // it stands, without a word.
-        m_immutable = true;
-        m_error.clear();
-        m_errorCode = 0;
-        if (auto opened = openConnection(fileName, false); !opened)
-            return opened;
-        if (!verifyDatabase())
-            return failure();
-    }
-    // A store some run left in log mode (killed, or still open in another window) stays so.
-    if (!onlyReading && journalModeIs("wal"))
-        useWriteAheadLog();
-    return {};
-}
-
-Result<> Store::create(const QString& fileName)
-{
-    close();
-    m_error.clear();
-    m_errorCode = 0;
-    m_fileName = fileName;
-    if (QFileInfo::exists(fileName)) {
-        setError(QStringLiteral("The store %1 could not be created: a file of that name already exists.")
-                     .arg(quotedFile(fileName)),
-                 SQLITE_CANTOPEN);
-        return failure();
-    }
-    m_readOnly = m_readOnlyLog = m_immutable = false;
-    m_absolutePath = QFileInfo(fileName).absoluteFilePath();
-    if (auto opened = openConnection(fileName, true); !opened)
-        return opened;
-    rememberFile();
-    m_walTried = true; // a store being made is handed on as a plain file
-    if (!verifyDatabase())
-        return failure();
-    return {};
-}
-
-Result<> Store::openConnection(const QString& fileName, bool creating)
-{
-    // A file: URI, so that a name with "?" or "#" in it is still one file name. Without
-    // SQLITE_OPEN_CREATE the engine refuses a missing file instead of making an empty one.
-    const QByteArray uri = fileUri(m_absolutePath);
-    m_uri = uri;
-    m_wal = m_walTried = false;
-    const bool readOnly = m_readOnly || m_readOnlyLog;
-    int flags = SQLITE_OPEN_URI | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
-    if (creating)
-        flags |= SQLITE_OPEN_CREATE;
-    sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(m_immutable ? (uri + "?immutable=1").constData() : uri.constData(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const int code = db ? sqlite3_extended_errcode(db) : rc;
-        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close_v2(db);
-        m_engineText = text;
-        setError(storeErrorMessage(fileName, code, text, StoreAction::Open), code);
-        return failure();
-    }
-    m_db = db;
-    sqlite3_extended_result_codes(m_db, 1);
-    // No waiting on the caller's thread: patiently() waits on a thread of its own.
-    sqlite3_busy_timeout(m_db, 0);
-    return {};
-}
-
-bool Store::verifyDatabase()
-{
-    // Opening is lazy in the engine; reading the catalogue is what proves the file is a
-    // database at all. Parsing a statement on the catalogue reads it (under the busy
-    // timeout, as a step would); running the statement would only read it again.
-    bool ok = false;
-    {
-        Statement query(*this);
-        ok = query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"), false);
-    }
-    if (!ok) {
-        // The statement worded it as a read; the file could not be opened, to the person.
-        const QString fileName = m_fileName;
-        const int code = m_errorCode;
-        const QString engineText = m_engineText;
-        const bool engineFailed = code != 0 && code != SQLITE_MISUSE;
-        const QString message = m_error;
-        close();
-        m_fileName = fileName;
-        m_errorCode = code;
-        m_error = engineFailed ? storeErrorMessage(fileName, code, engineText, StoreAction::Open) : message;
-    }
-    return ok;
-}
-
-bool Store::isOpen() const
-{
-    return m_db != nullptr;
-}
-
-void Store::close()
-{
-    if (m_waiting) {
+    if (waiting) {
         // A screen's timer ran during a wait for a lock: the call still runs on the
         // connection, which closes as soon as it is done.
-        m_closeAfterWait = true;
+        closeAfterWait = true;
         return;
     }
     // No statement may outlive its connection: the engine would refuse to close it.
-    for (Statement* statement : std::as_const(m_statements))
+    versionQuery.reset();
+    for (Statement* statement : std::as_const(statements))
         statement->release();
-    delete std::exchange(m_versionQuery, nullptr);
-    m_tables.clear();
-    m_catalogueVersion = -1;
-    if (m_db && m_wal && !stillTheWritableFile()) {
+    tables.clear();
+    catalogueVersion = -1;
+    if (db && wal && !stillTheWritableFile()) {
         // The last connection to close copies the log into the store: not into a store that
         // was marked read-only, removed or moved meanwhile. The log stays beside its name.
-        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     }
-    if (m_db)
-        sqlite3_close_v2(m_db);
-    m_db = nullptr;
-    m_inTransaction = m_writeChecked = false;
+    db.reset();
+    inTransaction = writeChecked = false;
 }
 
-QString Store::fileName() const
-{
-    return m_fileName;
-}
-
-QString Store::error() const
-{
-    return m_error;
-}
-
-int Store::errorCode() const
-{
-    return m_errorCode;
-}
-
-Failure Store::failure() const
-{
-    return {m_error, m_errorCode};
-}
-
-bool Store::isReadOnly() const
-{
-    return m_readOnly;
-}
-
-void Store::rememberFile()
+void Store::Connection::rememberFile()
 {
     struct stat status {
     };
-    const bool found = ::stat(QFile::encodeName(m_absolutePath).constData(), &status) == 0;
-    m_fileDevice = found ? quint64(status.st_dev) : 0;
-    m_fileInode = found ? quint64(status.st_ino) : 0;
+    const bool found = ::stat(QFile::encodeName(absolutePath).constData(), &status) == 0;
+    fileDevice = found ? quint64(status.st_dev) : 0;
+    fileInode = found ? quint64(status.st_ino) : 0;
 }
 
-bool Store::stillTheWritableFile() const
+bool Store::Connection::stillTheWritableFile() const
 {
-    const QByteArray path = QFile::encodeName(m_absolutePath);
+    const QByteArray path = QFile::encodeName(absolutePath);
     struct stat status {
     };
-    return ::stat(path.constData(), &status) == 0 && quint64(status.st_dev) == m_fileDevice &&
-           quint64(status.st_ino) == m_fileInode && ownerMayWrite(path);
+    return ::stat(path.constData(), &status) == 0 && quint64(status.st_dev) == fileDevice &&
+           quint64(status.st_ino) == fileInode && ownerMayWrite(path);
 }
 
-bool Store::usesWriteAheadLog() const
-{
-    return m_wal;
-}
-
-bool Store::journalModeIs(const char* mode)
+bool Store::Connection::journalModeIs(const char* mode)
 {
     sqlite3_stmt* query = nullptr;
     bool is = false;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &query, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(db.get(), "PRAGMA journal_mode", -1, &query, nullptr) == SQLITE_OK &&
         sqlite3_step(query) == SQLITE_ROW)
         is = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), mode) == 0;
     sqlite3_finalize(query);
     return is;
 }
 
-void Store::useWriteAheadLog() const
+void Store::Connection::useWriteAheadLog()
 {
     // The log is synced by the background thread, never by a commit (storesync.h), and
     // checkpointed there too: a checkpoint of its own would sync on the screen's thread.
-    m_wal = m_walTried = true;
-    sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
-    storesync::usesLog(m_uri, QFile::encodeName(m_absolutePath));
+    wal = walTried = true;
+    sqlite3_exec(db.get(), "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    storesync::usesLog(uri, QFile::encodeName(absolutePath));
 }
 
-void Store::committed() const
+void Store::Connection::committed()
 {
-    if (m_wal) {
-        storesync::committed(m_uri, QFile::encodeName(m_absolutePath));
+    if (wal) {
+        storesync::committed(uri, QFile::encodeName(absolutePath));
         return;
     }
-    if (m_walTried || m_readOnly || s_keepJournal > 0 || !isOpen() || !sqlite3_get_autocommit(m_db))
+    if (walTried || readOnly || s_keepJournal > 0 || !db || !sqlite3_get_autocommit(db.get()))
         return;
     // The first change a run makes to a store moves it to a write-ahead log (this commit was
     // synced in the rollback journal, as every one was before). Only a change: a store the
     // program only reads, or refuses, is left exactly as it was. Where the log cannot work
     // the store keeps its journal without a word; a store held by another connection just
     // now is tried again at the next commit.
-    if (onNetworkFileSystem(m_absolutePath)) {
-        m_walTried = true;
+    if (onNetworkFileSystem(absolutePath)) {
+        walTried = true;
         return;
     }
     sqlite3_stmt* query = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &query, nullptr);
+    int rc = sqlite3_prepare_v2(db.get(), "PRAGMA journal_mode=WAL", -1, &query, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(query);
-    const bool wal =
+    const bool isWal =
         rc == SQLITE_ROW && qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), "wal") == 0;
     sqlite3_finalize(query);
-    if (wal)
+    if (isWal)
         useWriteAheadLog();
     else if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
-        m_walTried = true;
+        walTried = true;
 }
 
-int Store::patiently(const std::function<int()>& attempt) const
+int Store::Connection::patiently(const std::function<int()>& attempt)
 {
-    if (m_waiting) {
-        setError(storeErrorMessage(m_fileName, SQLITE_BUSY, QString(), StoreAction::Write), SQLITE_BUSY);
+    if (waiting)
         return alreadyWaiting;
-    }
     const int first = attempt();
     if (first != SQLITE_BUSY && first != SQLITE_BUSY_RECOVERY)
         return first;
     int rc = SQLITE_BUSY;
-    m_waiting = true;
-    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    waiting = true;
+    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
     const QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread()) {
         QEventLoop loop;
@@ -475,144 +268,297 @@ int Store::patiently(const std::function<int()>& attempt) const
     } else {
         rc = attempt();
     }
-    if (m_db)
-        sqlite3_busy_timeout(m_db, 0);
-    m_waiting = false;
-    if (std::exchange(m_closeAfterWait, false)) {
-        const QString message = m_error;
-        const int code = m_errorCode;
-        const_cast<Store*>(this)->close();
-        setError(message, code);
-    }
+    if (db)
+        sqlite3_busy_timeout(db.get(), 0);
+    waiting = false;
+    if (std::exchange(closeAfterWait, false))
+        close();
     return rc;
 }
 
-void Store::setError(const QString& message, int code) const
+Failure Store::Connection::engineFailure(int code, const QString& engineText, StoreAction action) const
 {
-    m_error = message;
-    m_errorCode = code;
+    return {storeErrorMessage(fileName, code, engineText, action), code};
 }
 
-void Store::setEngineFailure(int code, const QString& engineText, bool writing) const
+Failure Store::Connection::notOpen() const
 {
-    m_errorCode = code;
-    m_engineText = engineText;
-    m_error = storeErrorMessage(m_fileName, code, engineText, writing ? StoreAction::Write : StoreAction::Read);
+    return {QStringLiteral("The store %1 is not open.").arg(quotedFile(fileName)), SQLITE_MISUSE};
 }
 
-bool Store::canRun(bool writing) const
+Result<> Store::Connection::canRun(bool writing)
 {
-    if (!isOpen()) {
-        setError(QStringLiteral("The store %1 is not open.").arg(quotedFile(m_fileName)), SQLITE_MISUSE);
-        return false;
-    }
+    if (!db)
+        return notOpen();
     // A transaction's later writes are covered by its first one and by the commit: the draw
     // writes dozens of rows, and each check costs the file system a few looks at the file.
-    if (!writing || (m_inTransaction && m_writeChecked))
-        return true;
-    const QByteArray file = QFile::encodeName(m_absolutePath);
+    if (!writing || (inTransaction && writeChecked))
+        return {};
+    const QByteArray file = QFile::encodeName(absolutePath);
     if (!exists(file)) {
         // The open connection would still write into the vanished file, and the change would
         // be lost without a word.
-        setError(storeErrorMessage(m_fileName, SQLITE_READONLY_DBMOVED, QString(), StoreAction::Write),
-                 SQLITE_READONLY_DBMOVED);
-        return false;
+        return engineFailure(SQLITE_READONLY_DBMOVED, QString(), StoreAction::Write);
     }
-    if (m_readOnly || !ownerMayWrite(file)) {
+    if (readOnly || !ownerMayWrite(file)) {
         // Found read-only at opening, or marked so while this connection was open: its
         // handle could still write, but the file is meant to stay as it is now.
-        setError(storeErrorMessage(m_fileName, SQLITE_READONLY, QString(), StoreAction::Write), SQLITE_READONLY);
-        return false;
+        return engineFailure(SQLITE_READONLY, QString(), StoreAction::Write);
     }
-    if (!ownerMayWrite(QFileInfo(m_absolutePath).absolutePath())) {
+    if (!ownerMayWrite(QFileInfo(absolutePath).absolutePath())) {
         // A write needs its journal beside the file; in a folder marked read-only it cannot
         // be made, and the engine would say only that it cannot open a file.
-        setError(storeErrorMessage(m_fileName, SQLITE_READONLY_DIRECTORY, QString(), StoreAction::Write),
-                 SQLITE_READONLY_DIRECTORY);
-        return false;
+        return engineFailure(SQLITE_READONLY_DIRECTORY, QString(), StoreAction::Write);
     }
-    if (m_inTransaction)
-        m_writeChecked = true;
-    return true;
+    if (inTransaction)
+        writeChecked = true;
+    return {};
+}
+
+namespace
+{
+
+// Runs a statement of no rows and no values (BEGIN, COMMIT, ROLLBACK) on an open connection.
+Result<> runPlain(Store::Connection& connection, const char* sql)
+{
+    sqlite3* db = connection.db.get();
+    const int rc = connection.patiently([db, sql] { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); });
+    if (rc == Store::Connection::alreadyWaiting)
+        return connection.engineFailure(SQLITE_BUSY, QString(), StoreAction::Write);
+    if (!connection.db)
+        return connection.notOpen(); // closed while it waited
+    if (rc != SQLITE_OK)
+        return connection.engineFailure(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)),
+                                        StoreAction::Write);
+    return {};
+}
+
+} // namespace
+
+Store::Store() : m_connection(std::make_unique<Connection>()) {}
+
+Store::~Store() = default;
+Store::Store(Store&& other) noexcept = default;
+Store& Store::operator=(Store&& other) noexcept = default;
+
+Result<> Store::open(const QString& fileName)
+{
+    close();
+    if (!m_connection)
+        m_connection = std::make_unique<Connection>();
+    Connection& c = *m_connection;
+    c.fileName = fileName;
+    if (fileName.trimmed().isEmpty())
+        return Failure{QStringLiteral("No store file was named.")};
+    const QFileInfo info(fileName);
+    const QString prefix = QStringLiteral("The store %1 could not be opened: ").arg(quotedFile(fileName));
+    if (!info.exists())
+        return Failure{prefix + QStringLiteral("the file does not exist."), SQLITE_CANTOPEN};
+    if (info.isDir())
+        return Failure{prefix + QStringLiteral("it is a folder, not a file."), SQLITE_CANTOPEN};
+    c.absolutePath = info.absoluteFilePath();
+    const QString headerProblem = inspectStoreHeader(c.absolutePath);
+    if (!headerProblem.isEmpty())
+        return Failure{prefix + headerProblem + QLatin1Char('.'), SQLITE_NOTADB};
+    c.readOnly = !ownerMayWrite(c.absolutePath);
+    c.rememberFile();
+    // A store in log mode needs its log and shared-memory files beside it, and the engine
+    // makes them even for a connection that only reads. Where the program may only read
+    // (the file or its folder write-protected) it adds nothing: with both files there (a run
+    // still open, or one that was killed) it reads through them; without, it reads the file
+    // as it stands, as last synced.
+    const bool onlyReading = c.readOnly || !ownerMayWrite(QFileInfo(c.absolutePath).absolutePath());
+    const bool logMode = onlyReading && headerSaysLogMode(c.absolutePath);
+    const bool logFilesThere = exists(QFile::encodeName(c.absolutePath + QStringLiteral("-wal"))) &&
+                               exists(QFile::encodeName(c.absolutePath + QStringLiteral("-shm")));
+    c.readOnlyLog = logMode;
+    c.immutable = logMode && !logFilesThere;
+    if (auto opened = openConnection(false); !opened)
+        return opened;
+    if (auto verified = verifyDatabase(); !verified) {
+        if (!logMode || c.immutable)
+            return verified;
+        // The files beside it could not be used for reading (their owner, say): the file as
+        // it stands, without a word.
+        c.immutable = true;
+        if (auto opened = openConnection(false); !opened)
+            return opened;
+        if (auto again = verifyDatabase(); !again)
+            return again;
+    }
+    // A store some run left in log mode (killed, or still open in another window) stays so.
+    if (!onlyReading && c.journalModeIs("wal"))
+        c.useWriteAheadLog();
+    return {};
+}
+
+Result<> Store::create(const QString& fileName)
+{
+    close();
+    if (!m_connection)
+        m_connection = std::make_unique<Connection>();
+    Connection& c = *m_connection;
+    c.fileName = fileName;
+    if (QFileInfo::exists(fileName)) {
+        return Failure{QStringLiteral("The store %1 could not be created: a file of that name already exists.")
+                           .arg(quotedFile(fileName)),
+                       SQLITE_CANTOPEN};
+    }
+    c.readOnly = c.readOnlyLog = c.immutable = false;
+    c.absolutePath = QFileInfo(fileName).absoluteFilePath();
+    if (auto opened = openConnection(true); !opened)
+        return opened;
+    c.rememberFile();
+    c.walTried = true; // a store being made is handed on as a plain file
+    return verifyDatabase();
+}
+
+Result<> Store::openConnection(bool creating)
+{
+    Connection& c = *m_connection;
+    // A file: URI, so that a name with "?" or "#" in it is still one file name. Without
+    // SQLITE_OPEN_CREATE the engine refuses a missing file instead of making an empty one.
+    const QByteArray uri = fileUri(c.absolutePath);
+    c.uri = uri;
+    c.wal = c.walTried = false;
+    const bool readOnly = c.readOnly || c.readOnlyLog;
+    int flags = SQLITE_OPEN_URI | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    if (creating)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    const int rc =
+        sqlite3_open_v2(c.immutable ? (uri + "?immutable=1").constData() : uri.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const int code = db ? sqlite3_extended_errcode(db) : rc;
+        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        return c.engineFailure(code, text, StoreAction::Open);
+    }
+    c.db.reset(db);
+    sqlite3_extended_result_codes(db, 1);
+    // No waiting on the caller's thread: patiently() waits on a thread of its own.
+    sqlite3_busy_timeout(db, 0);
+    return {};
+}
+
+Result<> Store::verifyDatabase()
+{
+    // Opening is lazy in the engine; reading the catalogue is what proves the file is a
+    // database at all. Parsing a statement on the catalogue reads it (under the busy
+    // timeout, as a step would); running the statement would only read it again.
+    Result<> prepared;
+    QString engineText;
+    {
+        Statement query(*this);
+        prepared = query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"), false);
+        engineText = query.m_engineText;
+    }
+    if (prepared)
+        return {};
+    // The statement worded it as a read; the file could not be opened, to the person.
+    const int code = prepared.code();
+    close();
+    if (code != 0 && code != SQLITE_MISUSE)
+        return m_connection->engineFailure(code, engineText, StoreAction::Open);
+    return prepared;
+}
+
+bool Store::isOpen() const
+{
+    return m_connection && m_connection->db;
+}
+
+void Store::close()
+{
+    if (m_connection)
+        m_connection->close();
+}
+
+QString Store::fileName() const
+{
+    return m_connection ? m_connection->fileName : QString();
+}
+
+bool Store::isReadOnly() const
+{
+    return m_connection && m_connection->readOnly;
+}
+
+bool Store::usesWriteAheadLog() const
+{
+    return m_connection && m_connection->wal;
+}
+
+Failure Store::notOpen() const
+{
+    return m_connection ? m_connection->notOpen() : Failure{QStringLiteral("The store is not open."), SQLITE_MISUSE};
 }
 
 Result<> Store::execute(const QString& statementText, const QVariantList& values)
 {
     const QString sql = translateStatement(statementText);
     Statement query(*this);
-    const bool ok = query.run(sql, values, !startsWithSelect(sql));
+    auto ran = query.run(sql, values, !startsWithSelect(sql));
     query.finish();
-    if (!ok)
-        return failure();
+    return ran;
+}
+
+Result<> Store::transaction()
+{
+    if (!isOpen())
+        return notOpen();
+    Connection& c = *m_connection;
+    if (auto begun = runPlain(c, "BEGIN"); !begun)
+        return begun;
+    c.inTransaction = true;
+    c.writeChecked = false;
     return {};
 }
 
-bool Store::runPlain(const char* sql)
+Result<> Store::commit()
 {
-    const int rc = patiently([this, sql] { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); });
-    if (rc == alreadyWaiting)
-        return false;
-    if (rc != SQLITE_OK) {
-        setEngineFailure(m_db ? sqlite3_extended_errcode(m_db) : rc,
-                         m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString(), true);
-        return false;
-    }
-    return true;
-}
-
-bool Store::transaction()
-{
-    if (!canRun(false) || !runPlain("BEGIN"))
-        return false;
-    m_inTransaction = true;
-    m_writeChecked = false;
-    return true;
-}
-
-bool Store::commit()
-{
+    if (!isOpen())
+        return notOpen();
+    Connection& c = *m_connection;
     // The file was checked before the transaction's first write; once more before the
     // changes land, in place of a check on every statement between.
-    if (m_inTransaction && m_writeChecked) {
-        m_writeChecked = false;
-        if (!canRun(true))
-            return false;
+    if (c.inTransaction && c.writeChecked) {
+        c.writeChecked = false;
+        if (auto writable = c.canRun(true); !writable)
+            return writable;
     }
-    if (!isOpen() || !runPlain("COMMIT"))
-        return false;
-    m_inTransaction = m_writeChecked = false;
-    committed();
-    return true;
+    if (auto committed = runPlain(c, "COMMIT"); !committed)
+        return committed;
+    c.inTransaction = c.writeChecked = false;
+    c.committed();
+    return {};
 }
 
-bool Store::rollback()
+Result<> Store::rollback()
 {
-    m_inTransaction = m_writeChecked = false;
     if (!isOpen())
-        return false;
+        return notOpen();
+    Connection& c = *m_connection;
+    c.inTransaction = c.writeChecked = false;
     // Nothing to undo when the engine has already ended the transaction itself.
-    if (sqlite3_get_autocommit(m_db))
-        return true;
-    // The rollback's own failure must not hide the one that led to it.
-    const QString message = m_error;
-    const int code = m_errorCode;
-    const bool ok = runPlain("ROLLBACK");
-    setError(message, code);
-    return ok;
+    if (sqlite3_get_autocommit(c.db.get()))
+        return {};
+    return runPlain(c, "ROLLBACK");
 }
 
 QString Store::resolveTable(const QString& name) const
 {
     if (!isOpen())
         return {};
+    Connection& c = *m_connection;
     // The draw and the views ask for the same few tables again and again; the catalogue is
     // read once per connection and read again only when its version moves (a table made,
     // dropped or renamed, here or by another program).
     qint64 version = -1;
     {
-        if (!m_versionQuery)
-            m_versionQuery = new Statement(*this);
-        Statement& query = *m_versionQuery;
+        if (!c.versionQuery)
+            c.versionQuery = std::make_unique<Statement>(*this);
+        Statement& query = *c.versionQuery;
         if (!query.isPrepared() && !query.prepare(QStringLiteral("PRAGMA schema_version"), false))
             return {};
         if (!query.exec())
@@ -620,12 +566,12 @@ QString Store::resolveTable(const QString& name) const
         if (query.next())
             version = query.value(0).toLongLong();
         query.finish();
-        if (query.failed())
+        if (!query.status())
             return {};
     }
-    if (version != m_catalogueVersion) {
-        m_tables.clear();
-        m_catalogueVersion = -1;
+    if (version != c.catalogueVersion) {
+        c.tables.clear();
+        c.catalogueVersion = -1;
         Statement query(*this);
         if (!query.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY type"),
                        {}, false))
@@ -634,16 +580,16 @@ QString Store::resolveTable(const QString& name) const
             const QString stored = query.value(0).toString();
             // Names are matched as the engine matches them: case is ignored for A to Z only.
             const QString key = foldAsciiCase(stored);
-            if (!m_tables.contains(key)) // tables come first and win over views
-                m_tables.insert(key, stored);
+            if (!c.tables.contains(key)) // tables come first and win over views
+                c.tables.insert(key, stored);
         }
-        if (query.failed()) {
-            m_tables.clear();
+        if (!query.status()) {
+            c.tables.clear();
             return {};
         }
-        m_catalogueVersion = version;
+        c.catalogueVersion = version;
     }
-    return m_tables.value(foldAsciiCase(name));
+    return c.tables.value(foldAsciiCase(name));
 }
 
 bool Store::hasTable(const QString& name) const
@@ -651,18 +597,20 @@ bool Store::hasTable(const QString& name) const
     return !resolveTable(name).isEmpty();
 }
 
-QStringList Store::columnNames(const QString& table) const
+Result<QStringList> Store::columnNames(const QString& table) const
 {
-    QStringList names;
     if (!isOpen())
-        return names;
+        return notOpen();
     // The pragma itself, not its table-valued form: that one builds a virtual table on every
     // new connection, which costs more than the rest of a short draw.
     Statement query(*this);
-    if (!query.run(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)), {}, false))
-        return names;
+    if (auto ran = query.run(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)), {}, false); !ran)
+        return ran.failure();
+    QStringList names;
     while (query.next())
         names << query.value(1).toString(); // cid, name, type, notnull, dflt_value, pk
+    if (auto read = query.status(); !read)
+        return read.failure();
     return names;
 }
 
@@ -672,13 +620,13 @@ bool Store::hasColumn(const QString& table, const QString& field) const
         return false;
     const QByteArray tableName = table.toUtf8();
     const QByteArray fieldName = field.toUtf8();
-    return sqlite3_table_column_metadata(m_db, "main", tableName.constData(), fieldName.constData(), nullptr, nullptr,
-                                         nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_table_column_metadata(m_connection->db.get(), "main", tableName.constData(), fieldName.constData(),
+                                         nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-Transaction::Transaction(Store& store) : m_store(store)
+Transaction::Transaction(Store& store) : m_store(store), m_began(store.transaction())
 {
-    m_began = m_store.transaction();
+    m_open = m_began.ok();
 }
 
 Transaction::~Transaction()
@@ -686,19 +634,21 @@ Transaction::~Transaction()
     rollback();
 }
 
-bool Transaction::commit()
+Result<> Transaction::commit()
 {
-    if (!m_began)
-        return false;
-    if (!m_store.commit())
-        return false; // still open: the destructor rolls it back
-    m_began = false;
-    return true;
+    if (!m_open)
+        return m_began.ok() ? Result<>(Failure{QStringLiteral("The transaction has already ended.")}) : m_began;
+    auto committed = m_store.commit();
+    if (committed) // a failed commit leaves it open: the destructor rolls it back
+        m_open = false;
+    return committed;
 }
 
 void Transaction::rollback()
 {
-    if (m_began)
-        m_store.rollback();
-    m_began = false;
+    if (m_open) {
+        // Nothing is left to tell: the failure that led here has been told already.
+        [[maybe_unused]] auto undone = m_store.rollback();
+    }
+    m_open = false;
 }

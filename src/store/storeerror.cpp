@@ -1,5 +1,7 @@
 #include "store/storeerror.h"
 
+#include "store/store.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,7 +26,7 @@ QString stripNamePunctuation(QString name)
 {
     name = name.trimmed();
     if (name.size() >= 2 &&
-        ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"')))
+        ((name.front() == u'[' && name.back() == u']') || (name.front() == u'"' && name.back() == u'"')))
         name = name.mid(1, name.size() - 2);
     return name;
 }
@@ -49,6 +51,20 @@ bool looksLikeText(const QByteArray& head)
 
 } // namespace
 
+Failure missingTable(const QString& fileName, const QString& table)
+{
+    return {QStringLiteral("The store %1 is not a Brevantis store (table %2 is missing).")
+                .arg(quoted(fileName), quoted(table)),
+            SQLITE_ERROR};
+}
+
+Failure missingField(const QString& fileName, const QString& table, const QString& field)
+{
+    return {QStringLiteral("The store %1 is not a Brevantis store (field %2 is missing from table %3).")
+                .arg(quoted(fileName), quoted(field), quoted(table)),
+            SQLITE_ERROR};
+}
+
 QString storeErrorMessage(const QString& fileName, int code, const QString& engineText, StoreAction action)
 {
     const QString store = QStringLiteral("The store ") + quoted(fileName);
@@ -61,18 +77,14 @@ QString storeErrorMessage(const QString& fileName, int code, const QString& engi
 
     static const QString noTable = QStringLiteral("no such table:");
     static const QString noColumn = QStringLiteral("no such column:");
-    if (text.startsWith(noTable, Qt::CaseInsensitive)) {
-        const QString table = stripNamePunctuation(text.mid(noTable.size()));
-        return store + QStringLiteral(" is not a Brevantis store (table %1 is missing).").arg(quoted(table));
-    }
+    if (text.startsWith(noTable, Qt::CaseInsensitive))
+        return missingTable(fileName, stripNamePunctuation(text.mid(noTable.size()))).message;
     if (text.startsWith(noColumn, Qt::CaseInsensitive)) {
         const QString name = text.mid(noColumn.size()).trimmed();
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        if (dot > 0) {
-            return store + QStringLiteral(" is not a Brevantis store (field %1 is missing from table %2).")
-                               .arg(quoted(stripNamePunctuation(name.mid(dot + 1))),
-                                    quoted(stripNamePunctuation(name.left(dot))));
-        }
+        if (dot > 0)
+            return missingField(fileName, stripNamePunctuation(name.left(dot)), stripNamePunctuation(name.mid(dot + 1)))
+                .message;
         return store + QStringLiteral(" is not a Brevantis store (field %1 is missing).")
                            .arg(quoted(stripNamePunctuation(name)));
     }
@@ -100,7 +112,7 @@ QString storeErrorMessage(const QString& fileName, int code, const QString& engi
     case SQLITE_LOCKED:
         return store + QStringLiteral(" is locked by another program, which still held it after %1 seconds. Please "
                                       "close that program and try again.")
-                           .arg(5);
+                           .arg(Store::busyTimeoutMs / 1000);
     case SQLITE_FULL:
         return (action == StoreAction::Write ? notSaved : store + QStringLiteral(" could not be read: ")) +
                QStringLiteral("the disk is full.");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/result.h"
+
 #include <QString>
 
 // Turns the engine's terse texts ("no such table: exam11") into sentences a candidate or a
@@ -9,6 +11,11 @@
 enum class StoreAction { Open, Read, Write };
 
 QString storeErrorMessage(const QString& fileName, int code, const QString& engineText, StoreAction action);
+
+// A store that lacks a table or a field the program needs, found by the program itself,
+// worded as the engine's own "no such table" and "no such column" are.
+Failure missingTable(const QString& fileName, const QString& table);
+Failure missingField(const QString& fileName, const QString& table, const QString& field);
 
 // Looks at the first bytes of a file that is supposed to be a store and says, in a few
 // words, why it cannot be one; empty when the header is a plausible SQLite header.

@@ -71,8 +71,8 @@ Report readReport(const QByteArray& output)
 bool inspect(const QString& path, QHash<int, QString>& marks, QString* problem)
 {
     Store store;
-    if (!store.open(path)) {
-        *problem = store.error();
+    if (auto opened = store.open(path); !opened) {
+        *problem = opened.message();
         return false;
     }
     Statement check(store);

@@ -198,15 +198,14 @@ private slots:
             Store store;
             QVERIFY(store.open(proProfile().StoreFile));
             for (const QString& table : {QStringLiteral("exam1"), QStringLiteral("exam11")}) {
-                QVERIFY2(
-                    store.execute(
-                        QStringLiteral("UPDATE %1 SET question = ?, answer1 = ?, answer2 = ?, answer3 = "
-                                       "?, answer4 = ?, explanation = ?")
-                            .arg(table),
-                        {hostile(QStringLiteral("question"), secret), hostile(QStringLiteral("answer 1"), secret),
-                         hostile(QStringLiteral("answer 2"), secret), hostile(QStringLiteral("answer 3"), secret),
-                         hostile(QStringLiteral("answer 4"), secret), hostile(QStringLiteral("explanation"), secret)}),
-                    qPrintable(store.error()));
+                const Result<> written = store.execute(
+                    QStringLiteral("UPDATE %1 SET question = ?, answer1 = ?, answer2 = ?, answer3 = "
+                                   "?, answer4 = ?, explanation = ?")
+                        .arg(table),
+                    {hostile(QStringLiteral("question"), secret), hostile(QStringLiteral("answer 1"), secret),
+                     hostile(QStringLiteral("answer 2"), secret), hostile(QStringLiteral("answer 3"), secret),
+                     hostile(QStringLiteral("answer 4"), secret), hostile(QStringLiteral("explanation"), secret)});
+                QVERIFY2(written, qPrintable(written.message()));
             }
             QVERIFY(store.execute(QStringLiteral("UPDATE [Test Information] SET test_name = ?, author_name = ?, "
                                                  "test_description = ?, test_disclaimer = ?"),

@@ -213,13 +213,15 @@ private:
             const QString saved = QDir::currentPath();
             QDir::setCurrent(QFileInfo(storePath).absolutePath());
             Store store;
-            if (!store.open(edition.StoreFile)) {
+            if (const Result<> opened = store.open(edition.StoreFile); !opened) {
                 ++figures.unopened;
-                faults << QStringLiteral("the store does not open: ") + store.error();
+                faults << QStringLiteral("the store does not open: ") + opened.message();
             } else {
                 Statement check(store);
-                const bool ran = check.run(QStringLiteral("PRAGMA integrity_check"), {}, false) && check.next();
-                const QString verdict = ran ? check.value(0).toString() : store.error();
+                const Result<> started = check.run(QStringLiteral("PRAGMA integrity_check"), {}, false);
+                const bool ran = started && check.next();
+                const QString verdict =
+                    ran ? check.value(0).toString() : (started ? check.status().message() : started.message());
                 check.finish();
                 if (verdict != QLatin1String("ok")) {
                     ++figures.unopened;

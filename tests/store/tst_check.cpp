@@ -185,7 +185,8 @@ void TestCheck::problemsReported()
     }
 
     Store store;
-    QVERIFY2(store.open(path), qPrintable(store.error()));
+    const Result<> opened = store.open(path);
+    QVERIFY2(opened, qPrintable(opened.message()));
     QCOMPARE(checkStore(store, exams, dir.path()), expected);
 }
 

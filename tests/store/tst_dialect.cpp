@@ -198,8 +198,10 @@ void TestDialect::screenStatementsRun()
         QCOMPARE(viewRows(view, probe.split(QLatin1Char(','))), expected);
     } else {
         Store store;
-        QVERIFY2(store.open(path), qPrintable(store.error()));
-        QVERIFY2(store.execute(statement), qPrintable(store.error()));
+        const Result<> opened = store.open(path);
+        QVERIFY2(opened, qPrintable(opened.message()));
+        const Result<> ran = store.execute(statement);
+        QVERIFY2(ran, qPrintable(ran.message()));
         QCOMPARE(fixture::queryRows(path, probe), expected);
     }
 }

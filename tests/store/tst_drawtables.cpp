@@ -37,7 +37,8 @@ void TestDrawTables::init()
     m_dir = new QTemporaryDir;
     m_path = fixture::buildStore(m_dir->path());
     m_store = new Store;
-    QVERIFY2(m_store->open(m_path), qPrintable(m_store->error()));
+    const Result<> opened = m_store->open(m_path);
+    QVERIFY2(opened, qPrintable(opened.message()));
 }
 
 void TestDrawTables::cleanup()

@@ -203,14 +203,14 @@ void TestFiles::aRefusedWriteSaysWhy()
     QVERIFY(!written);
     QCOMPARE(written.message(), told);
     QCOMPARE(written.code(), code);
-    QCOMPARE(store.errorCode(), code);
     // Nothing changed and nothing was left beside the file.
     QCOMPARE(fixture::readFile(file), bytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
     // The store is usable again once the fault has gone.
-    if (fault != WriteFault::MissingTable && fault != WriteFault::MissingField)
-        QVERIFY2(store.execute(QStringLiteral("UPDATE exam1 SET correctanswer1 = Yes WHERE ID = 1")),
-                 qPrintable(store.error()));
+    if (fault != WriteFault::MissingTable && fault != WriteFault::MissingField) {
+        const Result<> again = store.execute(QStringLiteral("UPDATE exam1 SET correctanswer1 = Yes WHERE ID = 1"));
+        QVERIFY2(again, qPrintable(again.message()));
+    }
 }
 
 void TestFiles::init()

@@ -107,13 +107,16 @@ private slots:
         faultvfs::withoutSharedMemory(kind == Case::ChangedWithoutSharedMemory);
         {
             Store store;
-            QVERIFY2(store.open(path), qPrintable(store.error()));
+            const Result<> opened = store.open(path);
+            QVERIFY2(opened, qPrintable(opened.message()));
             switch (kind) {
             case Case::Changed:
-            case Case::ChangedWithoutSharedMemory:
-                QVERIFY2(store.execute(QStringLiteral("UPDATE exam1 SET question = 'changed' WHERE ID = 1")),
-                         qPrintable(store.error()));
+            case Case::ChangedWithoutSharedMemory: {
+                const Result<> updated =
+                    store.execute(QStringLiteral("UPDATE exam1 SET question = 'changed' WHERE ID = 1"));
+                QVERIFY2(updated, qPrintable(updated.message()));
                 break;
+            }
             case Case::OnlyRead: {
                 Statement query(store);
                 QVERIFY(query.run(QStringLiteral("SELECT count(*) FROM exam1"), {}, false) && query.next());
@@ -155,7 +158,8 @@ private slots:
                 QVERIFY(QFile::copy(path + suffix, copied + suffix));
         }
         Store store;
-        QVERIFY2(store.open(copied), qPrintable(store.error()));
+        const Result<> opened = store.open(copied);
+        QVERIFY2(opened, qPrintable(opened.message()));
         QVERIFY(store.usesWriteAheadLog());
         Statement query(store);
         QVERIFY(query.run(QStringLiteral("SELECT question FROM exam1 WHERE ID = 1"), {}, false) && query.next());
@@ -228,11 +232,12 @@ private slots:
         setOwnerWrite(writeProtected, false);
         {
             Store store;
-            QVERIFY2(store.open(copied), qPrintable(store.error()));
+            const Result<> opened = store.open(copied);
+            QVERIFY2(opened, qPrintable(opened.message()));
             QVERIFY(!store.usesWriteAheadLog());
             Statement query(store);
-            QVERIFY2(query.run(QStringLiteral("SELECT question FROM exam1 WHERE ID = 1"), {}, false) && query.next(),
-                     qPrintable(store.error()));
+            const Result<> ran = query.run(QStringLiteral("SELECT question FROM exam1 WHERE ID = 1"), {}, false);
+            QVERIFY2(ran && query.next(), qPrintable(ran ? query.status().message() : ran.message()));
             QCOMPARE(query.value(0).toString(), seen);
             query.finish();
             QCOMPARE(filesIn(copy.path()), before);

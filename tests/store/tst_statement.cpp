@@ -75,7 +75,8 @@ void TestStatement::init()
     m_path = fixture::buildStore(m_dir->path(), 1);
     QVERIFY(fixture::runSql(m_path, QStringLiteral("CREATE TABLE probe (id INTEGER PRIMARY KEY, v)")));
     m_store = new Store;
-    QVERIFY2(m_store->open(m_path), qPrintable(m_store->error()));
+    const Result<> opened = m_store->open(m_path);
+    QVERIFY2(opened, qPrintable(opened.message()));
 }
 
 void TestStatement::cleanup()
@@ -112,14 +113,15 @@ void TestStatement::readsValuesTyped()
     QFETCH(QString, expression);
     QFETCH(QVariant, expected);
     Statement statement(*m_store);
-    QVERIFY2(statement.run(QStringLiteral("SELECT ") + expression, {}, false), qPrintable(m_store->error()));
+    const Result<> ran = statement.run(QStringLiteral("SELECT ") + expression, {}, false);
+    QVERIFY2(ran, qPrintable(ran.message()));
     QVERIFY(statement.next());
     const QVariant got = statement.value(0);
     QCOMPARE(got.typeId(), expected.typeId());
     QCOMPARE(got.isNull(), expected.isNull());
     QCOMPARE(got, expected);
     QVERIFY(!statement.next());
-    QVERIFY(!statement.failed());
+    QVERIFY(statement.status());
 }
 
 void TestStatement::readsColumnsByName()
@@ -166,8 +168,8 @@ void TestStatement::bindsValuesByType()
     QFETCH(QString, type);
     QFETCH(QString, text);
     Statement insert(*m_store);
-    QVERIFY2(insert.run(QStringLiteral("INSERT INTO probe (id, v) VALUES (?, ?)"), {7, value}, true),
-             qPrintable(m_store->error()));
+    const Result<> inserted = insert.run(QStringLiteral("INSERT INTO probe (id, v) VALUES (?, ?)"), {7, value}, true);
+    QVERIFY2(inserted, qPrintable(inserted.message()));
     QCOMPARE(insert.rowsAffected(), 1);
     QCOMPARE(insert.lastInsertId(), 7);
     QCOMPARE(storedType(m_path, 7), type);
@@ -181,7 +183,8 @@ void TestStatement::rerunsWithNewValues()
     Statement seek(*m_store);
     QVERIFY(seek.prepare(QStringLiteral("SELECT question FROM exam1 WHERE ID = ?"), false));
     for (const int id : {5, 1, 3, 2, 5}) {
-        QVERIFY2(seek.exec({id}), qPrintable(m_store->error()));
+        const Result<> ran = seek.exec({id});
+        QVERIFY2(ran, qPrintable(ran.message()));
         const bool found = seek.next();
         QCOMPARE(found, id != 3); // the fixture has no question 3
         if (found)
@@ -212,16 +215,17 @@ void TestStatement::failures()
     QFETCH(QString, told);
     QVERIFY(fixture::runSql(m_path, QStringLiteral("INSERT INTO probe (id, v) VALUES (1, 'first')")));
     Statement statement(*m_store);
-    const bool prepared = statement.prepare(sql, sql.startsWith(QLatin1String("INSERT")));
+    const bool prepared = statement.prepare(sql, sql.startsWith(QLatin1String("INSERT"))).ok();
     QCOMPARE(prepared, prepares);
     if (prepared) {
         QVERIFY(!statement.exec(values));
         QVERIFY(!statement.next());
     }
-    QVERIFY(statement.failed());
+    const Result<> status = statement.status();
+    QVERIFY(!status);
     // The message names the file, as every store message does, and the engine's reason.
-    QVERIFY2(m_store->error().contains(QFileInfo(m_path).fileName()), qPrintable(m_store->error()));
-    QVERIFY2(m_store->error().contains(told), qPrintable(m_store->error()));
+    QVERIFY2(status.message().contains(QFileInfo(m_path).fileName()), qPrintable(status.message()));
+    QVERIFY2(status.message().contains(told), qPrintable(status.message()));
     // Nothing was left half done: the first row is as it was, and the file is free to write.
     QCOMPARE(fixture::queryRows(m_path, QStringLiteral("SELECT id, v FROM probe")), QStringLiteral("1,first"));
     QVERIFY(fixture::runSql(m_path, QStringLiteral("INSERT INTO probe (id, v) VALUES (2, 'second')")));
@@ -237,8 +241,9 @@ void TestStatement::failureAfterTheFirstRowIsTold()
     QVERIFY(statement.next());
     QCOMPARE(statement.value(0).toInt(), 1);
     QVERIFY(!statement.next());
-    QVERIFY(statement.failed());
-    QVERIFY2(m_store->error().contains(QLatin1String("integer overflow")), qPrintable(m_store->error()));
+    const Result<> status = statement.status();
+    QVERIFY(!status);
+    QVERIFY2(status.message().contains(QLatin1String("integer overflow")), qPrintable(status.message()));
 }
 
 void TestStatement::holdsNoLockBetweenCalls_data()
@@ -286,7 +291,7 @@ void TestStatement::closingTheStoreFinalisesItsStatements()
     QVERIFY(!live.isPrepared());
     QVERIFY(!live.next());
     QVERIFY(!live.exec());
-    QVERIFY(live.failed());
+    QVERIFY(!live.status());
     // The same store opens again and serves new statements.
     QVERIFY(m_store->open(m_path));
     Statement again(*m_store);

@@ -89,8 +89,11 @@ void RowStore::exec(const QString& sql, const QList<QVariant>& values)
         return;
     const Store::KeepJournal asMade;
     Store store;
-    if (!store.open(m_fileName) || !store.execute(sql, values))
-        m_error = store.error() + QStringLiteral(" [") + sql + QStringLiteral("]");
+    auto ran = store.open(m_fileName);
+    if (ran)
+        ran = store.execute(sql, values);
+    if (!ran)
+        m_error = ran.message() + QStringLiteral(" [") + sql + QStringLiteral("]");
 }
 
 RowStore& RowStore::question(int exam, int id, const QString& type, const QList<int>& key, const QString& exhibit)

@@ -143,9 +143,10 @@ int build(QStringList args)
 
 bool openStore(const QString& fileName, Store& store)
 {
-    if (store.open(fileName))
+    const auto opened = store.open(fileName);
+    if (opened)
         return true;
-    err() << "zenq-store: " << store.error() << "\n";
+    err() << "zenq-store: " << opened.message() << "\n";
     return false;
 }
 

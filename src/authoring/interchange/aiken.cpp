@@ -192,7 +192,7 @@ QByteArray writeAiken(const QList<ContentQuestion>& questions, ImportReport& rep
     for (const ContentQuestion& q : questions) {
         // An output file has no lines to name yet: the reason names the question.
         const QString where;
-        if (q.type != QLatin1String("single_answer")) {
+        if (questionTypeFromText(q.type) != QuestionType::SingleAnswer) {
             report.add(QString(), where, QStringLiteral("skipped"),
                        QStringLiteral("question %1 is multiple_answer; Aiken holds one key only").arg(q.id));
             continue;

@@ -4,6 +4,7 @@
 #include "authoring/interchange/interchange.h"
 
 #include "authoring/picturecheck.h"
+#include "store/schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -406,7 +407,7 @@ void Fitter::fit(const SourceQuestion& q)
     if (given < 4)
         notes
             << QStringLiteral("%1 of 4 choices given; the rest filled with \"%2\"").arg(given).arg(paddedChoiceText());
-    c.type = single ? QStringLiteral("single_answer") : QStringLiteral("multiple_answer");
+    c.type = questionTypeText(single ? QuestionType::SingleAnswer : QuestionType::MultipleAnswer);
     c.question = keepSourceLines(q.text);
     for (int k = 0; k < 4; ++k) {
         c.answers[k] = keepSourceLines(choices.at(k));

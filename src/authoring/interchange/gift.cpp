@@ -395,7 +395,7 @@ QByteArray writeGift(const QList<ContentQuestion>& questions, ImportReport& repo
         }
         out += QStringLiteral("::%1:: %2 {\n").arg(q.id).arg(guarded(q.question));
         for (int k = 0; k < 4; ++k) {
-            if (q.type == QLatin1String("single_answer")) {
+            if (questionTypeFromText(q.type) == QuestionType::SingleAnswer) {
                 out += (q.correct[k] ? QStringLiteral("=") : QStringLiteral("~")) + guarded(q.answers[k]) +
                        QLatin1Char('\n');
             } else {

@@ -93,14 +93,14 @@ QString decodeEntity(const QString& name)
 
 bool isBlock(const QString& tag)
 {
-    static const QStringList blocks = {"p",  "div", "ul", "ol", "table", "blockquote", "pre",    "h1",
-                                       "h2", "h3",  "h4", "h5", "h6",    "section",    "article"};
+    static const QStringList blocks =
+        QStringLiteral("p div ul ol table blockquote pre h1 h2 h3 h4 h5 h6 section article").split(QLatin1Char(' '));
     return blocks.contains(tag);
 }
 
 bool isLine(const QString& tag)
 {
-    static const QStringList lines = {"li", "tr", "dt", "dd"};
+    static const QStringList lines = QStringLiteral("li tr dt dd").split(QLatin1Char(' '));
     return lines.contains(tag);
 }
 

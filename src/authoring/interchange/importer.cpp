@@ -51,8 +51,8 @@ bool readInput(const QString& path, QByteArray& bytes, QString& error)
 bool storeIds(const QString& storeFile, int exam, QSet<qlonglong>& ids, qlonglong& highest, QString& error)
 {
     Store store;
-    if (!store.open(storeFile)) {
-        error = store.error();
+    if (auto opened = store.open(storeFile); !opened) {
+        error = opened.message();
         return false;
     }
     const int exams = examsInStore(store);
@@ -79,8 +79,8 @@ bool storeIds(const QString& storeFile, int exam, QSet<qlonglong>& ids, qlonglon
 bool addToStore(const QString& storeFile, int exam, const QList<ContentQuestion>& questions, QString& error)
 {
     Store store;
-    if (!store.open(storeFile)) {
-        error = store.error();
+    if (auto opened = store.open(storeFile); !opened) {
+        error = opened.message();
         return false;
     }
     ContentSet content;
@@ -277,8 +277,8 @@ bool readSource(const QString& source, ContentSet& content, QString& pictureFold
     }
     pictureFolder = info.absolutePath();
     Store store;
-    if (!store.open(source)) {
-        error = store.error();
+    if (auto opened = store.open(source); !opened) {
+        error = opened.message();
         return false;
     }
     Result<ContentSet> read = readContent(store);

@@ -23,9 +23,9 @@ QString interchangeFormatName(InterchangeFormat format);
 
 // A file larger than this is refused before it is read: question banks are text, and a
 // file this size is a mistake (or an attack) rather than a bank.
-constexpr qint64 maxInterchangeFileSize = 32 * 1024 * 1024;
+constexpr qint64 maxInterchangeFileSize = qint64{32} * 1024 * 1024;
 // An embedded picture larger than this is not taken as an exhibit.
-constexpr qint64 maxPictureSize = 8 * 1024 * 1024;
+constexpr qint64 maxPictureSize = qint64{8} * 1024 * 1024;
 
 // One question as a source file states it.
 struct SourceQuestion {

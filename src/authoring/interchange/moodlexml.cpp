@@ -473,7 +473,7 @@ QByteArray writeMoodleXml(const QList<ContentQuestion>& questions, const QString
         xml.writeTextElement(QStringLiteral("penalty"), QStringLiteral("0"));
         xml.writeTextElement(QStringLiteral("hidden"), QStringLiteral("0"));
         xml.writeTextElement(QStringLiteral("idnumber"), QString::number(q.id));
-        const bool single = q.type == QLatin1String("single_answer");
+        const bool single = questionTypeFromText(q.type) == QuestionType::SingleAnswer;
         xml.writeTextElement(QStringLiteral("single"), single ? QStringLiteral("true") : QStringLiteral("false"));
         xml.writeTextElement(QStringLiteral("shuffleanswers"), QStringLiteral("false"));
         xml.writeTextElement(QStringLiteral("answernumbering"), QStringLiteral("abc"));
