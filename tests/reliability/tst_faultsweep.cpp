@@ -13,6 +13,7 @@
 #include "results/attempthistory.h"
 #include "results/scoring.h"
 #include "store/store.h"
+#include "store/storesync.h"
 #include "testapp.h"
 
 #include <QAbstractButton>
@@ -363,6 +364,9 @@ private:
         step = QStringLiteral("after the road");
         const QString storePath = dir.filePath(edition.StoreFile);
         const faultvfs::Pause pause;
+        // The program's background sync may still be checkpointing the log, which can hold a
+        // lock for a moment; the check reads the store once that is done.
+        storesync::flush();
         {
             PlainSqlite store(storePath);
             const QVariant check = store.value(QStringLiteral("PRAGMA integrity_check"));
