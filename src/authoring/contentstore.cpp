@@ -102,7 +102,7 @@ Result<> writeContent(Store& store, const ContentSet& content)
         return transaction.began().failure();
     if (content.test) {
         const TestInformation& t = *content.test;
-        const Result<> written = store.execute(
+        Result<> written = store.execute(
             QStringLiteral("INSERT INTO \"Test Information\" (test_name, author_name, copyright_date, "
                            "test_description, test_disclaimer, number_of_questions) "
                            "VALUES (?, ?, ?, ?, ?, ?)"),

@@ -10,7 +10,7 @@ namespace
 Result<> runPlain(Store& store, const QString& sql)
 {
     Statement statement(store);
-    const Result<> ran = statement.run(sql, {}, true);
+    Result<> ran = statement.run(sql, {}, true);
     statement.finish();
     return ran;
 }

@@ -231,7 +231,7 @@ DrawResult drawAndOpenExam(BoundView& view, const QString& storeFile, int exam, 
         if (auto opened = connection.open(storeFile); !opened)
             return opened.failure();
     }
-    const DrawResult draw = DrawQuestions(connection, exam, requested, std::move(fraction));
+    DrawResult draw = DrawQuestions(connection, exam, requested, std::move(fraction));
     if (!draw || *draw != DrawOutcome::Drawn)
         return draw;
     view.setSource(examJoinQuery(exam));

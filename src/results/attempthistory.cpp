@@ -34,7 +34,7 @@ Result<> runAll(Store& store, const QStringList& statements)
 {
     for (const QString& sql : statements) {
         Statement statement(store);
-        const Result<> ran = statement.run(sql, {}, true);
+        Result<> ran = statement.run(sql, {}, true);
         statement.finish();
         if (!ran)
             return ran;
@@ -140,7 +140,7 @@ Result<> setAsideAndStart(Store& store, const QString& fileName, const QString& 
 Result<> openOrRenew(Store& store, const QString& fileName, QStringList& notices)
 {
     QString damage;
-    const Result<> opened = openHistory(store, fileName, damage);
+    Result<> opened = openHistory(store, fileName, damage);
     if (opened || damage.isEmpty())
         return opened;
     return setAsideAndStart(store, fileName, damage, notices);

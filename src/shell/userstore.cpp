@@ -337,7 +337,7 @@ QString placeUserStore(const UserStoreRequest& request, const UserCopy& copy, co
                            .arg(installed.exams);
     }
     if (mine.kind == StoreFacts::NotAStore) {
-        const QString problem = setAsideDamaged(request, copy, mine, notices);
+        QString problem = setAsideDamaged(request, copy, mine, notices);
         newContent = problem.isEmpty();
         return problem;
     }
@@ -350,7 +350,7 @@ QString placeUserStore(const UserStoreRequest& request, const UserCopy& copy, co
             noteWaitingUpdate(marker, installed.contentVersion, copy.userStore, notices);
             return {};
         }
-        const QString problem = bringUpToDate(request, copy, installed, mine, marker, notices);
+        QString problem = bringUpToDate(request, copy, installed, mine, marker, notices);
         newContent = problem.isEmpty();
         return problem;
     }

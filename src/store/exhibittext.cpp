@@ -30,7 +30,7 @@ QString exhibitDescription(Store& store, const QString& diagram)
                    false) ||
         !query.next())
         return {};
-    const QString text = query.value(0).toString();
+    QString text = query.value(0).toString();
     query.finish();
     return text;
 }

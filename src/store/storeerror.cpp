@@ -89,8 +89,8 @@ QString storeErrorMessage(const QString& fileName, int code, const QString& engi
                            .arg(quoted(stripNamePunctuation(name)));
     }
 
-    const QString removed = notSaved + QStringLiteral("the file has been removed or moved.");
-    const QString readOnlyFolder = notSaved + QStringLiteral("its folder is read-only, so no journal can be made "
+    QString removed = notSaved + QStringLiteral("the file has been removed or moved.");
+    QString readOnlyFolder = notSaved + QStringLiteral("its folder is read-only, so no journal can be made "
                                                              "beside the file.");
     switch (code & 0xff) {
     case SQLITE_READONLY:

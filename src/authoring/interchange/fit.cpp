@@ -261,7 +261,7 @@ QString Fitter::takePicture(const SourceQuestion& q, ContentQuestion& c)
     const QString shown = q.pictureName.isEmpty() ? QStringLiteral("the embedded picture")
                                                   : QStringLiteral("the picture %1").arg(q.pictureName);
     if (q.picture.size() > maxPictureSize)
-        return QStringLiteral("%1 is larger than %2 MB").arg(shown).arg(maxPictureSize / (1024 * 1024));
+        return QStringLiteral("%1 is larger than %2 MB").arg(shown).arg(maxPictureSize / (qint64{1024} * 1024));
     const QString problem = pictureDataProblem(q.picture.left(64), q.picture.size());
     if (!problem.isEmpty())
         return QStringLiteral("%1 %2").arg(shown, problem);
@@ -295,7 +295,7 @@ QString Fitter::takeExhibitPath(const SourceQuestion& q, ContentQuestion& c, QSt
         return {};
     }
     if (QFileInfo(file).size() > maxPictureSize)
-        return QStringLiteral("the exhibit %1 is larger than %2 MB").arg(path).arg(maxPictureSize / (1024 * 1024));
+        return QStringLiteral("the exhibit %1 is larger than %2 MB").arg(path).arg(maxPictureSize / (qint64{1024} * 1024));
     const QString problem = pictureProblem(file);
     QFile picture(file);
     if (!problem.isEmpty() || !picture.open(QIODevice::ReadOnly))
@@ -343,7 +343,7 @@ QString Fitter::keys(const SourceQuestion& q, QStringList& choices, QList<bool>&
                      QStringList& notes) const
 {
     if (!q.credit.isEmpty()) {
-        const QString problem = keysFromCredit(q, correct, single, notes);
+        QString problem = keysFromCredit(q, correct, single, notes);
         if (!problem.isEmpty())
             return problem;
     } else {
@@ -359,7 +359,7 @@ QString Fitter::keys(const SourceQuestion& q, QStringList& choices, QList<bool>&
             return QStringLiteral("a single answer question with %1 correct choices").arg(keyCount);
     }
     if (choices.size() > 4) {
-        if (const QString problem = trim(choices, correct, notes); !problem.isEmpty())
+        if (QString problem = trim(choices, correct, notes); !problem.isEmpty())
             return problem;
     }
     if (choices.size() < 4 && !m_options.pad)

@@ -119,7 +119,7 @@ private:
         QStringList lines = source.split(QLatin1Char('\n'));
         for (QString& line : lines)
             line = line.trimmed();
-        const QString text = unescape(lines.join(QLatin1Char('\n')).trimmed());
+        QString text = unescape(lines.join(QLatin1Char('\n')).trimmed());
         if (!html)
             return text;
         if (notes)

@@ -35,7 +35,7 @@ bool readInput(const QString& path, QByteArray& bytes, QString& error)
     if (info.size() > maxInterchangeFileSize) {
         error = QStringLiteral("%1: the file is larger than %2 MB; split it")
                     .arg(path)
-                    .arg(maxInterchangeFileSize / (1024 * 1024));
+                    .arg(maxInterchangeFileSize / (qint64{1024} * 1024));
         return false;
     }
     QFile file(path);

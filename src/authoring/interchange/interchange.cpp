@@ -55,7 +55,7 @@ SourceFile readInterchange(InterchangeFormat format, const QString& fileName, co
                 {},
                 QStringLiteral("%1: the file is larger than %2 MB; split it")
                     .arg(fileName)
-                    .arg(maxInterchangeFileSize / (1024 * 1024))};
+                    .arg(maxInterchangeFileSize / (qint64{1024} * 1024))};
     switch (format) {
     case InterchangeFormat::Gift:
         return readGift(fileName, bytes);

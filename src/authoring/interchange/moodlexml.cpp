@@ -325,7 +325,7 @@ namespace
 // The XML reader's own words are terse and vary; these sentences say what is wrong with the file.
 QString xmlProblem(const QXmlStreamReader& xml)
 {
-    const QString raw = xml.errorString();
+    QString raw = xml.errorString();
     if (xml.error() == QXmlStreamReader::CustomError)
         return raw;
     if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
@@ -393,11 +393,11 @@ void writeText(QXmlStreamWriter& xml, const QString& element, const QString& pla
 QString readExhibit(const QString& folder, const QString& exhibit, QByteArray& bytes)
 {
     const QString path = QDir(folder).filePath(exhibit);
-    const QString problem = pictureProblem(path);
+    QString problem = pictureProblem(path);
     if (!problem.isEmpty())
         return problem;
     if (QFileInfo(path).size() > maxPictureSize)
-        return QStringLiteral("is larger than %1 MB").arg(maxPictureSize / (1024 * 1024));
+        return QStringLiteral("is larger than %1 MB").arg(maxPictureSize / (qint64{1024} * 1024));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("cannot be read");
