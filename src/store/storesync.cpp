@@ -137,7 +137,9 @@ private:
                     next = it;
             if (next->second > Clock::now()) {
                 m_idle.notify_all();
-                m_wake.wait_until(lock, next->second);
+                // A copy: the wait lets go of the lock, and abandon() may clear the map meanwhile.
+                const Clock::time_point due = next->second;
+                m_wake.wait_until(lock, due);
                 continue;
             }
             const std::string uri = next->first;
