@@ -91,7 +91,7 @@ QString storeErrorMessage(const QString& fileName, int code, const QString& engi
 
     QString removed = notSaved + QStringLiteral("the file has been removed or moved.");
     QString readOnlyFolder = notSaved + QStringLiteral("its folder is read-only, so no journal can be made "
-                                                             "beside the file.");
+                                                       "beside the file.");
     switch (code & 0xff) {
     case SQLITE_READONLY:
         if (code == SQLITE_READONLY_DBMOVED || !file.exists())

@@ -295,7 +295,9 @@ QString Fitter::takeExhibitPath(const SourceQuestion& q, ContentQuestion& c, QSt
         return {};
     }
     if (QFileInfo(file).size() > maxPictureSize)
-        return QStringLiteral("the exhibit %1 is larger than %2 MB").arg(path).arg(maxPictureSize / (qint64{1024} * 1024));
+        return QStringLiteral("the exhibit %1 is larger than %2 MB")
+            .arg(path)
+            .arg(maxPictureSize / (qint64{1024} * 1024));
     const QString problem = pictureProblem(file);
     QFile picture(file);
     if (!problem.isEmpty() || !picture.open(QIODevice::ReadOnly))
