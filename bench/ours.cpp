@@ -162,7 +162,8 @@ ReviewWalk bankReview(const std::string& store, int steps)
     openView(view, QString::fromStdString(store), bankTable(1), ViewKind::Snapshot);
     QString last = show(view, reviewNames());
     for (int i = 0; i < steps; ++i) {
-        if (auto next = view.moveNext(); !next)
+        // Stepping off the last row lands on the end, which is no failure: the walk starts over.
+        if (auto next = view.moveNext(); !next && !view.eof())
             fail(next.message());
         if (view.eof()) {
             if (auto first = view.moveFirst(); !first)
