@@ -5,6 +5,7 @@
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
 #include "shell/handles.h"
+#include "shell/questionpanel.h"
 #include "shell/screens.h"
 #include "shell/windowservices.h"
 #include "store/boundview.h"
@@ -12,21 +13,11 @@
 #include "store/schema.h"
 #include "store/storeerror.h"
 
-#include <QButtonGroup>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace
-{
-
-// The question is text2(0); the four answers sit in text2(1), (2), (4) and (5).
-const char* const answerBoxes[ChoiceCount] = {"text2_1", "text2_2", "text2_4", "text2_5"};
-
-} // namespace
 
 ExamScreen::ExamScreen(AppContext& context) : Screen(context, Handles::exam), m_zdq(std::make_unique<BoundView>())
 {
@@ -47,39 +38,6 @@ bool ExamScreen::timeIsUp() const
     return m_countdown.ticks() >= m_context.profile.ExamLengthMinutes * 60;
 }
 
-void ExamScreen::buildAnswerRow(QGridLayout* grid, int k, const QString& textName)
-{
-    auto* marks = new QWidget;
-    auto* markLayout = new QHBoxLayout(marks);
-    markLayout->setContentsMargins(0, 0, 0, 0);
-    m_marks.option[k - 1] = makeOption(QStringLiteral("Option%1").arg(k));
-    m_marks.check[k - 1] = makeCheckBox(QStringLiteral("Check%1").arg(k));
-    // Named with the choice's text once a question is on view (see describeMarks).
-    const QString mark = QStringLiteral("Mark choice %1 as your answer").arg(k);
-    describe(m_marks.option[k - 1], QStringLiteral("Choice %1").arg(k),
-             mark + QStringLiteral("; the only answer of this question"));
-    describe(m_marks.check[k - 1], QStringLiteral("Choice %1").arg(k),
-             mark + QStringLiteral("; one of the answers of this question"));
-    markLayout->addWidget(m_marks.option[k - 1]);
-    markLayout->addWidget(m_marks.check[k - 1]);
-    m_marks.group->addButton(m_marks.option[k - 1], k);
-    // The state, not the click: a key, a click and a screen reader's toggle are one mark.
-    // Loading a question sets the options with their signals blocked, so it marks nothing.
-    connect(m_marks.option[k - 1], &QRadioButton::toggled, this, [this, k](bool on) {
-        if (on)
-            chooseOption(k);
-    });
-    connect(m_marks.check[k - 1], &QCheckBox::toggled, this, [this, k](bool on) { toggleFlag(k, on); });
-    m_binding.bind(m_marks.check[k - 1], flagField(k));
-
-    QPlainTextEdit* answer = makeTextBox(textName, true, true);
-    describe(answer, QStringLiteral("Choice %1").arg(k));
-    m_binding.bind(answer, QStringLiteral("answer%1").arg(k));
-    grid->addWidget(marks, k, 0, Qt::AlignTop);
-    grid->addWidget(answer, k, 1);
-    grid->setRowStretch(k, 1);
-}
-
 QWidget* ExamScreen::build()
 {
     auto* window = new QWidget(nullptr, Qt::Window);
@@ -87,19 +45,37 @@ QWidget* ExamScreen::build()
     auto* layout = new QVBoxLayout(window);
     layout->addLayout(buildTopRow());
 
-    auto* grid = new QGridLayout;
-    QPlainTextEdit* question = makeTextBox(QStringLiteral("text2_0"), true, true);
-    describe(question, QStringLiteral("Question"));
-    m_question = question;
-    m_binding.bind(question, QStringLiteral("question"));
-    grid->addWidget(question, 0, 0, 1, 2);
-    grid->setRowStretch(0, 3);
-    grid->setColumnStretch(1, 1);
-    m_marks.group = new QButtonGroup(window);
-    m_marks.group->setExclusive(true);
-    for (int k = 1; k <= ChoiceCount; ++k)
-        buildAnswerRow(grid, k, QString::fromLatin1(answerBoxes[k - 1]));
-    layout->addLayout(grid, 1);
+    // The question tops the choices' grid; each choice has an option button and a check box
+    // side by side, of which the question's type shows one. Both are named with the choice's
+    // text once a question is on view (see describeMarks).
+    const QString mark = QStringLiteral("Mark choice %1 as your answer");
+    QuestionPanelOptions options;
+    options.question = QStringLiteral("text2_0");
+    options.choices = {QStringLiteral("text2_1"), QStringLiteral("text2_2"), QStringLiteral("text2_4"),
+                       QStringLiteral("text2_5")};
+    options.before = {{.kind = PanelMark::Kind::Option,
+                       .names = numberedNames(QStringLiteral("Option%1")),
+                       .accessibleName = QStringLiteral("Choice %1"),
+                       .description = mark + QStringLiteral("; the only answer of this question")},
+                      {.kind = PanelMark::Kind::Check,
+                       .names = numberedNames(QStringLiteral("Check%1")),
+                       .accessibleName = QStringLiteral("Choice %1"),
+                       .description = mark + QStringLiteral("; one of the answers of this question")}};
+    options.stack = MarkStack::SideBySide;
+    options.questionInGrid = true;
+    options.choicesStretch = 1;
+    const QuestionPanel panel = addQuestionPanel(layout, m_binding, options);
+    m_question = panel.question;
+    m_marks = panel.marks;
+    for (int k = 1; k <= ChoiceCount; ++k) {
+        // The state, not the click: a key, a click and a screen reader's toggle are one mark.
+        // Loading a question sets the options with their signals blocked, so it marks nothing.
+        connect(m_marks.option[k - 1], &QRadioButton::toggled, this, [this, k](bool on) {
+            if (on)
+                chooseOption(k);
+        });
+        connect(m_marks.check[k - 1], &QCheckBox::toggled, this, [this, k](bool on) { toggleFlag(k, on); });
+    }
 
     layout->addWidget(makeColouredLabel(QStringLiteral("lblBestChoice"),
                                         QStringLiteral("Select the best Choice(s). Choose only ONE choice unless "
@@ -113,7 +89,7 @@ QWidget* ExamScreen::build()
         QStringLiteral("Press %1 to hear the time left").arg(clockKey().toString(QKeySequence::PortableText)));
     // The candidate starts on the question: a screen reader reads it out, and Tab goes on
     // to the first choice.
-    question->setFocus();
+    m_question->setFocus();
     return window;
 }
 

@@ -42,7 +42,6 @@ protected:
     void unloading() override;
 
 private:
-    void buildAnswerRow(class QGridLayout* grid, int k, const QString& textName);
     QLayout* buildTopRow();
     QLayout* buildBottomRow();
     void abandonOpening(const QString& message, bool warningIcon);

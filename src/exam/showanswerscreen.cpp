@@ -4,11 +4,11 @@
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
 #include "shell/handles.h"
+#include "shell/questionpanel.h"
 #include "shell/screens.h"
 #include "shell/widgets.h"
 #include "store/queries.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -39,33 +39,21 @@ QWidget* ShowAnswerScreen::build()
     top->addWidget(m_clock);
     layout->addLayout(top);
 
-    QPlainTextEdit* question = makeTextBox(QStringLiteral("text2_0"), true, true);
-    describe(question, QStringLiteral("Question"));
-    m_binding.bind(question, QStringLiteral("question"));
-    layout->addWidget(question, 3);
-
     // The key is always shown in check boxes, whatever the question's type. The view is a
     // snapshot, so a box ticked here never reaches the bank.
-    auto* answers = new QGridLayout;
-    for (int k = 1; k <= ChoiceCount; ++k) {
-        QCheckBox* check = makeCheckBox(QStringLiteral("Check%1").arg(k));
-        QPlainTextEdit* answer = makeTextBox(QStringLiteral("text2_%1").arg(k + 1), true, true);
-        describe(check, QStringLiteral("Correct choice %1").arg(k));
-        describe(answer, QStringLiteral("Choice %1").arg(k));
-        m_binding.bind(check, QStringLiteral("correctanswer%1").arg(k));
-        m_binding.bind(answer, QStringLiteral("answer%1").arg(k));
-        answers->addWidget(check, k - 1, 0, Qt::AlignTop);
-        answers->addWidget(answer, k - 1, 1);
-        answers->setRowStretch(k - 1, 1);
-    }
-    answers->setColumnStretch(1, 1);
-    layout->addWidget(boxed(answers), 6);
-
-    layout->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Explanation")));
-    QPlainTextEdit* explanation = makeTextBox(QStringLiteral("Text3"), false);
-    describe(explanation, QStringLiteral("Explanation"));
-    m_binding.bind(explanation, QStringLiteral("explanation"));
-    layout->addWidget(explanation, 3);
+    QuestionPanelOptions options;
+    options.question = QStringLiteral("text2_0");
+    // text2(1) is the question's ID.
+    options.choices = {QStringLiteral("text2_2"), QStringLiteral("text2_3"), QStringLiteral("text2_4"),
+                       QStringLiteral("text2_5")};
+    options.before = {{.kind = PanelMark::Kind::Check,
+                       .names = numberedNames(QStringLiteral("Check%1")),
+                       .accessibleName = QStringLiteral("Correct choice %1")}};
+    options.explanationLabel = QStringLiteral("Label1");
+    options.explanationCaption = QStringLiteral("Explanation");
+    options.explanation = QStringLiteral("Text3");
+    options.explanationLocked = false;
+    const QuestionPanel panel = addQuestionPanel(layout, m_binding, options);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(makeColouredLabel(QStringLiteral("Label2"),
@@ -77,7 +65,7 @@ QWidget* ShowAnswerScreen::build()
     bottom->addWidget(back);
     layout->addLayout(bottom);
     addClockKey(window);
-    question->setFocus();
+    panel.question->setFocus();
     return window;
 }
 

@@ -3,6 +3,7 @@
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
 #include "shell/handles.h"
+#include "shell/questionpanel.h"
 #include "shell/screens.h"
 #include "shell/widgets.h"
 #include "shell/windowservices.h"
@@ -10,8 +11,6 @@
 #include "store/queries.h"
 #include "store/store.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -48,6 +47,14 @@ QString latin(const char* text)
     return QString::fromLatin1(text);
 }
 
+std::array<QString, ChoiceCount> latinNames(const char* const (&names)[ChoiceCount])
+{
+    std::array<QString, ChoiceCount> texts;
+    for (int k = 0; k < ChoiceCount; ++k)
+        texts[k] = latin(names[k]);
+    return texts;
+}
+
 } // namespace
 
 WrongAnswerScreen::WrongAnswerScreen(AppContext& context, int exam)
@@ -74,19 +81,36 @@ QWidget* WrongAnswerScreen::build()
     m_domain->setVisible(false);
     layout->addWidget(m_domain);
 
-    QPlainTextEdit* question = makeTextBox(QStringLiteral("Text1"), true, true);
-    describe(question, QStringLiteral("Question"));
-    m_question = question;
-    m_binding.bind(question, QStringLiteral("question"));
-    layout->addWidget(question, 3);
-
-    layout->addWidget(buildChoices(), 6);
-
-    layout->addWidget(makeLabel(latin(names.explanationLabel), QStringLiteral("Explanation:")));
-    QPlainTextEdit* explanation = makeTextBox(QStringLiteral("Text6"), true);
-    describe(explanation, QStringLiteral("Explanation"));
-    m_binding.bind(explanation, QStringLiteral("explanation"));
-    layout->addWidget(explanation, 3);
+    // The key's choices beside the candidate's own. Flags on this screen only show the
+    // store: a click or key that toggles one is undone.
+    QuestionPanelOptions options;
+    options.question = QStringLiteral("Text1");
+    options.choices = {QStringLiteral("Text2"), QStringLiteral("Text3"), QStringLiteral("Text4"),
+                       QStringLiteral("Text5")};
+    options.choiceTable = bankTable(m_exam);
+    options.before = {{.kind = PanelMark::Kind::Check,
+                       .names = latinNames(keyChoice),
+                       .table = bankTable(m_exam),
+                       .accessibleName = QStringLiteral("Correct choice %1"),
+                       .displayOnly = true}};
+    options.after = PanelMark{.kind = PanelMark::Kind::Check,
+                              .names = latinNames(names.yourChoice),
+                              .table = answerSheetTable(m_exam),
+                              .accessibleName = QStringLiteral("Your choice %1"),
+                              .displayOnly = true};
+    options.choicesHeading =
+        makeColouredLabel(QStringLiteral("LblCorrect"), QStringLiteral("Correct Choice(s):"), Colours::green());
+    options.afterHeading = makeColouredLabel(latin(names.yourHeading), latin(names.yourHeadingText), Colours::red());
+    options.explanationLabel = latin(names.explanationLabel);
+    options.explanationCaption = QStringLiteral("Explanation:");
+    options.explanation = QStringLiteral("Text6");
+    const QuestionPanel panel = addQuestionPanel(layout, m_binding, options);
+    m_question = panel.question;
+    for (int k = 0; k < ChoiceCount; ++k) {
+        m_key[k] = panel.marks.check[k];
+        m_answer[k] = panel.choices[k];
+        m_yours[k] = panel.after[k];
+    }
 
     m_exhibit = makeExhibitButton(m_context.profile.ExhibitButton == ExhibitButtonStyle::Picture, this,
                                   [this] { openExhibit(); });
@@ -99,43 +123,6 @@ QWidget* WrongAnswerScreen::build()
             {QStringLiteral("cmdScoreRep"), QStringLiteral("&Score Report"), [this] { scoreReport(); }},
         }));
     return window;
-}
-
-QWidget* WrongAnswerScreen::buildChoices()
-{
-    const ScreenNames& names = namesOf(m_exam);
-    const QString bank = bankTable(m_exam);
-    const QString sheet = answerSheetTable(m_exam);
-
-    auto* grid = new QGridLayout;
-    grid->addWidget(
-        makeColouredLabel(QStringLiteral("LblCorrect"), QStringLiteral("Correct Choice(s):"), Colours::green()), 0, 0,
-        1, 2);
-    grid->addWidget(makeColouredLabel(latin(names.yourHeading), latin(names.yourHeadingText), Colours::red()), 0, 2,
-                    Qt::AlignRight);
-    for (int k = 1; k <= ChoiceCount; ++k) {
-        QCheckBox* key = makeCheckBox(latin(keyChoice[k - 1]));
-        QPlainTextEdit* answer = makeTextBox(QStringLiteral("Text%1").arg(k + 1), true, true);
-        QCheckBox* yours = makeCheckBox(latin(names.yourChoice[k - 1]));
-        // Flags on this screen only show the store: a click or key that toggles one is undone.
-        makeDisplayOnly(key);
-        makeDisplayOnly(yours);
-        describe(key, QStringLiteral("Correct choice %1").arg(k));
-        describe(answer, QStringLiteral("Choice %1").arg(k));
-        describe(yours, QStringLiteral("Your choice %1").arg(k));
-        m_key[k - 1] = key;
-        m_answer[k - 1] = answer;
-        m_yours[k - 1] = yours;
-        m_binding.bind(key, QStringLiteral("%1.correctanswer%2").arg(bank).arg(k));
-        m_binding.bind(answer, QStringLiteral("%1.answer%2").arg(bank).arg(k));
-        m_binding.bind(yours, QStringLiteral("%1.correctanswer%2").arg(sheet).arg(k));
-        grid->addWidget(key, k, 0, Qt::AlignTop);
-        grid->addWidget(answer, k, 1);
-        grid->addWidget(yours, k, 2, Qt::AlignTop | Qt::AlignHCenter);
-        grid->setRowStretch(k, 1);
-    }
-    grid->setColumnStretch(1, 1);
-    return boxed(grid);
 }
 
 void WrongAnswerScreen::load()

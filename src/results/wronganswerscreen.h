@@ -35,7 +35,6 @@ protected:
     void unloading() override;
 
 private:
-    QWidget* buildChoices();
     void showCurrentRow();
     void step(bool forward);
 

@@ -3,26 +3,17 @@
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
 #include "shell/handles.h"
+#include "shell/questionpanel.h"
 #include "shell/screens.h"
 #include "shell/windowservices.h"
 #include "store/queries.h"
 #include "store/schema.h"
 #include "store/storeerror.h"
 
-#include <QButtonGroup>
 #include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-namespace
-{
-
-// The four answer boxes are text2(1), text2(2), text2(4) and text2(5): index 3 was never used.
-const int answerBoxIndex[ChoiceCount] = {1, 2, 4, 5};
-
-} // namespace
 
 BankReviewScreen::BankReviewScreen(AppContext& context, int exam)
     : ClockedViewScreen(context, Handles::bankReview(exam)), m_exam(exam)
@@ -37,19 +28,31 @@ QWidget* BankReviewScreen::build()
     m_binding = FieldBinding();
     layout->addLayout(buildTopRow());
 
-    QPlainTextEdit* question = makeTextBox(QStringLiteral("text2_0"), true, true);
-    describe(question, QStringLiteral("Question"));
-    m_question = question;
-    m_binding.bind(question, QStringLiteral("question"));
-    layout->addWidget(question, 3);
-
-    layout->addWidget(buildChoices(), 6);
-
-    layout->addWidget(makeLabel(QStringLiteral("Label1"), QStringLiteral("Explanation")));
-    QPlainTextEdit* explanation = makeTextBox(QStringLiteral("Text3"), true);
-    describe(explanation, QStringLiteral("Explanation"));
-    m_binding.bind(explanation, QStringLiteral("explanation"));
-    layout->addWidget(explanation, 3);
+    // A check box and an option button share the place beside each answer; the question's
+    // type decides which of the two is shown. The key is for reading only, so what the
+    // marks show is always the stored key. The four answer boxes are text2(1), text2(2),
+    // text2(4) and text2(5): index 3 was never used.
+    QuestionPanelOptions options;
+    options.question = QStringLiteral("text2_0");
+    options.choices = {QStringLiteral("text2_1"), QStringLiteral("text2_2"), QStringLiteral("text2_4"),
+                       QStringLiteral("text2_5")};
+    options.before = {{.kind = PanelMark::Kind::Check,
+                       .names = numberedNames(QStringLiteral("Check%1")),
+                       .accessibleName = QStringLiteral("Correct choice %1"),
+                       .displayOnly = true},
+                      {.kind = PanelMark::Kind::Option,
+                       .names = numberedNames(QStringLiteral("Option%1")),
+                       .accessibleName = QStringLiteral("Correct choice %1"),
+                       .displayOnly = true}};
+    options.stack = MarkStack::Stacked;
+    options.explanationLabel = QStringLiteral("Label1");
+    options.explanationCaption = QStringLiteral("Explanation");
+    options.explanation = QStringLiteral("Text3");
+    const QuestionPanel panel = addQuestionPanel(layout, m_binding, options);
+    m_question = panel.question;
+    m_marks = panel.marks;
+    for (int k = 0; k < ChoiceCount; ++k)
+        m_answer[k] = panel.choices[k];
 
     m_questionType = new QLineEdit;
     m_questionType->setObjectName(QStringLiteral("Text4"));
@@ -95,42 +98,6 @@ QLayout* BankReviewScreen::buildTopRow()
     m_clock->setAccessibleDescription(QStringLiteral("Hours, minutes and seconds spent in this review"));
     top->addWidget(m_clock);
     return top;
-}
-
-QWidget* BankReviewScreen::buildChoices()
-{
-    auto* grid = new QGridLayout;
-    m_marks.group = new QButtonGroup(this);
-    for (int k = 1; k <= ChoiceCount; ++k) {
-        // A check box and an option button share the place beside each answer; the
-        // question's type decides which of the two is shown.
-        m_marks.check[k - 1] = makeCheckBox(QStringLiteral("Check%1").arg(k));
-        m_marks.option[k - 1] = makeOption(QStringLiteral("Option%1").arg(k));
-        // The key is for reading only, so what the boxes show is always the stored key.
-        makeDisplayOnly(m_marks.check[k - 1]);
-        makeDisplayOnly(m_marks.option[k - 1]);
-        describe(m_marks.check[k - 1], QStringLiteral("Correct choice %1").arg(k));
-        describe(m_marks.option[k - 1], QStringLiteral("Correct choice %1").arg(k));
-        m_marks.option[k - 1]->setVisible(false);
-        m_marks.group->addButton(m_marks.option[k - 1], k);
-        m_binding.bind(m_marks.check[k - 1], flagField(k));
-
-        auto* marks = new QVBoxLayout;
-        marks->addWidget(m_marks.check[k - 1]);
-        marks->addWidget(m_marks.option[k - 1]);
-        marks->addStretch(1);
-        grid->addLayout(marks, k - 1, 0);
-
-        QPlainTextEdit* answer = makeTextBox(QStringLiteral("text2_%1").arg(answerBoxIndex[k - 1]), true, true);
-        describe(answer, QStringLiteral("Choice %1").arg(k));
-        m_answer[k - 1] = answer;
-        m_binding.bind(answer, QStringLiteral("answer%1").arg(k));
-        grid->addWidget(answer, k - 1, 1);
-        grid->setRowStretch(k - 1, 1);
-    }
-    m_marks.group->setExclusive(true);
-    grid->setColumnStretch(1, 1);
-    return boxed(grid);
 }
 
 QString BankReviewScreen::openBank()

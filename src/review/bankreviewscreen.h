@@ -32,7 +32,6 @@ protected:
 
 private:
     QLayout* buildTopRow();
-    QWidget* buildChoices();
     QString openBank();
     void abandon(const QString& problem);
     void step(bool forward);
