@@ -51,8 +51,7 @@ QWidget* ExamScreen::build()
     const QString mark = QStringLiteral("Mark choice %1 as your answer");
     QuestionPanelOptions options;
     options.question = QStringLiteral("text2_0");
-    options.choices = {QStringLiteral("text2_1"), QStringLiteral("text2_2"), QStringLiteral("text2_4"),
-                       QStringLiteral("text2_5")};
+    options.choices = numberedNames(QStringLiteral("text2_%1"), {1, 2, 4, 5});
     options.before = {{.kind = PanelMark::Kind::Option,
                        .names = numberedNames(QStringLiteral("Option%1")),
                        .accessibleName = QStringLiteral("Choice %1"),

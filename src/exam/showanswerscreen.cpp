@@ -44,15 +44,14 @@ QWidget* ShowAnswerScreen::build()
     QuestionPanelOptions options;
     options.question = QStringLiteral("text2_0");
     // text2(1) is the question's ID.
-    options.choices = {QStringLiteral("text2_2"), QStringLiteral("text2_3"), QStringLiteral("text2_4"),
-                       QStringLiteral("text2_5")};
+    options.choices = numberedNames(QStringLiteral("text2_%1"), {2, 3, 4, 5});
     options.before = {{.kind = PanelMark::Kind::Check,
                        .names = numberedNames(QStringLiteral("Check%1")),
                        .accessibleName = QStringLiteral("Correct choice %1")}};
-    options.explanationLabel = QStringLiteral("Label1");
-    options.explanationCaption = QStringLiteral("Explanation");
-    options.explanation = QStringLiteral("Text3");
-    options.explanationLocked = false;
+    options.explanation = PanelExplanation{.label = QStringLiteral("Label1"),
+                                           .caption = QStringLiteral("Explanation"),
+                                           .box = QStringLiteral("Text3"),
+                                           .locked = false};
     const QuestionPanel panel = addQuestionPanel(layout, m_binding, options);
 
     auto* bottom = new QHBoxLayout;

@@ -85,8 +85,7 @@ QWidget* WrongAnswerScreen::build()
     // store: a click or key that toggles one is undone.
     QuestionPanelOptions options;
     options.question = QStringLiteral("Text1");
-    options.choices = {QStringLiteral("Text2"), QStringLiteral("Text3"), QStringLiteral("Text4"),
-                       QStringLiteral("Text5")};
+    options.choices = numberedNames(QStringLiteral("Text%1"), {2, 3, 4, 5});
     options.choiceTable = bankTable(m_exam);
     options.before = {{.kind = PanelMark::Kind::Check,
                        .names = latinNames(keyChoice),
@@ -101,9 +100,9 @@ QWidget* WrongAnswerScreen::build()
     options.choicesHeading =
         makeColouredLabel(QStringLiteral("LblCorrect"), QStringLiteral("Correct Choice(s):"), Colours::green());
     options.afterHeading = makeColouredLabel(latin(names.yourHeading), latin(names.yourHeadingText), Colours::red());
-    options.explanationLabel = latin(names.explanationLabel);
-    options.explanationCaption = QStringLiteral("Explanation:");
-    options.explanation = QStringLiteral("Text6");
+    options.explanation = PanelExplanation{.label = latin(names.explanationLabel),
+                                           .caption = QStringLiteral("Explanation:"),
+                                           .box = QStringLiteral("Text6")};
     const QuestionPanel panel = addQuestionPanel(layout, m_binding, options);
     m_question = panel.question;
     for (int k = 0; k < ChoiceCount; ++k) {

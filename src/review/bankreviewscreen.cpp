@@ -34,8 +34,7 @@ QWidget* BankReviewScreen::build()
     // text2(4) and text2(5): index 3 was never used.
     QuestionPanelOptions options;
     options.question = QStringLiteral("text2_0");
-    options.choices = {QStringLiteral("text2_1"), QStringLiteral("text2_2"), QStringLiteral("text2_4"),
-                       QStringLiteral("text2_5")};
+    options.choices = numberedNames(QStringLiteral("text2_%1"), {1, 2, 4, 5});
     options.before = {{.kind = PanelMark::Kind::Check,
                        .names = numberedNames(QStringLiteral("Check%1")),
                        .accessibleName = QStringLiteral("Correct choice %1"),
@@ -45,9 +44,8 @@ QWidget* BankReviewScreen::build()
                        .accessibleName = QStringLiteral("Correct choice %1"),
                        .displayOnly = true}};
     options.stack = MarkStack::Stacked;
-    options.explanationLabel = QStringLiteral("Label1");
-    options.explanationCaption = QStringLiteral("Explanation");
-    options.explanation = QStringLiteral("Text3");
+    options.explanation = PanelExplanation{
+        .label = QStringLiteral("Label1"), .caption = QStringLiteral("Explanation"), .box = QStringLiteral("Text3")};
     const QuestionPanel panel = addQuestionPanel(layout, m_binding, options);
     m_question = panel.question;
     m_marks = panel.marks;

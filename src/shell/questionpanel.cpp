@@ -98,11 +98,11 @@ void addChoices(QGridLayout* grid, int firstRow, const QuestionPanelOptions& opt
 
 } // namespace
 
-std::array<QString, ChoiceCount> numberedNames(const QString& pattern)
+std::array<QString, ChoiceCount> numberedNames(const QString& pattern, const std::array<int, ChoiceCount>& numbers)
 {
     std::array<QString, ChoiceCount> names;
-    for (int k = 1; k <= ChoiceCount; ++k)
-        names[k - 1] = pattern.arg(k);
+    for (int k = 0; k < ChoiceCount; ++k)
+        names[k] = pattern.arg(numbers[k]);
     return names;
 }
 
@@ -139,9 +139,9 @@ QuestionPanel addQuestionPanel(QBoxLayout* column, FieldBinding& binding, const 
     else
         column->addWidget(boxed(grid), options.choicesStretch);
 
-    if (!options.explanation.isEmpty()) {
-        column->addWidget(makeLabel(options.explanationLabel, options.explanationCaption));
-        panel.explanation = makeTextBox(options.explanation, options.explanationLocked);
+    if (const auto& explanation = options.explanation) {
+        column->addWidget(makeLabel(explanation->label, explanation->caption));
+        panel.explanation = makeTextBox(explanation->box, explanation->locked);
         describe(panel.explanation, QStringLiteral("Explanation"));
         binding.bind(panel.explanation, QStringLiteral("explanation"));
         column->addWidget(panel.explanation, options.explanationStretch);

@@ -33,13 +33,23 @@ struct PanelMark {
     bool displayOnly = false;
 };
 
-// Object names numbered through the choices: "Check%1" gives Check1 to Check4.
-std::array<QString, ChoiceCount> numberedNames(const QString& pattern);
+// Object names numbered through the choices: "Check%1" gives Check1 to Check4; with
+// `numbers`, "text2_%1" and {1, 2, 4, 5} give text2_1, text2_2, text2_4 and text2_5.
+std::array<QString, ChoiceCount> numberedNames(const QString& pattern,
+                                               const std::array<int, ChoiceCount>& numbers = {1, 2, 3, 4});
 
 // How two marks before a choice's text share their place.
 enum class MarkStack {
     SideBySide, // in a box of their own, at the top of the row
     Stacked,    // one above the other, held at the top by a stretch below
+};
+
+// The explanation below the choices: its caption (the label's name and text) and its box.
+struct PanelExplanation {
+    QString label = {};
+    QString caption = {};
+    QString box = {};
+    bool locked = true;
 };
 
 struct QuestionPanelOptions {
@@ -63,12 +73,7 @@ struct QuestionPanelOptions {
     // column as it is; otherwise the question and the choices (in a box of their own) are
     // each a row of the column.
     bool questionInGrid = false;
-    // The explanation below the choices under its caption (the label's name and text); no
-    // explanation where `explanation` is empty.
-    QString explanationLabel = {};
-    QString explanationCaption = {};
-    QString explanation = {};
-    bool explanationLocked = true;
+    std::optional<PanelExplanation> explanation = {};
 
     // The share of the column's height each part takes; with the question in the grid,
     // `question` is its row's share of the grid and `choices` the grid's share of the column.

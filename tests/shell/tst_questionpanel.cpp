@@ -38,9 +38,9 @@ QuestionPanelOptions panelOptions()
 {
     return {.question = QStringLiteral("question"),
             .choices = numberedNames(QStringLiteral("choice%1")),
-            .explanationLabel = QStringLiteral("caption"),
-            .explanationCaption = QStringLiteral("Explanation"),
-            .explanation = QStringLiteral("explanation")};
+            .explanation = PanelExplanation{.label = QStringLiteral("caption"),
+                                            .caption = QStringLiteral("Explanation"),
+                                            .box = QStringLiteral("explanation")}};
 }
 
 // A window with the panel in its column, its controls bound through `binding`.
@@ -176,7 +176,7 @@ private slots:
         QuestionPanelOptions inGrid = panelOptions();
         inGrid.before = {check(QStringLiteral("check%1"))};
         inGrid.questionInGrid = true;
-        inGrid.explanation.clear();
+        inGrid.explanation.reset();
         QTest::newRow("the question in the grid, no explanation")
             << inGrid << stops("question check1 choice1 check2 choice2 check3 choice3 check4 choice4");
     }
