@@ -61,7 +61,6 @@ private:
     void tellTimeLeft();
     void showAnswer();
     void openExhibit();
-    void closeRevealScreens();
     void tell(const QString& message);
 
     Countdown m_countdown;
