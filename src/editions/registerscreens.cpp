@@ -1,5 +1,6 @@
 #include "editions/registerscreens.h"
 
+#include "exam/examflow.h"
 #include "shell/appcontext.h"
 #include "shell/handles.h"
 #include "shell/mainwindow.h"
@@ -17,10 +18,5 @@ void registerScreens(AppContext& context)
     registerHelpScreens(context);
     registerAboutBox(context);
     registerProgressScreen(context);
-    // Where the show-answer screen's Return keeps it, its clock counts over the whole run.
-    const QStringList outliving =
-        context.profile.RevealReturnReleases ? QStringList() : QStringList{Handles::showAnswer};
-    context.screens.setExamScreens({Handles::exam, Handles::showAnswer, Handles::exhibit, Handles::scoreSheet,
-                                    Handles::wrongAnswers(1), Handles::wrongAnswers(2), Handles::wrongAnswers(3)},
-                                   Handles::exam, outliving);
+    ExamFlow::install(context);
 }

@@ -2,6 +2,7 @@
 
 #include "exam/answering.h"
 #include "exam/draw.h"
+#include "exam/examflow.h"
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
 #include "shell/handles.h"
@@ -378,26 +379,6 @@ void ExamScreen::openExhibit()
     openExhibitOf(m_context.state.ExhibitPath);
 }
 
-void ExamScreen::closeRevealScreens()
-{
-    // The time can run out while the answer or the exhibit is in front. They go with the
-    // exam, so no Return can bring back an exam that has ended. Each is put away the way
-    // its own Return would, so a clock that runs on through the whole program keeps its count.
-    ScreenRegistry& screens = m_context.screens;
-    if (Screen* reveal = screens.existing(Handles::showAnswer); reveal && reveal->isLoaded()) {
-        if (m_context.profile.RevealReturnReleases)
-            screens.release(Handles::showAnswer);
-        else
-            screens.unload(Handles::showAnswer);
-    }
-    if (Screen* exhibit = screens.existing(Handles::exhibit); exhibit && exhibit->isLoaded()) {
-        if (m_context.profile.ExhibitKeepsCaller)
-            screens.release(Handles::exhibit);
-        else
-            screens.unload(Handles::exhibit);
-    }
-}
-
 void ExamScreen::endExam()
 {
     if (!isLoaded())
@@ -415,7 +396,7 @@ void ExamScreen::endExam()
             return;
         }
     }
-    closeRevealScreens();
+    ExamFlow(m_context).putAwayRevealScreens();
     m_context.state.ExamSeconds = m_countdown.ticks();
     // The exam's view is closed, writing what it can, before the score sheet counts the store.
     AppContext& context = m_context;

@@ -60,7 +60,6 @@ private:
     void tellTimeLeft();
     void showAnswer();
     void openExhibit();
-    void closeRevealScreens();
     void tell(const QString& message);
 
     Countdown m_countdown;

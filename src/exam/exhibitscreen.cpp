@@ -1,5 +1,6 @@
 #include "exam/exhibitscreen.h"
 
+#include "exam/examflow.h"
 #include "shell/appcontext.h"
 #include "shell/handles.h"
 #include "shell/picture.h"
@@ -136,7 +137,7 @@ void ExhibitScreen::returnToCaller()
         hide();
         unload();
     }
-    screens.keepAWindowInView();
+    ExamFlow(context).keepAWindowInView();
 }
 
 void ExhibitScreen::closeBox()

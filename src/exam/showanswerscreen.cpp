@@ -1,5 +1,6 @@
 #include "exam/showanswerscreen.h"
 
+#include "exam/examflow.h"
 #include "exam/exhibitscreen.h"
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
@@ -103,7 +104,7 @@ void ShowAnswerScreen::returnToExam()
         unload();
     }
     // The exam may have ended behind this screen; then the score sheet is what is left.
-    screens.keepAWindowInView();
+    ExamFlow(m_context).keepAWindowInView();
 }
 
 void ShowAnswerScreen::closeBox()

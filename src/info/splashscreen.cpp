@@ -1,5 +1,6 @@
 #include "info/splashscreen.h"
 
+#include "exam/examflow.h"
 #include "info/noticedialog.h"
 #include "shell/appcontext.h"
 #include "shell/handles.h"
@@ -190,7 +191,7 @@ void SplashScreen::dismiss()
     if (const Screen* main = screens.existing(Handles::mainWindow); main && main->isVisible())
         screens.show(Handles::mainWindow);
     else
-        screens.keepAWindowInView();
+        ExamFlow(m_context).keepAWindowInView();
 }
 
 bool SplashScreen::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,6 @@
 #include "results/scoresheet.h"
 
+#include "exam/examflow.h"
 #include "exam/examscreen.h"
 #include "results/attempthistory.h"
 #include "results/domainpanel.h"
@@ -249,7 +250,7 @@ void ScoreSheet::reset(bool clearAnswers)
     // This object goes with the exam; m_context is the program's and stays.
     AppContext& context = m_context;
     hide();
-    context.screens.endExam(ScreenRegistry::ExamEnd::Finished);
+    ExamFlow(context).end(ExamFlow::End::Finished);
     context.screens.show(Handles::mainWindow);
 }
 

@@ -5,6 +5,8 @@
 #include "shell/screen.h"
 #include "shell/windowservices.h"
 
+#include <utility>
+
 ScreenRegistry::ScreenRegistry(AppContext& context) : m_context(context) {}
 
 ScreenRegistry::~ScreenRegistry()
@@ -99,19 +101,10 @@ bool ScreenRegistry::showIfLoaded(const QString& handle)
     return true;
 }
 
-void ScreenRegistry::keepAWindowInView()
+void ScreenRegistry::setGiveUp(const QString& core, std::function<void()> giveUp)
 {
-    if (!visibleHandles().isEmpty())
-        return;
-    if (!showIfLoaded(Handles::scoreSheet))
-        show(Handles::mainWindow);
-}
-
-void ScreenRegistry::setExamScreens(const QStringList& handles, const QString& examScreen, const QStringList& outliving)
-{
-    m_examScreens = handles;
-    m_examScreen = examScreen;
-    m_outliving = outliving;
+    m_core = core;
+    m_giveUp = std::move(giveUp);
 }
 
 void ScreenRegistry::noteLoading(const QString& handle)
@@ -135,28 +128,13 @@ void ScreenRegistry::fail(const QString& handle, const QString& message, bool wa
     release(handle);
     const Screen* back = existing(opener);
     // The main window offers a new exam, so nothing of an exam may stay alive behind it; and
-    // an exam whose own screen failed cannot go on.
-    if (handle == m_examScreen || opener == Handles::mainWindow || !back || !back->isLoaded()) {
-        endExam();
+    // a run whose core screen failed cannot go on.
+    if (handle == m_core || opener == Handles::mainWindow || !back || !back->isLoaded()) {
+        if (m_giveUp)
+            m_giveUp();
         show(Handles::mainWindow);
         return;
     }
     m_context.state = before;
     show(opener);
-}
-
-void ScreenRegistry::endExam(ExamEnd how)
-{
-    AppState& state = m_context.state;
-    state.CurrentExam = 0;
-    state.WrongAnswersExam = 0;
-    state.QuestionNumber = 0;
-    for (const QString& handle : std::as_const(m_examScreens)) {
-        if (how == ExamEnd::Finished && m_outliving.contains(handle)) {
-            // Put away as its own Return would have done; its fields stay for the next exam.
-            unload(handle);
-            continue;
-        }
-        release(handle);
-    }
 }

@@ -49,29 +49,19 @@ public:
     // Shows a screen only while it is loaded: an exam screen that End Exam has closed must not
     // be loaded again (that would start a new draw). Returns whether it was shown.
     bool showIfLoaded(const QString& handle);
-    // After a screen closes itself: if the exam ended behind it and nothing is left in view,
-    // bring up the score sheet it left behind, or else the main window, so the program never
-    // runs on without a visible window.
-    void keepAWindowInView();
 
-    // The screens of an exam: whatever ends the exam releases them all, except that an exam
-    // the candidate finishes (the score sheet's Exit) leaves `outliving` to their own rules.
-    void setExamScreens(const QStringList& handles, const QString& examScreen, const QStringList& outliving = {});
+    // A run of screens that stands or falls together (the exam's) is known here only by the
+    // screen it cannot go on without and by how it is given up, so that every screen fails alike
+    // without this registry knowing the run's rules.
+    void setGiveUp(const QString& core, std::function<void()> giveUp);
 
     // What to do when a screen cannot open, kept here so every screen fails alike: the message,
     // the screen released with the shared state put back as it was before it began to load,
     // and the candidate handed back to the screen that opened it, where the work goes on.
-    // When that is impossible (the exam screen itself failed, or its opener is gone) the exam
-    // ends whole and the main window is shown. A fault's message carries the warning icon; a
-    // message the program gives as part of its normal behaviour (the draw's "too few") does not.
+    // When that is impossible (the run's core screen itself failed, or its opener is gone) the
+    // run is given up and the main window is shown. A fault's message carries the warning icon;
+    // a message the program gives as part of its normal behaviour (the draw's "too few") does not.
     void fail(const QString& handle, const QString& message, bool warningIcon = true);
-    // How an exam ends: finished by the candidate, or given up because it could not go on.
-    enum class ExamEnd { Finished, Failed };
-    // Ends the exam in progress whole: its screens released (which stops their clocks),
-    // CurrentExam, WrongAnswersExam and QuestionNumber 0. Writes nothing of its own. A
-    // finished exam keeps the screens that outlive it (the Demo's show-answer screen, whose
-    // clock counts over the whole run); a failed one releases them too.
-    void endExam(ExamEnd how = ExamEnd::Failed);
     // The screen that was in front when `handle` last began to load.
     QString openerOf(const QString& handle) const { return m_openedBy.value(handle); }
 
@@ -87,7 +77,6 @@ private:
     QString m_front;
     QHash<QString, QString> m_openedBy;
     QHash<QString, AppState> m_stateBeforeLoading;
-    QStringList m_examScreens;
-    QStringList m_outliving;
-    QString m_examScreen;
+    QString m_core;
+    std::function<void()> m_giveUp;
 };

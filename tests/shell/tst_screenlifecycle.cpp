@@ -142,6 +142,54 @@ private slots:
         QVERIFY(!screen()->isVisible());
         QVERIFY(app->isVisible(QStringLiteral("Form1")));
     }
+
+    // The registry knows a run of screens (the exam's) only by its core screen and the way
+    // it is given up: a failed screen goes back to the screen that opened it, and the run is
+    // given up only where that cannot be done.
+    void aFailedScreenGoesBackToItsOpenerOrTheRunIsGivenUp_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<bool>("openerGoesFirst");
+        QTest::addColumn<bool>("givenUp");
+        QTest::addColumn<QString>("inView");
+
+        QTest::newRow("a screen goes back to the screen that opened it") << "FormP"
+                                                                         << "FormB" << false << false << "FormP";
+        QTest::newRow("the core screen cannot go back") << "FormP"
+                                                        << "FormCore" << false << true << "Form1";
+        QTest::newRow("a screen whose opener is gone") << "FormP"
+                                                       << "FormB" << true << true << "Form1";
+        QTest::newRow("a screen opened from the main window, which offers a new run")
+            << "Form1"
+            << "FormB" << false << true << "Form1";
+    }
+    void aFailedScreenGoesBackToItsOpenerOrTheRunIsGivenUp()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, failing);
+        QFETCH(bool, openerGoesFirst);
+        QFETCH(bool, givenUp);
+        QFETCH(QString, inView);
+
+        app->standIn({"FormP", "FormB", "FormCore"});
+        ScreenRegistry& screens = app->context.screens;
+        int giveUps = 0;
+        screens.setGiveUp("FormCore", [&giveUps] { ++giveUps; });
+        screens.show(opener);
+        screens.show(failing);
+        screens.hide(opener);
+        if (openerGoesFirst)
+            screens.release(opener);
+        TestApp::settle();
+
+        screens.fail(failing, "It cannot open.");
+        TestApp::settle();
+        QCOMPARE(app->services.messageTexts(), QStringList{"It cannot open."});
+        QCOMPARE(giveUps, givenUp ? 1 : 0);
+        QVERIFY(!screens.isCreated(failing));
+        QCOMPARE(screens.visibleHandles(), QStringList{inView});
+    }
 };
 
 QTEST_MAIN(TestScreenLifecycle)

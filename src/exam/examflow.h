@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QStringList>
+
+struct AppContext;
+
+// The rules of an exam's run of screens, kept apart from any one window: which screens go
+// with an exam, how it ends, and which window stays in view once one of them has closed.
+// It holds nothing of its own (the screens are the registry's, the state the context's), so
+// any screen makes one where it needs it.
+class ExamFlow
+{
+public:
+    explicit ExamFlow(AppContext& context) : m_context(context) {}
+
+    // Has the registry end the exam whole when a screen fails where the candidate cannot be
+    // handed back (the exam screen itself, or a screen whose opener is gone).
+    static void install(AppContext& context);
+
+    // The screens that go with an exam: the exam screen, its answer and exhibit screens, the
+    // score sheet and the wrong-answer reviews.
+    static QStringList screens();
+
+    // How an exam ends: finished by the candidate, or given up because it could not go on.
+    enum class End { Finished, Failed };
+    // Ends the exam in progress whole: its screens released (which stops their clocks),
+    // CurrentExam, WrongAnswersExam and QuestionNumber 0. Writes nothing of its own. Where the
+    // show-answer screen's Return keeps it, a finished exam only puts it away, so its clock
+    // counts over the whole run; a failed exam releases it too.
+    void end(End how = End::Failed);
+
+    // The time can run out while the answer or the exhibit is in front. They go with the exam,
+    // so no Return can bring back an exam that has ended; each is put away the way its own
+    // Return would, so a clock that runs on through the whole program keeps its count.
+    void putAwayRevealScreens();
+
+    // After a screen closes itself: if the exam ended behind it and nothing is left in view,
+    // bring up the score sheet it left behind, or else the main window, so the program never
+    // runs on without a visible window.
+    void keepAWindowInView();
+
+private:
+    AppContext& m_context;
+};
