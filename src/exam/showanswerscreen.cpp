@@ -40,19 +40,18 @@ QWidget* ShowAnswerScreen::build()
     top->addWidget(m_clock);
     layout->addLayout(top);
 
-    // The key is always shown in check boxes, whatever the question's type. The view is a
-    // snapshot, so a box ticked here never reaches the bank.
+    // The key is always shown in check boxes, whatever the question's type; they only show
+    // it, as the explanation only shows its text.
     QuestionPanelOptions options;
     options.question = QStringLiteral("text2_0");
     // text2(1) is the question's ID.
     options.choices = numberedNames(QStringLiteral("text2_%1"), {2, 3, 4, 5});
     options.before = {{.kind = PanelMark::Kind::Check,
                        .names = numberedNames(QStringLiteral("Check%1")),
-                       .accessibleName = QStringLiteral("Correct choice %1")}};
-    options.explanation = PanelExplanation{.label = QStringLiteral("Label1"),
-                                           .caption = QStringLiteral("Explanation"),
-                                           .box = QStringLiteral("Text3"),
-                                           .locked = false};
+                       .accessibleName = QStringLiteral("Correct choice %1"),
+                       .displayOnly = true}};
+    options.explanation = PanelExplanation{
+        .label = QStringLiteral("Label1"), .caption = QStringLiteral("Explanation"), .box = QStringLiteral("Text3")};
     const QuestionPanel panel = addQuestionPanel(layout, m_binding, options);
 
     auto* bottom = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "info/helptexts.h"
 #include "info/hyperlink.h"
+#include "shell/accessibility.h"
 #include "shell/appcontext.h"
 #include "shell/handles.h"
 #include "shell/screens.h"
@@ -22,7 +23,8 @@ QWidget* HelpScreen::build()
     window->setWindowTitle(m_content.caption);
     auto* layout = new QVBoxLayout(window);
 
-    QPlainTextEdit* text = makeTextBox(m_content.textBoxName, m_content.locked);
+    QPlainTextEdit* text = makeTextBox(m_content.textBoxName, true);
+    makeShowOnly(text);
     describe(text, m_content.spokenName);
     text->setVerticalScrollBarPolicy(m_content.scrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     text->setPlainText(m_content.text);
@@ -75,7 +77,6 @@ QList<HelpScreen::Content> helpScreens()
          text1,
          navigationHelpText(),
          true,
-         true,
          QStringLiteral("&Return"),
          {webHelpLink(link1)}},
         {QStringLiteral("Form32"),
@@ -84,7 +85,6 @@ QList<HelpScreen::Content> helpScreens()
          text1,
          certificationHelpText(),
          true,
-         true,
          QStringLiteral("&Return"),
          {webHelpLink(link1)}},
         {QStringLiteral("Form33"),
@@ -92,7 +92,6 @@ QList<HelpScreen::Content> helpScreens()
          QStringLiteral("Read me"),
          text1,
          readMeText(),
-         false,
          true,
          QStringLiteral("Return"),
          {webHelpLink(link1)}},
@@ -101,7 +100,6 @@ QList<HelpScreen::Content> helpScreens()
          QStringLiteral("Ordering information"),
          QStringLiteral("Text2"),
          orderingText(),
-         false,
          false,
          QStringLiteral("Return"),
          {{QStringLiteral("HyperLink2"), orderPage.toString(), orderPage}, webHelpLink(QStringLiteral("HyperLink3"))}},

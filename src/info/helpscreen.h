@@ -6,8 +6,9 @@
 #include <QUrl>
 
 // One of the four help screens (Form31..Form34): a fixed text, its links to the web site
-// and a Return button. The screen is never unloaded, so the scroll position and anything
-// typed into the editable texts stay until the program ends.
+// and a Return button. The screen is never unloaded, so the scroll position stays until the
+// program ends. Every text only shows: what a help screen says is not the candidate's to
+// change, and a key meant for a button (Alt+R where Return has no access key) typed into it.
 class HelpScreen : public Screen
 {
     Q_OBJECT
@@ -24,7 +25,6 @@ public:
         QString spokenName;
         QString textBoxName;
         QString text;
-        bool locked = true;
         bool scrollBar = true;
         QString returnCaption;
         QList<Link> links;

@@ -23,8 +23,10 @@ void HyperLink::setUrl(const QUrl& url)
 
 void HyperLink::open()
 {
-    if (!m_url.isEmpty())
-        m_services.openUrl(m_url);
+    // A browser that does not come up shows a sighted candidate that nothing happened; a
+    // candidate who cannot see it is told.
+    if (!m_url.isEmpty() && !m_services.openUrl(m_url))
+        m_services.announce(this, QStringLiteral("The web page could not be opened"));
 }
 
 HyperLink* makeHyperLink(WindowServices& services, const QString& name, const QString& text, const QUrl& url)

@@ -1,6 +1,7 @@
 #include "results/progressscreen.h"
 
 #include "results/domainpanel.h"
+#include "shell/accessibility.h"
 #include "shell/appcontext.h"
 #include "shell/handles.h"
 #include "shell/screens.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -80,11 +82,14 @@ QWidget* ProgressScreen::build()
     choice->addWidget(m_examChoice);
     choice->addStretch(1);
     layout->addLayout(choice);
-    connect(m_examChoice, &QComboBox::currentIndexChanged, this,
-            [this](int index) { showExam(m_examChoice->itemData(index).toInt()); });
+    connect(m_examChoice, &QComboBox::currentIndexChanged, this, [this](int index) {
+        showExam(m_examChoice->itemData(index).toInt());
+        tellExam();
+    });
 
     m_empty = makeLabel(QStringLiteral("lblEmptyHistory"), QString());
     m_empty->setWordWrap(true);
+    makeReadableByTab(m_empty);
     layout->addWidget(m_empty);
 
     m_chart = new QChartView;
@@ -102,7 +107,9 @@ QWidget* ProgressScreen::build()
                                         QStringLiteral("Asked"), QStringLiteral("Wrong"), QStringLiteral("Score"),
                                         QStringLiteral("Result"), QStringLiteral("Time used")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Cell by cell, so a screen reader says each figure with its column's header.
+    m_table->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setTabKeyNavigation(false);
     m_table->verticalHeader()->setVisible(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
@@ -136,10 +143,13 @@ void ProgressScreen::load()
     if (!m_context.profile.offersExam(exam))
         exam = 1;
     // A change of the choice shows its exam by itself; the screen is filled once either way.
-    if (m_examChoice->currentIndex() != exam - 1)
+    {
+        // The opening says the exam chosen, once, not as a change of the choice.
+        const QSignalBlocker quiet(m_examChoice);
         m_examChoice->setCurrentIndex(exam - 1);
-    else
-        showExam(exam);
+    }
+    showExam(exam);
+    tellExam();
     m_examChoice->setFocus();
 }
 
@@ -186,6 +196,27 @@ void ProgressScreen::showExam(int exam)
     fillDomains(attempts);
     if (auto* clear = control<QPushButton>(QStringLiteral("cmdClearHistory")))
         clear->setEnabled(!m_attempts.isEmpty());
+}
+
+QString ProgressScreen::examSummary() const
+{
+    const QList<AttemptRecord> attempts = attemptsOf(m_exam);
+    if (attempts.isEmpty())
+        return m_empty->text();
+    const AttemptRecord& last = attempts.last();
+    return QStringLiteral("%1: %2 %3; the last scored %4/1000, %5.")
+        .arg(examName(m_exam))
+        .arg(attempts.size())
+        .arg(attempts.size() == 1 ? QStringLiteral("attempt") : QStringLiteral("attempts"))
+        .arg(last.score)
+        .arg(last.passed ? QStringLiteral("a pass") : QStringLiteral("a fail"));
+}
+
+void ProgressScreen::tellExam()
+{
+    // The choice says its new text only where the reader follows it; what the screen now
+    // shows for the exam is said wherever the focus is.
+    m_context.services.announce(m_examChoice, examSummary());
 }
 
 void ProgressScreen::fillChart(const QList<AttemptRecord>& attempts, int exam)
@@ -296,6 +327,8 @@ void ProgressScreen::clearHistory()
             WindowServices::Buttons::Ok, true);
     readHistory();
     showExam(m_exam);
+    if (cleared)
+        m_context.services.announce(window(), QStringLiteral("The progress history was cleared."));
 }
 
 void ProgressScreen::closeScreen()

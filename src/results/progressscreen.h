@@ -42,6 +42,10 @@ private:
     void fillTable(const QList<AttemptRecord>& attempts);
     void fillDomains(const QList<AttemptRecord>& attempts);
     void readHistory();
+    // What the screen shows for the chosen exam, in a sentence: its name, the attempts and
+    // the last score, or that it has none.
+    QString examSummary() const;
+    void tellExam();
 
     QList<AttemptRecord> m_attempts;
     int m_exam = 1;

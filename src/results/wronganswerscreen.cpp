@@ -79,6 +79,7 @@ QWidget* WrongAnswerScreen::build()
 
     m_domain = makeLabel(QStringLiteral("lblQuestionDomain"), QString());
     m_domain->setVisible(false);
+    makeReadableByTab(m_domain);
     layout->addWidget(m_domain);
 
     // The key's choices beside the candidate's own. Flags on this screen only show the

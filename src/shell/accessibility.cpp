@@ -24,6 +24,10 @@ constexpr char displayOnly[] = "zenqDisplayOnly";
 constexpr char windowKind[] = "zenqWindowKind"; // "frame" or "dialog"
 constexpr char notificationName[] = "zenqNotification";
 constexpr char notificationText[] = "zenqNotificationText";
+constexpr char windowOpening[] = "zenqWindowOpening"; // shown and not yet in front since
+constexpr char textShowOnly[] = "zenqTextShowOnly";
+constexpr char textWholeFirst[] = "zenqTextWholeFirst"; // a question box
+constexpr char textUntouched[] = "zenqTextUntouched";   // no caret move since it was filled
 
 // The name carries the caption for a reader that meets the label alone; the text is only
 // what the label shows. A reader that reads the screen line by line (Orca's flat review)
@@ -172,6 +176,157 @@ public:
     }
 };
 
+// A text box that only shows (a question, a choice, an explanation, a help text): readable,
+// selectable and walked by caret, but it offers a screen reader nothing that writes (Qt's
+// own interface lets a reader insert text even into a read-only box).
+//
+// A question box reads its whole text as its first line until the candidate moves in it:
+// a reader speaks only the line at the caret when the focus arrives, so a question that
+// took two lines on the screen was cut at the end of the first. Once the caret moves, lines
+// are the lines on the screen again, so the candidate can step through a long listing.
+class ShowOnlyTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit ShowOnlyTextAccessible(QPlainTextEdit* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.editable = false;
+        state.multiLine = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return box()->toPlainText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString shown = box()->toPlainText();
+        const qsizetype start = qBound(qsizetype(0), qsizetype(startOffset), shown.size());
+        const qsizetype end = endOffset < 0 ? shown.size() : qBound(start, qsizetype(endOffset), shown.size());
+        return shown.mid(start, end - start);
+    }
+    int characterCount() const override { return int(box()->toPlainText().size()); }
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
+    {
+        const QTextCursor cursor = box()->textCursor();
+        if (selectionIndex != 0 || !cursor.hasSelection()) {
+            *startOffset = *endOffset = 0;
+            return;
+        }
+        *startOffset = cursor.selectionStart();
+        *endOffset = cursor.selectionEnd();
+    }
+    int selectionCount() const override { return box()->textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int) override
+    {
+        QTextCursor cursor = box()->textCursor();
+        cursor.clearSelection();
+        box()->setTextCursor(cursor);
+    }
+    void setSelection(int, int startOffset, int endOffset) override
+    {
+        QTextCursor cursor = box()->textCursor();
+        cursor.setPosition(clamped(startOffset));
+        cursor.setPosition(clamped(endOffset), QTextCursor::KeepAnchor);
+        box()->setTextCursor(cursor);
+    }
+    int cursorPosition() const override { return box()->textCursor().position(); }
+    void setCursorPosition(int position) override
+    {
+        QTextCursor cursor = box()->textCursor();
+        cursor.setPosition(clamped(position));
+        box()->setTextCursor(cursor);
+    }
+    void scrollToSubstring(int startIndex, int) override
+    {
+        setCursorPosition(startIndex);
+        box()->ensureCursorVisible();
+    }
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return QString();
+    }
+
+    QRect characterRect(int offset) const override
+    {
+        if (offset < 0 || offset >= characterCount())
+            return QRect();
+        QTextCursor cursor(box()->document());
+        cursor.setPosition(offset);
+        QRect rect = box()->cursorRect(cursor);
+        cursor.setPosition(offset + 1);
+        const QRect next = box()->cursorRect(cursor);
+        rect.setWidth(next.top() == rect.top() ? qMax(1, next.left() - rect.left())
+                                               : box()->fontMetrics().averageCharWidth());
+        return QRect(box()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        const QPoint inside = box()->viewport()->mapFromGlobal(point);
+        if (!box()->viewport()->rect().contains(inside))
+            return -1;
+        return box()->cursorForPosition(inside).position();
+    }
+
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override
+    {
+        if (boundaryType != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+        const QString shown = box()->toPlainText();
+        if (box()->property(textWholeFirst).toBool() && box()->property(textUntouched).toBool()) {
+            *startOffset = 0;
+            *endOffset = int(shown.size());
+            return shown;
+        }
+        // The line as the screen shows it, the line break after it included.
+        QTextCursor cursor(box()->document());
+        cursor.setPosition(clamped(offset));
+        cursor.movePosition(QTextCursor::StartOfLine);
+        *startOffset = cursor.position();
+        cursor.movePosition(QTextCursor::EndOfLine);
+        if (cursor.position() < shown.size())
+            cursor.movePosition(QTextCursor::NextCharacter);
+        *endOffset = cursor.position();
+        return shown.mid(*startOffset, *endOffset - *startOffset);
+    }
+
+private:
+    QPlainTextEdit* box() const { return static_cast<QPlainTextEdit*>(widget()); }
+    int clamped(int offset) const { return qBound(0, offset, characterCount()); }
+};
+
+// A question box is untouched from the moment its text is replaced until its caret first
+// leaves the start (by key, mouse or a reader).
+void watchTouch(QPlainTextEdit* box)
+{
+    box->setProperty(textUntouched, true);
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] { box->setProperty(textUntouched, true); });
+    QObject::connect(box, &QPlainTextEdit::cursorPositionChanged, box, [box] {
+        if (box->textCursor().position() != 0 || box->textCursor().hasSelection())
+            box->setProperty(textUntouched, false);
+    });
+}
+
 QAccessibleInterface* screenFactory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -179,6 +334,8 @@ QAccessibleInterface* screenFactory(const QString& className, QObject* object)
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("QLabel") && widget->property(valueCaption).isValid())
         return new ValueLabelAccessible(static_cast<QLabel*>(widget));
+    if (className == QLatin1String("QPlainTextEdit") && widget->property(textShowOnly).toBool())
+        return new ShowOnlyTextAccessible(static_cast<QPlainTextEdit*>(widget));
     if (className == QLatin1String("QWidget") && widget->objectName() == QLatin1String(notificationName))
         return new NotificationAccessible(widget);
     if ((className == QLatin1String("QCheckBox") || className == QLatin1String("QRadioButton")) &&
@@ -248,6 +405,23 @@ protected:
 
 private:
     QWidget* m_notice;
+};
+
+// Tells whether a window is opening: shown, and not yet in front since.
+class OpeningWatch : public QObject
+{
+public:
+    explicit OpeningWatch(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            watched->setProperty(windowOpening, true);
+        else if (event->type() == QEvent::WindowActivate)
+            watched->setProperty(windowOpening, false);
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 // Says the message from `window` at once.
@@ -341,6 +515,10 @@ void announceAsWindow(QWidget* window, bool dialog)
 {
     installFactory();
     window->setProperty(windowKind, dialog ? QStringLiteral("dialog") : QStringLiteral("frame"));
+    if (!window->findChild<OpeningWatch*>(QString(), Qt::FindDirectChildrenOnly)) {
+        new OpeningWatch(window);
+        window->setProperty(windowOpening, window->isVisible() && !window->isActiveWindow());
+    }
     forgetInterface(window);
 }
 
@@ -353,11 +531,15 @@ void announceToScreenReader(QWidget* source, const QString& message)
 {
     if (!source || message.isEmpty())
         return;
-    // A hidden window cannot speak (the exam behind the show-answer screen): the window in
-    // front says it.
+    // A hidden window cannot speak (the exam behind the show-answer screen), nor is one
+    // heard that stays in view behind another (the exam beneath the Demo's exhibit): the
+    // window in front says it, at once, since a warning held back is a warning too late.
     QWidget* window = source->window();
-    if (!window->isVisible() && QApplication::activeWindow())
-        window = QApplication::activeWindow();
+    QWidget* front = QApplication::activeWindow();
+    if (front && !front->isVisible())
+        front = nullptr; // a box just closed: its window speaks once it is in front again
+    if (front && (!window->isVisible() || !window->property(windowOpening).toBool()))
+        window = front;
     if (window->isActiveWindow()) {
         sayFrom(window, message);
         return;
@@ -369,6 +551,30 @@ void announceToScreenReader(QWidget* source, const QString& message)
         }
     }
     new SayWhenActive(window, message);
+}
+
+void makeShowOnly(QPlainTextEdit* box)
+{
+    installFactory();
+    box->setReadOnly(true);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setProperty(textShowOnly, true);
+    forgetInterface(box);
+}
+
+void makeReadableByTab(QLabel* label)
+{
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setFocusPolicy(Qt::StrongFocus);
+}
+
+void makeQuestionBox(QPlainTextEdit* box)
+{
+    makeShowOnly(box);
+    if (!box->property(textWholeFirst).toBool()) {
+        box->setProperty(textWholeFirst, true);
+        watchTouch(box);
+    }
 }
 
 QString readOut(const QPlainTextEdit* box)

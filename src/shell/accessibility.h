@@ -24,6 +24,20 @@ void nameWithValue(QLabel* label, const QString& caption);
 // controls are filled.
 void makeDisplayOnly(QAbstractButton* box);
 
+// A text box that only shows (a choice, an explanation, a help text): selectable and walked
+// by caret, by keys, mouse and screen reader alike, while no key, paste or reader's edit
+// changes it.
+void makeShowOnly(QPlainTextEdit* box);
+// A question's box: shown only, and read whole as the focus arrives, from wherever it came.
+// A screen reader reads the line at the caret as a box takes the focus; until the caret
+// leaves the start, that line is the whole question here, and the lines on the screen after.
+void makeQuestionBox(QPlainTextEdit* box);
+
+// A label that tells a result (the weakest domain, an empty history, a question's domain):
+// in the Tab order and selectable, so a candidate who cannot see it reaches it by Tab as
+// a sighted one reads it, and hears it once.
+void makeReadableByTab(QLabel* label);
+
 // Announces a screen's window as a window: a frame for a full screen, a dialog for a box.
 // Its name is its title, or its accessible name where it has no title.
 void announceAsWindow(QWidget* window, bool dialog);

@@ -85,6 +85,7 @@ void addChoices(QGridLayout* grid, int firstRow, const QuestionPanelOptions& opt
         if (!options.before.empty())
             addMarksBefore(grid, row, k, options, binding, panel);
         QPlainTextEdit* text = makeTextBox(options.choices[k - 1], true, true);
+        makeShowOnly(text);
         describe(text, QStringLiteral("Choice %1").arg(k));
         binding.bind(text, qualified(options.choiceTable, answerField(k)));
         panel.choices[k - 1] = text;
@@ -118,6 +119,7 @@ QuestionPanel addQuestionPanel(QBoxLayout* column, FieldBinding& binding, const 
     }
 
     panel.question = makeTextBox(options.question, true, true);
+    makeQuestionBox(panel.question);
     describe(panel.question, QStringLiteral("Question"));
     binding.bind(panel.question, QStringLiteral("question"));
 
@@ -142,6 +144,8 @@ QuestionPanel addQuestionPanel(QBoxLayout* column, FieldBinding& binding, const 
     if (const auto& explanation = options.explanation) {
         column->addWidget(makeLabel(explanation->label, explanation->caption));
         panel.explanation = makeTextBox(explanation->box, explanation->locked);
+        if (explanation->locked)
+            makeShowOnly(panel.explanation);
         describe(panel.explanation, QStringLiteral("Explanation"));
         binding.bind(panel.explanation, QStringLiteral("explanation"));
         column->addWidget(panel.explanation, options.explanationStretch);

@@ -46,11 +46,10 @@ private slots:
         QTest::newRow("exam, multiple answer")
             << QStringLiteral("Form211") << multiple
             << names("text2_0 Check1 text2_1 Check2 text2_2 Check3 text2_4 Check4 text2_5") << names("");
-        // text2_1 is the question's ID, above the panel.
+        // text2_1 is the question's ID, above the panel. The key only shows.
         QTest::newRow("show answer") << QStringLiteral("Form5") << single
-                                     << names(
-                                            "text2_0 Check1 text2_2 Check2 text2_3 Check3 text2_4 Check4 text2_5 Text3")
-                                     << names("");
+                                     << names("text2_0 text2_2 text2_3 text2_4 text2_5 Text3")
+                                     << names("Check1 Check2 Check3 Check4");
         QTest::newRow("wrong answers of exam 1")
             << QStringLiteral("Form41") << single << names("Text1 Text2 Text3 Text4 Text5 Text6")
             << names("Chk1 chk2 ch3 Ch4 ChkYourChoice1 ChkYourChoice2 ChkYourChoice3 ChkYourChoice4");

@@ -1,21 +1,31 @@
 #include "accessibilityspy.h"
 #include "exam/examscreen.h"
 #include "exam/showanswerscreen.h"
+#include "results/attempthistory.h"
+#include "results/progressscreen.h"
 #include "results/scoresheet.h"
 #include "review/bankreviewscreen.h"
 #include "screenopener.h"
+#include "shell/handles.h"
+#include "shell/windowservices.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 Q_DECLARE_METATYPE(const EditionProfile*)
 
@@ -49,6 +59,57 @@ bool doAction(QObject* object, const QString& action)
         return false;
     interface->actionInterface()->doAction(action);
     return true;
+}
+
+// A question long enough to take two lines of the question box, and a line of its own.
+const QString longQuestion =
+    QStringLiteral("A host takes its address from router advertisements and its other settings from a stateless "
+                   "DHCPv6 server. How does it learn the addresses of its DNS servers, and which message does it "
+                   "send first?\nChoose two.");
+
+// The line a screen reader reads where the caret of a text box stands.
+QString lineAtCaret(QObject* box)
+{
+    QAccessibleTextInterface* text = face(box) ? face(box)->textInterface() : nullptr;
+    if (!text)
+        return QStringLiteral("<no text>");
+    int start = -1;
+    int end = -1;
+    return text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+}
+
+// Presses Tab from the window's focus until `target` has it; false when the focus came round
+// without reaching it.
+bool reachedByTab(QWidget* window, QWidget* target)
+{
+    QWidget* first = QApplication::focusWidget();
+    if (!first || !window->isAncestorOf(first))
+        return false;
+    for (int press = 0; press < 60; ++press) {
+        if (QApplication::focusWidget() == target)
+            return true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == first)
+            return false;
+    }
+    return false;
+}
+
+AttemptRecord scoredAttempt(int exam, int score)
+{
+    AttemptRecord a;
+    a.taken = QDateTime(QDate(2026, 12, 1), QTime(10, 0));
+    a.edition = QStringLiteral("pro");
+    a.exam = exam;
+    a.candidate = QStringLiteral("Ann");
+    a.asked = 58;
+    a.wrong = 58 - score * 58 / 1000;
+    a.score = score;
+    a.passMark = 700;
+    a.passed = score >= 700;
+    a.seconds = 3600;
+    a.domains = {{QStringLiteral("Routing"), 3, 1}, {QStringLiteral("Services"), 2, 2}};
+    return a;
 }
 
 QStringList announcementsOf(const ScriptedServices& services)
@@ -480,6 +541,7 @@ private slots:
             {true, "Form11", "multiple_answer", "Check1"}, {false, "Form12", "multiple_answer", "Check2"},
             {true, "Form11", "single_answer", "Option1"},  {false, "Form11", "single_answer", "Option2"},
             {false, "Form41", "single_answer", "Chk1"},    {true, "Form41", "single_answer", "ChkYourChoice2"},
+            {false, "Form5", "single_answer", "Check1"},   {true, "Form5", "multiple_answer", "Check2"},
         };
         for (const auto& b : boxes)
             for (const char* road : {"toggle action", "press action", "mouse", "space key"})
@@ -652,6 +714,361 @@ private slots:
         } else {
             QTRY_VERIFY(app->isVisible(QStringLiteral("Dialog")));
         }
+    }
+
+    void warningsAreHeardWithAnotherScreenInFront_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("opener"); // the exam's control that brings the other screen
+        QTest::addColumn<QString>("front");
+        QTest::newRow("demo, the exhibit in front") << true << "Picture1"
+                                                    << "Form2C";
+        QTest::newRow("pro, the exhibit in front") << false << "Picture1"
+                                                   << "Form2C";
+        QTest::newRow("demo, the show-answer screen in front") << true << "Command1"
+                                                               << "Form5";
+        QTest::newRow("pro, the show-answer screen in front") << false << "Command1"
+                                                              << "Form5";
+    }
+    // The Demo's exhibit leaves the exam in view beneath it: a warning waited for the exam
+    // to be in front again, and one at time-up was never said.
+    void warningsAreHeardWithAnotherScreenInFront()
+    {
+        QFETCH(bool, demo);
+        QFETCH(QString, opener);
+        QFETCH(QString, front);
+        QWidget* exam = openOn(demo, QStringLiteral("Form211"));
+        QVERIFY(exam);
+        QVERIFY(QTest::qWaitForWindowActive(exam));
+        QVERIFY(app->click(QStringLiteral("Form211"), opener));
+        QTRY_VERIFY(app->isVisible(front));
+        QWidget* other = app->screen(front)->window();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+        TestApp::settle();
+        AccessibilitySpy spy;
+        const int length = app->context.profile.ExamLengthMinutes * 60;
+        for (int tick = 1; tick <= length - 60; ++tick) {
+            examScreen()->countdownTick();
+            const int left = length - tick;
+            // Heard as the tick tells it, not when the exam is in front again.
+            if (left == 300)
+                QCOMPARE(spy.announcements().value(1), QStringLiteral("5 minutes left"));
+        }
+        QCOMPARE(spy.announcements(), (QStringList{QStringLiteral("10 minutes left"), QStringLiteral("5 minutes left"),
+                                                   QStringLiteral("1 minute left")}));
+        QVERIFY(other->isActiveWindow());
+    }
+
+    void aQuestionIsReadWholeWhereverTheFocusCameFrom_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("handle");
+        QTest::addColumn<QString>("questionBox");
+        QTest::addColumn<QString>("road");
+        const struct {
+            const char* name;
+            bool demo;
+            const char* handle;
+            const char* box;
+        } screens[] = {
+            {"pro exam", false, "Form211", "text2_0"},
+            {"demo exam", true, "Form211", "text2_0"},
+            {"demo bank review", true, "Form11", "text2_0"},
+            {"pro wrong answers", false, "Form41", "Text1"},
+        };
+        for (const auto& s : screens)
+            for (const char* road : {"Space on Next", "Alt+N on a choice", "Alt+P on Next"})
+                // Alt+P is Print Question's as well on the wrong answers.
+                if (QByteArray(road) != "Alt+P on Next" || QByteArray(s.handle) != "Form41")
+                    QTest::addRow("%s, %s", s.name, road) << s.demo << QString::fromLatin1(s.handle)
+                                                          << QString::fromLatin1(s.box) << QString::fromLatin1(road);
+        QTest::newRow("pro show answer, as it opens") << false << "Form5"
+                                                      << "text2_0"
+                                                      << "opening";
+        QTest::newRow("demo show answer, as it opens") << true << "Form5"
+                                                       << "text2_0"
+                                                       << "opening";
+    }
+    // A reader reads the line at the caret as the box takes the focus: a question of two
+    // screen lines was cut at the end of the first.
+    void aQuestionIsReadWholeWhereverTheFocusCameFrom()
+    {
+        QFETCH(bool, demo);
+        QFETCH(QString, handle);
+        QFETCH(QString, questionBox);
+        QFETCH(QString, road);
+        const EditionProfile& edition = demo ? demoProfile() : proProfile();
+        app = std::make_unique<TestApp>(edition);
+        QVERIFY(screenopener::prepareStore(edition, QStringLiteral("single_answer")));
+        QStringList statements;
+        for (int table : {1, 11})
+            statements << QStringLiteral("UPDATE exam%1 SET question = '%2'").arg(table).arg(longQuestion);
+        QVERIFY(fixture::runStatements(edition, statements));
+        QWidget* window = screenopener::open(*app, handle);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* box = control<QPlainTextEdit>(handle, questionBox);
+        QVERIFY(box);
+        if (road != QLatin1String("opening")) {
+            auto* next =
+                window->findChildren<QAbstractButton*>(QRegularExpression(QStringLiteral("^[Cc]mdNextQ$"))).value(0);
+            QVERIFY(next);
+            if (road == QLatin1String("Alt+P on Next")) {
+                next->click(); // Previous needs a question before
+                TestApp::settle();
+            }
+            QWidget* start = road == QLatin1String("Alt+N on a choice")
+                                 ? static_cast<QWidget*>(box->parentWidget()->findChildren<QPlainTextEdit*>().value(2))
+                                 : next;
+            start->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), start);
+            if (road == QLatin1String("Space on Next"))
+                QTest::keyClick(next, Qt::Key_Space);
+            else if (road == QLatin1String("Alt+N on a choice"))
+                QTest::keyClick(start, Qt::Key_N, Qt::AltModifier);
+            else
+                QTest::keyClick(start, Qt::Key_P, Qt::AltModifier);
+        }
+        QTRY_COMPARE(screenopener::focusName(), questionBox);
+        TestApp::settle();
+        // Two lines on the screen, and more than one line of text.
+        QVERIFY(box->document()->firstBlock().layout()->lineCount() >= 2);
+        QVERIFY(box->toPlainText().contains(QLatin1Char('\n')));
+        QCOMPARE(lineAtCaret(box), box->toPlainText());
+
+        // Once the candidate moves in the box, a line is a line on the screen again.
+        QTest::keyClick(box, Qt::Key_Down);
+        const QString second = lineAtCaret(box);
+        QVERIFY(!second.isEmpty());
+        QVERIFY2(second.size() < box->toPlainText().size() / 2, qPrintable(second));
+        QVERIFY(box->toPlainText().contains(second));
+    }
+
+    void shownTextsRefuseEveryRoad_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("handle");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("road");
+        const struct {
+            bool demo;
+            const char* handle;
+            const char* box;
+        } boxes[] = {
+            {false, "Form5", "Text3"}, {true, "Form5", "Text3"},      {false, "Form33", "Text1"},
+            {true, "Form34", "Text2"}, {false, "Form211", "text2_0"}, {true, "Form41", "Text2"},
+        };
+        for (const auto& b : boxes)
+            for (const char* road : {"a letter", "Alt+R", "a paste", "the reader's insert", "the reader's delete"})
+                QTest::addRow("%s %s.%s, %s", b.demo ? "demo" : "pro", b.handle, b.box, road)
+                    << b.demo << QString::fromLatin1(b.handle) << QString::fromLatin1(b.box)
+                    << QString::fromLatin1(road);
+    }
+    // Alt+R on the Read Me typed an "r" into it; the show-answer screen's explanation took
+    // any key. They only show, yet can be read, selected and copied.
+    void shownTextsRefuseEveryRoad()
+    {
+        QFETCH(bool, demo);
+        QFETCH(QString, handle);
+        QFETCH(QString, box);
+        QFETCH(QString, road);
+        QWidget* window = openOn(demo, handle);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* text = control<QPlainTextEdit>(handle, box);
+        QVERIFY(text && text->isVisible());
+        const QString shown = text->toPlainText();
+        QVERIFY(!shown.isEmpty());
+        text->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), text);
+        QAccessibleInterface* interface = face(text);
+        QVERIFY(interface->state().readOnly);
+        if (road == QLatin1String("a letter")) {
+            QTest::keyClicks(text, QStringLiteral("r"));
+        } else if (road == QLatin1String("Alt+R")) {
+            QTest::keyClick(text, Qt::Key_R, Qt::AltModifier);
+        } else if (road == QLatin1String("a paste")) {
+            QApplication::clipboard()->setText(QStringLiteral("pasted"));
+            QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+        } else if (QAccessibleEditableTextInterface* editable = interface->editableTextInterface()) {
+            if (road == QLatin1String("the reader's insert"))
+                editable->insertText(0, QStringLiteral("inserted"));
+            else
+                editable->deleteText(0, 3);
+        }
+        TestApp::settle();
+        if (app->isVisible(handle))
+            QCOMPARE(text->toPlainText(), shown);
+
+        // Still read and selected by the keys and the reader.
+        QAccessibleTextInterface* readable = face(text)->textInterface();
+        QVERIFY(readable);
+        QCOMPARE(readable->text(0, readable->characterCount()), shown);
+        QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        readable->setSelection(0, 0, 4);
+        QCOMPARE(text->textCursor().selectedText(), shown.left(4));
+    }
+
+    void resultsAreReachedByTab_data()
+    {
+        QTest::addColumn<QString>("handle");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("score sheet, the domain table") << "Form3"
+                                                       << "tblDomains";
+        QTest::newRow("score sheet, the weakest domain") << "Form3"
+                                                         << "lblWeakestDomain";
+        QTest::newRow("wrong answers, the question's domain") << "Form41"
+                                                              << "lblQuestionDomain";
+    }
+    // They were reached only by a reader's flat review.
+    void resultsAreReachedByTab()
+    {
+        QFETCH(QString, handle);
+        QFETCH(QString, result);
+        const EditionProfile& edition = proProfile();
+        app = std::make_unique<TestApp>(edition);
+        QVERIFY(screenopener::prepareStore(edition, QStringLiteral("single_answer")));
+        QVERIFY(fixture::runStatements(
+            edition,
+            {QStringLiteral(
+                 "CREATE TABLE domain (position INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, weight REAL)"),
+             QStringLiteral("INSERT INTO domain VALUES (1, 'Routing', 50), (2, 'Services', 50)"),
+             QStringLiteral("CREATE TABLE question_domain (exam INTEGER NOT NULL, ID INTEGER NOT NULL, domain TEXT NOT "
+                            "NULL, PRIMARY KEY (exam, ID)) WITHOUT ROWID"),
+             QStringLiteral("INSERT INTO question_domain SELECT 1, ID, CASE WHEN ID <= 5 THEN 'Routing' ELSE "
+                            "'Services' END FROM exam1"),
+             QStringLiteral("UPDATE exam1 SET correctanswer1 = 1 WHERE ID > 3")}));
+        QWidget* window = screenopener::open(*app, handle);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* target = control<QWidget>(handle, result);
+        QVERIFY(target && target->isVisible());
+        QVERIFY(reachedByTab(window, target));
+        // Read once: by its own text, not again by a name that repeats it.
+        if (auto* label = qobject_cast<QLabel*>(target)) {
+            QVERIFY(!label->text().isEmpty());
+            QCOMPARE(spoken(label), label->text());
+        }
+    }
+
+    // The table says each figure once, cell by cell under its column's header; the lines
+    // were read three times ("Routing: 1 of 5 right, 20%" by the name, the figures and the bar).
+    void theDomainTableReadsEachFigureOnce()
+    {
+        const EditionProfile& edition = proProfile();
+        app = std::make_unique<TestApp>(edition);
+        QVERIFY(screenopener::prepareStore(edition, QStringLiteral("single_answer")));
+        QVERIFY(fixture::runStatements(
+            edition, {QStringLiteral("CREATE TABLE question_domain (exam INTEGER NOT NULL, ID INTEGER NOT NULL, domain "
+                                     "TEXT NOT NULL, PRIMARY KEY (exam, ID)) WITHOUT ROWID"),
+                      QStringLiteral("INSERT INTO question_domain SELECT 1, ID, 'Routing' FROM exam1 WHERE ID <= 5"),
+                      QStringLiteral("UPDATE exam1 SET correctanswer1 = 1 WHERE ID = 1")}));
+        QWidget* window = screenopener::open(*app, QStringLiteral("Form3"));
+        QVERIFY(window);
+        auto* table = control<QTableWidget>(QStringLiteral("Form3"), QStringLiteral("tblDomains"));
+        QVERIFY(table);
+        QAccessibleInterface* tableFace = face(table);
+        QCOMPARE(tableFace->role(), QAccessible::Table);
+        QAccessibleTableInterface* cells = tableFace->tableInterface();
+        QVERIFY(cells);
+        QCOMPARE(cells->columnCount(), 3);
+        QStringList headers;
+        QStringList routing;
+        for (int column = 0; column < 3; ++column) {
+            QAccessibleInterface* cell = cells->cellAt(0, column);
+            QVERIFY(cell && cell->tableCellInterface());
+            const QList<QAccessibleInterface*> header = cell->tableCellInterface()->columnHeaderCells();
+            QCOMPARE(header.size(), 1);
+            headers << header.first()->text(QAccessible::Name);
+            routing << cell->text(QAccessible::Name);
+        }
+        QCOMPARE(headers, (QStringList{QStringLiteral("Domain"), QStringLiteral("Right"), QStringLiteral("Share")}));
+        QCOMPARE(routing, (QStringList{QStringLiteral("Routing"), QStringLiteral("1 of 5"), QStringLiteral("20%")}));
+        // Nothing else in the window says the figures again (the weakest domain is a result
+        // of its own).
+        QWidget* weakest = control<QWidget>(QStringLiteral("Form3"), QStringLiteral("lblWeakestDomain"));
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            if (widget == table || widget == weakest || table->isAncestorOf(widget) || !widget->isVisible())
+                continue;
+            const QString name = spoken(widget);
+            QVERIFY2(!name.contains(QLatin1String("1 of 5")) && !name.contains(QLatin1String("20%")) &&
+                         !name.contains(QLatin1String("1/5")),
+                     qPrintable(widget->objectName() + QStringLiteral(": ") + name));
+        }
+    }
+
+    void theProgressScreenSaysWhatItShows_data()
+    {
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<QString>("step"); // what the candidate does after the opening
+        QTest::addColumn<QStringList>("said");
+        const QString one = QStringLiteral("Practice Exam 1: 1 attempt; the last scored 800/1000, a pass.");
+        QTest::newRow("opening with an attempt") << 1 << "" << QStringList{one};
+        QTest::newRow("opening without a history")
+            << 0 << ""
+            << QStringList{QStringLiteral("No exam has been scored yet. Each exam you finish is recorded here with "
+                                          "its score, so you can see whether you are getting better.")};
+        QTest::newRow("another exam chosen")
+            << 1 << "choose" << QStringList{one, QStringLiteral("Practice Exam 2 has not been scored yet.")};
+        QTest::newRow("the history cleared")
+            << 1 << "clear" << QStringList{one, QStringLiteral("The progress history was cleared.")};
+    }
+    // The exam chosen was never said, nor a change of it, nor that the history was cleared.
+    void theProgressScreenSaysWhatItShows()
+    {
+        QFETCH(int, attempts);
+        QFETCH(QString, step);
+        QFETCH(QStringList, said);
+        app = std::make_unique<TestApp>(proProfile());
+        QVERIFY(fixture::placeStore(proProfile()));
+        for (int i = 0; i < attempts; ++i) {
+            QStringList notices;
+            QVERIFY(AttemptHistory(app->context.historyFile).record(scoredAttempt(1, 800), notices));
+        }
+        AccessibilitySpy spy;
+        app->context.screens.show(Handles::progress);
+        QWidget* window = app->screen(Handles::progress)->window();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_COMPARE(spy.announcements().size(), 1);
+        auto* choice = control<QComboBox>(Handles::progress, QStringLiteral("cboExam"));
+        QCOMPARE(QApplication::focusWidget(), choice);
+        if (step == QLatin1String("choose")) {
+            QTest::keyClick(choice, Qt::Key_Down);
+        } else if (step == QLatin1String("clear")) {
+            app->services.messageAnswers.enqueue(WindowServices::Yes);
+            QVERIFY(app->click(Handles::progress, QStringLiteral("cmdClearHistory")));
+        }
+        TestApp::settle();
+        QTRY_COMPARE(spy.announcements(), said);
+
+        // The sentence of an empty history is reached by Tab; the table, where there is one,
+        // walked cell by cell.
+        auto* table = control<QTableWidget>(Handles::progress, QStringLiteral("tblAttempts"));
+        auto* empty = control<QLabel>(Handles::progress, QStringLiteral("lblEmptyHistory"));
+        if (empty->isVisible()) {
+            QVERIFY(reachedByTab(window, empty));
+        } else {
+            QVERIFY(reachedByTab(window, table));
+            const int column = table->currentColumn();
+            QTest::keyClick(table, Qt::Key_Right);
+            QCOMPARE(table->currentColumn(), column + 1);
+            QCOMPARE(table->selectedItems().size(), 1);
+            QAccessibleInterface* cell = face(table)->tableInterface()->cellAt(table->currentRow(), column + 1);
+            QCOMPARE(cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
+                     table->horizontalHeaderItem(column + 1)->text());
+        }
+    }
+
+    // A link whose page does not come up said nothing.
+    void aLinkThatFailsSaysSo()
+    {
+        QWidget* window = openOn(false, QStringLiteral("Form31"));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        app->services.browserWorks = false;
+        AccessibilitySpy spy;
+        QVERIFY(app->click(QStringLiteral("Form31"), QStringLiteral("HyperLink1")));
+        QTRY_COMPARE(spy.announcements(), QStringList{QStringLiteral("The web page could not be opened")});
     }
 
     void theExhibitTellsWhatItShows_data()

@@ -9,7 +9,7 @@
 #include "testapp.h"
 
 #include <QLabel>
-#include <QProgressBar>
+#include <QTableWidget>
 #include <QTest>
 
 namespace
@@ -112,9 +112,11 @@ void TestDomainResults::sheetShowsTheTableBelowTheScore_data()
     QTest::addColumn<QString>("weakest");
 
     // IDs by domain: A 1..5 (listed 50%), B 6..10 (listed 50%), the rest none.
-    QTest::newRow("pro, 7 right") << "pro" << 7 << QStringList{"A 5/5 100%", "B 2/5 40%", "(no domain) 0/48 0%"}
+    QTest::newRow("pro, 7 right") << "pro" << 7
+                                  << QStringList{"A 5 of 5 100%", "B 2 of 5 40%", "(no domain) 0 of 48 0%"}
                                   << "Weakest domain: B, 2 of 5 right (40%).";
-    QTest::newRow("demo, all right") << "demo" << 15 << QStringList{"A 5/5 100%", "B 5/5 100%", "(no domain) 5/5 100%"}
+    QTest::newRow("demo, all right") << "demo" << 15
+                                     << QStringList{"A 5 of 5 100%", "B 5 of 5 100%", "(no domain) 5 of 5 100%"}
                                      << "Every domain answered right.";
 }
 
@@ -141,19 +143,13 @@ void TestDomainResults::sheetShowsTheTableBelowTheScore()
     app.state().CurrentExam = 1;
     app.context.screens.show(Handles::scoreSheet);
     QVERIFY(app.isVisible(Handles::scoreSheet));
+    auto* table = app.control<QTableWidget>(Handles::scoreSheet, QStringLiteral("tblDomains"));
+    QVERIFY(table);
     QStringList shown;
-    for (int i = 0; i < rows.size() + 1; ++i) {
-        auto* name = app.control<QLabel>(Handles::scoreSheet, QStringLiteral("lblDomain%1").arg(i));
-        if (!name)
-            break;
+    for (int i = 0; i < table->rowCount(); ++i)
         shown << QStringLiteral("%1 %2 %3")
-                     .arg(name->text(), app.text(Handles::scoreSheet, QStringLiteral("lblDomainScore%1").arg(i)),
-                          app.text(Handles::scoreSheet, QStringLiteral("lblDomainPercent%1").arg(i)));
-        auto* bar = app.control<QProgressBar>(Handles::scoreSheet, QStringLiteral("barDomain%1").arg(i));
-        QCOMPARE(bar->value(),
-                 app.text(Handles::scoreSheet, QStringLiteral("lblDomainPercent%1").arg(i)).chopped(1).toInt());
-        QVERIFY(name->accessibleName().startsWith(name->text() + QLatin1Char(':')));
-    }
+                     .arg(table->item(i, DomainNameColumn)->text(), table->item(i, DomainRightColumn)->text(),
+                          table->item(i, DomainPercentColumn)->text());
     QCOMPARE(shown, rows);
     QCOMPARE(app.text(Handles::scoreSheet, QStringLiteral("lblWeakestDomain")), weakest);
     // Below the fixed lines and the verdict: the panel comes after Label1 in the window.

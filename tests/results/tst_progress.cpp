@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "results/attempthistory.h"
+#include "results/domainpanel.h"
 #include "results/progressscreen.h"
 #include "shell/handles.h"
 #include "testapp.h"
@@ -246,10 +247,12 @@ void TestProgress::domainsOverTheLastAttempts()
         record(attempt(1, 500, {{QStringLiteral("Routing"), 3, r}, {QStringLiteral("Services"), 2, 2}}));
     QVERIFY(app->trigger(QStringLiteral("mnuProgressSubShow")));
     QCOMPARE(text(QStringLiteral("lblDomainHeading")), QStringLiteral("Domains over the last 5 attempts"));
-    QCOMPARE(text(QStringLiteral("lblDomain0")), QStringLiteral("Routing"));
-    QCOMPARE(text(QStringLiteral("lblDomainScore0")), QStringLiteral("9/15"));
-    QCOMPARE(text(QStringLiteral("lblDomainPercent0")), QStringLiteral("60%"));
-    QCOMPARE(text(QStringLiteral("lblDomainScore1")), QStringLiteral("10/10"));
+    auto* domains = control<QTableWidget>(QStringLiteral("tblDomains"));
+    QVERIFY(domains);
+    QCOMPARE(domains->item(0, DomainNameColumn)->text(), QStringLiteral("Routing"));
+    QCOMPARE(domains->item(0, DomainRightColumn)->text(), QStringLiteral("9 of 15"));
+    QCOMPARE(domains->item(0, DomainPercentColumn)->text(), QStringLiteral("60%"));
+    QCOMPARE(domains->item(1, DomainRightColumn)->text(), QStringLiteral("10 of 10"));
     QCOMPARE(text(QStringLiteral("lblWeakestDomain")), QStringLiteral("Weakest domain: Routing, 9 of 15 right (60%)."));
 }
 

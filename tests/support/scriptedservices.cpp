@@ -51,7 +51,7 @@ bool ScriptedServices::openUrl(const QUrl& url)
     if (!isPublisherPage(url))
         return false;
     opened.append(url);
-    return true;
+    return browserWorks;
 }
 
 bool ScriptedServices::startProgram(const QString& program, const QStringList& arguments)

@@ -45,6 +45,7 @@ public:
     QQueue<QString> inputAnswers;
     bool printerWorks = true;
     bool programsStart = true;
+    bool browserWorks = true; // whether an opened page comes up
     QStringList existingFiles;
     std::unique_ptr<Registry> registryDouble;
 
