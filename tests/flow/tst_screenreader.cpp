@@ -1065,7 +1065,7 @@ private slots:
         QWidget* window = openOn(false, QStringLiteral("Form31"));
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowActive(window));
-        app->services.browserWorks = false;
+        app->services.programsStart = false;
         AccessibilitySpy spy;
         QVERIFY(app->click(QStringLiteral("Form31"), QStringLiteral("HyperLink1")));
         QTRY_COMPARE(spy.announcements(), QStringList{QStringLiteral("The web page could not be opened")});

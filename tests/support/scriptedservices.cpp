@@ -51,7 +51,8 @@ bool ScriptedServices::openUrl(const QUrl& url)
     if (!isPublisherPage(url))
         return false;
     opened.append(url);
-    return browserWorks;
+    // The browser is a program like any other: where programs do not start, it does not.
+    return programsStart;
 }
 
 bool ScriptedServices::startProgram(const QString& program, const QStringList& arguments)

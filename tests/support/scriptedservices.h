@@ -45,7 +45,6 @@ public:
     QQueue<QString> inputAnswers;
     bool printerWorks = true;
     bool programsStart = true;
-    bool browserWorks = true; // whether an opened page comes up
     QStringList existingFiles;
     std::unique_ptr<Registry> registryDouble;
 
