@@ -141,7 +141,7 @@ void lintDomainExhibits(int exam, const LintOptions& options, const LintExamSumm
     // (a Demo of fifteen questions) cannot show two pictures in every domain without being
     // mostly pictures: it is judged by its mix, not by this rule.
     int exhibits = 0;
-    qsizetype named = 0;
+    int named = 0;
     for (auto it = summary.domains.cbegin(); it != summary.domains.cend(); ++it) {
         exhibits += it.value().second;
         named += it.key().isEmpty() ? 0 : 1;
