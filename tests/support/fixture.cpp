@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -335,6 +336,29 @@ bool writePicture(const QString& fileName, const QSize& size)
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(0x3C, 0x7A, 0x3F));
     return image.save(fileName, "PNG");
+}
+
+int rootPage(const QString& storePath, const QString& name)
+{
+    PlainSqlite db(storePath);
+    return db.value(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {name}).toInt();
+}
+
+bool overwritePages(const QString& storePath, int first, int count, PageFill fill)
+{
+    QByteArray bytes = readFile(storePath);
+    if (bytes.size() < 100 || first < 1 || count < 1)
+        return false;
+    int pageSize = (quint8(bytes.at(16)) << 8) | quint8(bytes.at(17));
+    pageSize = pageSize == 1 ? 65536 : pageSize;
+    const qsizetype from = qsizetype(first - 1) * pageSize;
+    const qsizetype size = std::min<qsizetype>(qsizetype(count) * pageSize, bytes.size() - from);
+    if (size <= 0)
+        return false;
+    QRandomGenerator random(20261);
+    for (qsizetype i = from; i < from + size; ++i)
+        bytes[i] = fill == PageFill::Zeros ? '\0' : char(random.bounded(256));
+    return writeFile(storePath, bytes);
 }
 
 } // namespace fixture
