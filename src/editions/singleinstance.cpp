@@ -44,11 +44,15 @@ bool ownFolder(const QString& path)
 } // namespace
 
 SingleInstance::SingleInstance(const QString& storePath, const QString& runtimeFolder, QObject* parent)
-    : QObject(parent), m_runtimeFolder(runtimeFolder)
+    : QObject(parent), m_key(keyFor(storePath)), m_runtimeFolder(runtimeFolder)
+{
+}
+
+QString SingleInstance::keyFor(const QString& storePath)
 {
     const QByteArray digest =
         QCryptographicHash::hash(canonicalStorePath(storePath).toUtf8(), QCryptographicHash::Sha256).toHex();
-    m_key = QStringLiteral("brevantis-") + QString::fromLatin1(digest.left(24));
+    return QStringLiteral("brevantis-") + QString::fromLatin1(digest.left(24));
 }
 
 SingleInstance::~SingleInstance()
