@@ -3,6 +3,7 @@
 #include "store/statement.h"
 #include "store/store.h"
 #include "store/storeerror.h"
+#include "store/storefiles.h"
 
 #include <QDate>
 #include <QDir>
@@ -118,12 +119,8 @@ Result<> setAsideAndStart(Store& store, const QString& fileName, const QString& 
 {
     store.close();
     const QFileInfo info(fileName);
-    const QString stem =
-        info.completeBaseName() + QStringLiteral(".set-aside-") + QDate::currentDate().toString(Qt::ISODate);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    QString kept = info.absoluteDir().filePath(stem + suffix);
-    for (int n = 2; QFileInfo::exists(kept); ++n)
-        kept = info.absoluteDir().filePath(stem + QLatin1Char('-') + QString::number(n) + suffix);
+    const QString kept =
+        info.absoluteDir().filePath(setAsideName(info.absolutePath(), info.fileName(), QDate::currentDate()));
     if (!QFile::rename(fileName, kept))
         return Failure{QStringLiteral("Your progress history %1 cannot be read (%2), and it could not be set aside.")
                            .arg(nativePath(fileName), why)};

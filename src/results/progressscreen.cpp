@@ -148,8 +148,9 @@ void ProgressScreen::readHistory()
     QStringList notices;
     const Result<QList<AttemptRecord>> read =
         AttemptHistory(m_context.historyFile).attempts(m_context.profile.InstallName, notices);
+    // A history set aside is a warning, with its icon, not a plain report.
     for (const QString& notice : std::as_const(notices))
-        m_context.services.messageBox(notice, WindowServices::Buttons::Ok);
+        m_context.services.messageBox(notice, WindowServices::Buttons::Ok, true);
     if (!read)
         m_context.services.messageBox(
             QStringLiteral("Your progress history could not be read.\n\n%1").arg(read.message()),
@@ -288,8 +289,9 @@ void ProgressScreen::clearHistory()
         return;
     QStringList notices;
     const Result<> cleared = AttemptHistory(m_context.historyFile).clear(m_context.profile.InstallName, notices);
+    // A history set aside is a warning, with its icon, not a plain report.
     for (const QString& notice : std::as_const(notices))
-        m_context.services.messageBox(notice, WindowServices::Buttons::Ok);
+        m_context.services.messageBox(notice, WindowServices::Buttons::Ok, true);
     if (!cleared)
         m_context.services.messageBox(
             QStringLiteral("Your progress history could not be cleared.\n\n%1").arg(cleared.message()),

@@ -36,9 +36,10 @@ const char* const usageText = "usage:\n"
                               "  zenq-store dump STORE.mdb [-o DIR [--force]]\n"
                               "      Write the store back as content text: to DIR as test.zq and examN.zq,\n"
                               "      or to standard output. Files already in DIR are replaced only with --force.\n"
-                              "  zenq-store lint STORE.mdb|CONTENT-DIR [--near-duplicate X]\n"
+                              "  zenq-store lint STORE.mdb|CONTENT-DIR [--near-duplicate X] [--against OTHER]...\n"
                               "      Report exam-design and style findings by exam and question. Two questions\n"
-                              "      at least X alike (0 to 1, default 0.6) are near-duplicates. Exit status 1\n"
+                              "      at least X alike (0 to 1, default 0.6) are near-duplicates. The texts of\n"
+                              "      each OTHER store or folder must not give away a key either. Exit status 1\n"
                               "      when a finding is an error, 0 for warnings only.\n"
                               "  zenq-store --help | --version\n";
 
@@ -247,11 +248,14 @@ int lint(const QStringList& args)
 {
     LintOptions options;
     const QString nearDuplicate = QStringLiteral("near-duplicate");
+    const QString againstOption = QStringLiteral("against");
     const QHash<QString, QString> needs{
-        {nearDuplicate, QStringLiteral("--near-duplicate needs a number above 0, at most 1")}};
+        {nearDuplicate, QStringLiteral("--near-duplicate needs a number above 0, at most 1")},
+        {againstOption, QStringLiteral("--against needs a store file or content folder")}};
     QCommandLineParser parser;
     parser.addOption(valueOption(nearDuplicate));
-    if (const QString problem = readOptions(parser, args, needs); !problem.isEmpty())
+    parser.addOption(valueOption(againstOption));
+    if (const QString problem = readOptions(parser, args, needs, {againstOption}); !problem.isEmpty())
         return usage(problem);
     if (parser.isSet(nearDuplicate)) {
         bool ok = false;
@@ -260,6 +264,7 @@ int lint(const QStringList& args)
             return usage(needs.value(nearDuplicate));
     }
     const QStringList positional = parser.positionalArguments();
+    const QStringList against = parser.values(againstOption);
     if (positional.size() != 1)
         return usage(QStringLiteral("lint needs exactly one store file or content folder"));
     const Result<ContentSet> content = loadContentForLint(positional.first());
@@ -267,7 +272,17 @@ int lint(const QStringList& args)
         err() << "zenq-store: " << content.message() << "\n";
         return Problems;
     }
-    const LintReport report = lintContent(*content, options);
+    // Another edition's texts, read beside these: they must not give away these keys either.
+    QList<LabelledContent> others;
+    for (const QString& path : against) {
+        Result<ContentSet> other = loadContentForLint(path);
+        if (!other) {
+            err() << "zenq-store: " << other.message() << "\n";
+            return Problems;
+        }
+        others.append({path, *std::move(other)});
+    }
+    const LintReport report = lintContent(*content, options, others);
     for (const QString& line : formatLintReport(report))
         out() << positional.first() << ": " << line << "\n";
     return report.errors() > 0 ? Problems : Done;

@@ -1,6 +1,7 @@
 #include "options.h"
 
-QString readOptions(QCommandLineParser& parser, const QStringList& arguments, const QHash<QString, QString>& needs)
+QString readOptions(QCommandLineParser& parser, const QStringList& arguments, const QHash<QString, QString>& needs,
+                    const QStringList& repeatable)
 {
     const CommandLineProblem problem = parseCommandLine(parser, arguments);
     if (problem.kind == CommandLineProblem::Unknown)
@@ -14,7 +15,7 @@ QString readOptions(QCommandLineParser& parser, const QStringList& arguments, co
         if (!argument.startsWith(QLatin1Char('-')) || !needs.contains(name))
             continue;
         const QStringList values = parser.values(name);
-        if (values.size() != 1 || values.first().isEmpty())
+        if ((values.size() != 1 && !repeatable.contains(name)) || values.contains(QString()))
             return needs.value(name);
     }
     return {};
