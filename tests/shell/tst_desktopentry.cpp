@@ -78,12 +78,9 @@ private slots:
     void entryAndWindowAgree();
     void commandLine_data();
     void commandLine();
-<<<<<<< HEAD
     void helpFitsATerminal_data();
     void helpFitsATerminal();
-=======
     void secondStartLeavesTheCopyAlone_data();
->>>>>>> main
     void secondStartLeavesTheCopyAlone();
     void messageBoxesShowTheirIcon_data();
     void messageBoxesShowTheirIcon();
