@@ -41,7 +41,7 @@ struct LintOptions {
     int minKeyMarks = 12;
     // The share of an exam's questions that must ask to apply knowledge (a kind other than
     // recall), when its questions name their kinds.
-    double minAppliedShare = 1.0 / 3.0;
+    double minAppliedShare = 0.4;
     // Exhibits each domain of an exam should have, when its questions name their domains.
     int minExhibitsPerDomain = 2;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/attempthistory.h"
+#include "results/practicehistory.h"
 #include "shell/screen.h"
 
 #include <QPointer>
@@ -23,7 +23,7 @@ public:
     explicit ProgressScreen(AppContext& context);
 
     // How many of the latest attempts the domain figures take in.
-    static constexpr int recentAttempts = 5;
+    static constexpr int recentAttempts = recentAttemptCount;
 
     void showExam(int exam); // cboExam
     void clearHistory();     // cmdClearHistory
@@ -42,6 +42,8 @@ private:
     void fillTable(const QList<AttemptRecord>& attempts);
     void fillDomains(const QList<AttemptRecord>& attempts);
     void readHistory();
+    QWidget* buildPractice();
+    void fillPractice(int exam);
 
     QList<AttemptRecord> m_attempts;
     int m_exam = 1;
@@ -51,8 +53,8 @@ private:
     QPointer<QTableWidget> m_table;
     QPointer<QWidget> m_domains;
     QPointer<QVBoxLayout> m_domainsLayout;
+    // Practice, beside the exam chart and apart from it.
+    QList<PracticeAttempt> m_practised;
+    QPointer<QLabel> m_due;
+    QPointer<QTableWidget> m_practiceTable;
 };
-
-// The domain figures of several attempts added up: each domain's right and asked over all
-// of them, in the order the domains first appear.
-QList<DomainResult> sumDomains(const QList<AttemptRecord>& attempts);

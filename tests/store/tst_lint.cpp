@@ -406,13 +406,17 @@ void TestLint::examPatterns_data()
                           "marks")
         << false;
 
-    const QString applied = QStringLiteral("1/-1 warning: %1 of 6 questions ask to apply knowledge (scenario, "
-                                           "calculation or exhibit), fewer than 33%");
+    const QString applied = QStringLiteral("1/-1 warning: %1 of %2 questions ask to apply knowledge (scenario, "
+                                           "calculation or exhibit), fewer than 40%");
     QTest::newRow("one applied question in six is too few")
-        << withKinds(singleAnswerBank(6), "scenario recall recall recall recall recall") << applied.arg(1) << true;
-    QTest::newRow("two applied questions in six are a third")
-        << withKinds(singleAnswerBank(6), "calculation recall recall") << applied.arg(2) << false;
-    QTest::newRow("no kinds named: nothing to measure") << singleAnswerBank(6) << applied.arg(0) << false;
+        << withKinds(singleAnswerBank(6), "scenario recall recall recall recall recall") << applied.arg(1).arg(6)
+        << true;
+    QTest::newRow("two applied questions in six, a third, are too few")
+        << withKinds(singleAnswerBank(6), "calculation recall recall") << applied.arg(2).arg(6) << true;
+    QTest::newRow("two applied questions in five are two in five")
+        << withKinds(singleAnswerBank(5), "calculation recall calculation recall recall") << applied.arg(2).arg(5)
+        << false;
+    QTest::newRow("no kinds named: nothing to measure") << singleAnswerBank(6) << applied.arg(0).arg(6) << false;
     QTest::newRow("a question without a kind among named ones")
         << withKinds(singleAnswerBank(2), "recall -") << QStringLiteral("1/2 warning: the question names no kind")
         << true;
