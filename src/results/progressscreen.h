@@ -46,6 +46,8 @@ private:
     // the last score, or that it has none.
     QString examSummary() const;
     void tellExam();
+    QWidget* buildPractice();
+    void fillPractice(int exam);
 
     QList<AttemptRecord> m_attempts;
     int m_exam = 1;
@@ -55,4 +57,8 @@ private:
     QPointer<QTableWidget> m_table;
     QPointer<QWidget> m_domains;
     QPointer<QVBoxLayout> m_domainsLayout;
+    // Practice, beside the exam chart and apart from it.
+    QList<PracticeAttempt> m_practised;
+    QPointer<QLabel> m_due;
+    QPointer<QTableWidget> m_practiceTable;
 };

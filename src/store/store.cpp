@@ -1,5 +1,6 @@
 #include "store/store.h"
 
+#include "platform/files.h"
 #include "store/connection.h"
 #include "store/dialect.h"
 #include "store/statement.h"
@@ -8,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -16,13 +16,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 #include <utility>
-#ifdef Q_OS_LINUX
-#include <sys/vfs.h>
-#endif
 
 namespace
 {
@@ -52,11 +46,9 @@ bool ownerMayWrite(const QString& path)
     return ownerMayWrite(QFile::encodeName(path));
 }
 
-bool exists(const QByteArray& path)
+bool exists(const QString& path)
 {
-    struct stat status {
-    };
-    return ::stat(path.constData(), &status) == 0;
+    return files::exists(QFile::encodeName(path));
 }
 
 // The URI the engine opens for an absolute path: every byte but letters, digits, "/" and
@@ -95,42 +87,14 @@ bool headerSaysLogMode(const QString& path)
 // system does not give: there the store keeps its rollback journal.
 bool onNetworkFileSystem(const QString& path)
 {
-#ifdef Q_OS_LINUX
-    struct statfs status {
-    };
-    if (::statfs(QFile::encodeName(path).constData(), &status) != 0)
-        return true; // unknown: the journal works everywhere
-    switch (static_cast<unsigned long>(status.f_type)) {
-    case 0x6969UL:     // NFS
-    case 0x517BUL:     // SMB
-    case 0xFF534D42UL: // CIFS
-    case 0xFE534D42UL: // SMB2
-    case 0x65735546UL: // FUSE (sshfs and the like)
-    case 0x01021997UL: // 9P
-    case 0x5346414FUL: // AFS
-    case 0x00C36400UL: // Ceph
-    case 0x47504653UL: // GPFS
-        return true;
-    default:
-        return false;
-    }
-#else
-    Q_UNUSED(path)
-    return false;
-#endif
+    return files::onNetworkFileSystem(QFile::encodeName(path));
 }
 
 } // namespace
 
-// One stat and one access() per path: QFileInfo's permissions() asks the system for every
-// kind of access in turn, and a draw looks at the file and its folder before its first write
-// and again before its commit.
 bool ownerMayWrite(const QByteArray& path)
 {
-    struct stat status {
-    };
-    return ::stat(path.constData(), &status) == 0 && (status.st_mode & S_IWUSR) != 0 &&
-           ::access(path.constData(), W_OK) == 0;
+    return files::ownerMay(path, files::Access::Write);
 }
 
 QString quoteName(const QString& name)
@@ -178,20 +142,13 @@ void Store::Connection::close()
 
 void Store::Connection::rememberFile()
 {
-    struct stat status {
-    };
-    const bool found = ::stat(QFile::encodeName(absolutePath).constData(), &status) == 0;
-    fileDevice = found ? quint64(status.st_dev) : 0;
-    fileInode = found ? quint64(status.st_ino) : 0;
+    fileIdentity = files::identity(QFile::encodeName(absolutePath));
 }
 
 bool Store::Connection::stillTheWritableFile() const
 {
     const QByteArray path = QFile::encodeName(absolutePath);
-    struct stat status {
-    };
-    return ::stat(path.constData(), &status) == 0 && quint64(status.st_dev) == fileDevice &&
-           quint64(status.st_ino) == fileInode && ownerMayWrite(path);
+    return fileIdentity && files::identity(path) == fileIdentity && files::ownerMay(path, files::Access::Write);
 }
 
 bool Store::Connection::journalModeIs(const char* mode)
@@ -251,23 +208,15 @@ int Store::Connection::patiently(const std::function<int()>& attempt)
     const int first = attempt();
     if (first != SQLITE_BUSY && first != SQLITE_BUSY_RECOVERY)
         return first;
-    int rc = SQLITE_BUSY;
+    // The screens' thread never waits for another program's lock: the busy store is told at
+    // once, and the run that asked tries again on its timer until the busy timeout has
+    // passed. Any other thread (the store tool, the tests' child programs) waits here.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        return first;
     waiting = true;
     sqlite3_busy_timeout(db.get(), busyTimeoutMs);
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
-        QEventLoop loop;
-        std::thread waiter([&] {
-            rc = attempt();
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-        // Painting and timers go on; a click waits for the outcome, like the whole move it
-        // belongs to.
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        waiter.join();
-    } else {
-        rc = attempt();
-    }
+    const int rc = attempt();
     if (db)
         sqlite3_busy_timeout(db.get(), 0);
     waiting = false;
@@ -295,7 +244,7 @@ Result<> Store::Connection::canRun(bool writing)
     if (!writing || (inTransaction && writeChecked))
         return {};
     const QByteArray file = QFile::encodeName(absolutePath);
-    if (!exists(file)) {
+    if (!files::exists(file)) {
         // The open connection would still write into the vanished file, and the change would
         // be lost without a word.
         return engineFailure(SQLITE_READONLY_DBMOVED, QString(), StoreAction::Write);
@@ -369,8 +318,8 @@ Result<> Store::open(const QString& fileName)
     // as it stands, as last synced.
     const bool onlyReading = c.readOnly || !ownerMayWrite(QFileInfo(c.absolutePath).absolutePath());
     const bool logMode = onlyReading && headerSaysLogMode(c.absolutePath);
-    const bool logFilesThere = exists(QFile::encodeName(c.absolutePath + QStringLiteral("-wal"))) &&
-                               exists(QFile::encodeName(c.absolutePath + QStringLiteral("-shm")));
+    const bool logFilesThere =
+        exists(c.absolutePath + QStringLiteral("-wal")) && exists(c.absolutePath + QStringLiteral("-shm"));
     c.readOnlyLog = logMode;
     c.immutable = logMode && !logFilesThere;
     if (auto opened = openConnection(false); !opened)
@@ -436,7 +385,8 @@ Result<> Store::openConnection(bool creating)
     }
     c.db.reset(db);
     sqlite3_extended_result_codes(db, 1);
-    // No waiting on the caller's thread: patiently() waits on a thread of its own.
+    // No waiting on the screens' thread: patiently() says when a store is busy, and waits on
+    // any other thread.
     sqlite3_busy_timeout(db, 0);
     return {};
 }
