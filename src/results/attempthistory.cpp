@@ -1,5 +1,6 @@
 #include "results/attempthistory.h"
 
+#include "results/practicehistory.h"
 #include "store/statement.h"
 #include "store/store.h"
 #include "store/storeerror.h"
@@ -181,7 +182,7 @@ Result<> insertAttempt(Store& store, const AttemptRecord& a)
             return ran;
         question.finish();
     }
-    return {};
+    return writeAttemptStems(store, id, a.stems);
 }
 
 } // namespace
@@ -284,12 +285,20 @@ Result<> AttemptHistory::clear(const QString& edition, QStringList& notices) con
     const QString mine = QStringLiteral("(SELECT id FROM attempt WHERE edition = ?)");
     if (!transaction.began())
         return transaction.began();
+    // Before the attempts, whose IDs tell which stems are this edition's.
+    if (auto practice = clearPractice(store, edition); !practice)
+        return practice;
     for (const QString& statement : {QStringLiteral("DELETE FROM attempt_question WHERE attempt IN ") + mine,
                                      QStringLiteral("DELETE FROM attempt_domain WHERE attempt IN ") + mine,
                                      QStringLiteral("DELETE FROM attempt WHERE edition = ?")})
         if (auto deleted = store.execute(statement, {edition}); !deleted)
             return deleted;
     return transaction.commit();
+}
+
+Result<> AttemptHistory::open(Store& store, QStringList& notices) const
+{
+    return openOrRenew(store, m_fileName, notices);
 }
 
 QString historyFileBeside(const QString& userFolder, const QString& installName)

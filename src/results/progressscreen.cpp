@@ -30,7 +30,7 @@ constexpr int sizingRows = 50;
 
 QString examName(int exam)
 {
-    return QStringLiteral("Practice Exam %1").arg(exam);
+    return practiceExamName(exam);
 }
 
 QString timeUsed(int seconds)
@@ -39,25 +39,6 @@ QString timeUsed(int seconds)
 }
 
 } // namespace
-
-QList<DomainResult> sumDomains(const QList<AttemptRecord>& attempts)
-{
-    QList<DomainResult> sums;
-    for (const AttemptRecord& a : attempts) {
-        for (const DomainResult& d : a.domains) {
-            auto it = std::find_if(sums.begin(), sums.end(), [&d](const DomainResult& s) { return s.name == d.name; });
-            if (it == sums.end()) {
-                sums.append({d.name, 0, 0});
-                it = sums.end() - 1;
-            }
-            it->asked += d.asked;
-            it->right += d.right;
-        }
-    }
-    // The unknown ones stay last, as on the score sheet.
-    std::stable_partition(sums.begin(), sums.end(), [](const DomainResult& s) { return s.name != noDomainName(); });
-    return sums;
-}
 
 ProgressScreen::ProgressScreen(AppContext& context) : Screen(context, Handles::progress) {}
 

@@ -99,9 +99,24 @@ QString readArguments(const QStringList& args, const QString& formatOption, bool
     return {};
 }
 
-void printReport(const InterchangeOutcome& outcome)
+// The report, then the error that stopped the work, if one did.
+int finish(const ImportReport& report, const Result<InterchangeOutcome>& outcome, const char* nothing)
 {
-    out() << outcome.report.text();
+    out() << report.text();
+    out().flush();
+    if (outcome)
+        return outcome->status;
+    err() << "zenq-store: " << outcome.message() << "\n";
+    if (nothing)
+        err() << "zenq-store: " << nothing << "\n";
+    err().flush();
+    return 2;
+}
+
+QString questionsText(int count)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? QStringLiteral("question")
+                                                             : QStringLiteral("questions"));
 }
 
 } // namespace
@@ -128,34 +143,30 @@ int importCommand(const QStringList& args)
     options.dryRun = a.dryRun;
     options.outputFolder = a.output;
     options.intoStore = a.into;
-    const InterchangeOutcome outcome = importQuestions(a.files, options);
-    printReport(outcome);
-    if (!outcome.error.isEmpty()) {
-        out().flush();
-        err() << "zenq-store: " << outcome.error << "\n";
-        err() << "zenq-store: nothing was written.\n";
-        err().flush();
-        return outcome.status;
-    }
-    for (const QString& file : outcome.written)
+    ImportReport report;
+    const Result<InterchangeOutcome> outcome = importQuestions(a.files, options, report);
+    const int status = finish(report, outcome, "nothing was written.");
+    if (!outcome)
+        return status;
+    for (const QString& file : outcome->written)
         out() << "Wrote " << file << "\n";
-    const int skipped = outcome.report.skipped();
     const QString target = a.dryRun           ? QStringLiteral(" (dry run: nothing written)")
                            : a.into.isEmpty() ? QStringLiteral(" into exam %1").arg(a.exam)
                                               : QStringLiteral(" into exam %1 of %2").arg(a.exam).arg(a.into);
-    out() << "Imported " << outcome.questions << (outcome.questions == 1 ? " question" : " questions") << ", skipped "
-          << skipped << target << ".\n";
+    // All three numbers: what came in, out of what was found, and what was skipped and reported.
+    out() << "Imported " << outcome->questions << " of " << questionsText(outcome->found) << " found, skipped "
+          << outcome->skipped << (a.dryRun ? QString() : QStringLiteral(",")) << target << ".\n";
     out().flush();
     if (!a.report.isEmpty()) {
         QSaveFile file(a.report);
-        const QByteArray csv = outcome.report.csv();
+        const QByteArray csv = report.csv();
         if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
             err() << "zenq-store: the report " << a.report << " cannot be written: " << file.errorString() << "\n";
             err().flush();
             return 2;
         }
     }
-    return outcome.status;
+    return status;
 }
 
 int exportCommand(const QStringList& args)
@@ -172,16 +183,12 @@ int exportCommand(const QStringList& args)
     options.format = *interchangeFormatFromName(a.format);
     options.exam = a.exam;
     options.output = a.output;
-    const InterchangeOutcome outcome = exportQuestions(a.files.first(), options);
-    printReport(outcome);
-    if (!outcome.error.isEmpty()) {
-        out().flush();
-        err() << "zenq-store: " << outcome.error << "\n";
-        err().flush();
-        return outcome.status;
-    }
-    out() << "Exported " << outcome.questions << (outcome.questions == 1 ? " question" : " questions") << " of exam "
-          << a.exam << " to " << a.output << ".\n";
+    ImportReport report;
+    const Result<InterchangeOutcome> outcome = exportQuestions(a.files.first(), options, report);
+    const int status = finish(report, outcome, nullptr);
+    if (!outcome)
+        return status;
+    out() << "Exported " << questionsText(outcome->questions) << " of exam " << a.exam << " to " << a.output << ".\n";
     out().flush();
-    return outcome.status;
+    return status;
 }
