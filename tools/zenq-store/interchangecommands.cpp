@@ -2,6 +2,7 @@
 
 #include "authoring/interchange/importer.h"
 #include "console.h"
+#include "options.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -47,49 +48,50 @@ struct Arguments {
 // Reads the options; returns the reason for a usage error, or nothing.
 QString readArguments(const QStringList& args, const QString& formatOption, bool importing, Arguments& a)
 {
-    auto value = [&](qsizetype& i, QString& into) {
-        if (++i >= args.size() || !into.isEmpty())
-            return false;
-        into = args.at(i);
-        return !into.isEmpty();
-    };
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args.at(i);
-        QString text;
-        if (arg == formatOption) {
-            if (!value(i, a.format))
-                return QStringLiteral("%1 needs one format: gift, moodle-xml, aiken or csv").arg(formatOption);
-        } else if (arg == QLatin1String("--exam")) {
-            bool ok = false;
-            a.exam = value(i, text) ? text.toInt(&ok) : 0;
-            if (!ok || a.exam < 1 || a.exam > 3)
-                return QStringLiteral("--exam needs a number from 1 to 3");
-        } else if (arg == QLatin1String("-o")) {
-            if (!value(i, a.output))
-                return QStringLiteral("-o needs one name");
-        } else if (importing && arg == QLatin1String("--first-id")) {
-            bool ok = false;
-            const qlonglong id = value(i, text) ? text.toLongLong(&ok) : -1;
+    const QString format = formatOption.mid(2);
+    const QString exam = QStringLiteral("exam");
+    const QString output = QStringLiteral("o");
+    const QString firstId = QStringLiteral("first-id");
+    const QString into = QStringLiteral("into");
+    const QString report = QStringLiteral("report");
+    QHash<QString, QString> needs{
+        {format, QStringLiteral("%1 needs one format: gift, moodle-xml, aiken or csv").arg(formatOption)},
+        {exam, QStringLiteral("--exam needs a number from 1 to 3")},
+        {output, QStringLiteral("-o needs one name")}};
+    QCommandLineParser parser;
+    for (const QString& name : {format, exam, output})
+        parser.addOption(valueOption(name));
+    if (importing) {
+        needs.insert(firstId, QStringLiteral("--first-id needs a whole number from 0 to 2147483647"));
+        needs.insert(into, QStringLiteral("--into needs one store file"));
+        needs.insert(report, QStringLiteral("--report needs one file name"));
+        for (const QString& name : {firstId, into, report})
+            parser.addOption(valueOption(name));
+        for (const char* flag : {"pad", "trim-choices", "dry-run"})
+            parser.addOption(QCommandLineOption(QString::fromLatin1(flag)));
+    }
+    if (const QString problem = readOptions(parser, args, needs); !problem.isEmpty())
+        return problem;
+    a.format = parser.value(format);
+    a.output = parser.value(output);
+    a.files = parser.positionalArguments();
+    bool ok = true;
+    if (parser.isSet(exam)) {
+        a.exam = parser.value(exam).toInt(&ok);
+        if (!ok || a.exam < 1 || a.exam > 3)
+            return needs.value(exam);
+    }
+    if (importing) {
+        a.into = parser.value(into);
+        a.report = parser.value(report);
+        a.pad = parser.isSet(QStringLiteral("pad"));
+        a.trimChoices = parser.isSet(QStringLiteral("trim-choices"));
+        a.dryRun = parser.isSet(QStringLiteral("dry-run"));
+        if (parser.isSet(firstId)) {
+            const qlonglong id = parser.value(firstId).toLongLong(&ok);
             if (!ok || id < 0 || id > 2147483647)
-                return QStringLiteral("--first-id needs a whole number from 0 to 2147483647");
+                return needs.value(firstId);
             a.firstId = id;
-        } else if (importing && arg == QLatin1String("--into")) {
-            if (!value(i, a.into))
-                return QStringLiteral("--into needs one store file");
-        } else if (importing && arg == QLatin1String("--report")) {
-            if (!value(i, a.report))
-                return QStringLiteral("--report needs one file name");
-        } else if (importing && arg == QLatin1String("--pad")) {
-            a.pad = true;
-        } else if (importing && arg == QLatin1String("--trim-choices")) {
-            a.trimChoices = true;
-        } else if (importing && arg == QLatin1String("--dry-run")) {
-            a.dryRun = true;
-
-        } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            return QStringLiteral("unknown option %1").arg(arg);
-        } else {
-            a.files << arg;
         }
     }
     if (a.format.isEmpty())

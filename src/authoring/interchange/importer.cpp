@@ -287,7 +287,7 @@ Result<InterchangeOutcome> importQuestions(const QStringList& files, const Impor
     }
     if (!options.outputFolder.isEmpty()) {
         QMap<QString, QByteArray> out = fitter.pictures();
-        out.insert(examFile, std::move(examBytes));
+        out.insert(examFile, examBytes);
         Written written;
         if (auto wrote = writeAllOrNone(options.outputFolder, out, written); !wrote)
             return wrote.failure();
