@@ -4,7 +4,10 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
+
+#include <functional>
 
 class BoundView;
 
@@ -17,6 +20,8 @@ public:
     void bind(QWidget* control, const QString& field);
     // Shows the current row; with no current row (empty view) the controls are cleared.
     void fill(const BoundView& view) const;
+    // Shows values that are no row of a view (a run's question), each by its field's name.
+    void fill(const std::function<QVariant(const QString& field)>& valueOf) const;
     void clear() const;
     // The bound fields the view does not have, in binding order.
     QStringList missingFields(const BoundView& view) const;
