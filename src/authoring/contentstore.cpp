@@ -30,12 +30,10 @@ Result<> insertQuestions(Store& store, const QString& table, const QList<Content
     for (int i = 0; i < questionFieldNames().size(); ++i)
         marks << QStringLiteral("?");
     Statement query(store);
-    if (auto prepared = query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                          .arg(quoteName(table), questionFieldNames().join(QStringLiteral(", ")),
-                                               marks.join(QStringLiteral(", "))),
-                                      true);
-        !prepared)
-        return prepared.failure();
+    ZENQ_TRY(query.prepare(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(quoteName(table), questionFieldNames().join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        true));
     for (const ContentQuestion& q : questions) {
         QVariantList values{q.id, q.type, q.question};
         for (const QString& answer : q.answers)
@@ -135,8 +133,7 @@ Result<> writeContent(Store& store, const ContentSet& content, const std::functi
         if (auto written = more(store); !written)
             return written;
     }
-    if (auto committed = transaction.commit(); !committed)
-        return committed.failure();
+    ZENQ_TRY(transaction.commit());
     return {};
 }
 
@@ -146,15 +143,12 @@ Result<QString> buildStore(const QString& outFile, const QList<ContentFile>& fil
         return Failure{QStringLiteral("%1 already exists and was left as it is").arg(outFile)};
     ContentSet content;
     for (const ContentFile& file : files) {
-        if (auto parsed = parseContent(file.name, file.text, content); !parsed)
-            return parsed.failure();
+        ZENQ_TRY(parseContent(file.name, file.text, content));
     }
     if (exams == 0)
         exams = content.exams.isEmpty() ? 0 : content.exams.lastKey();
-    if (auto valid = validateContent(content, exams); !valid)
-        return valid.failure();
-    if (auto exhibitTexts = collectExhibitTexts(content); !exhibitTexts)
-        return exhibitTexts.failure();
+    ZENQ_TRY(validateContent(content, exams));
+    ZENQ_TRY(collectExhibitTexts(content));
 
     const QFileInfo target(outFile);
     if (!QDir().mkpath(target.absolutePath()))
@@ -249,15 +243,11 @@ Result<ContentSet> readContent(Store& store)
             q.exhibit = query.value(QStringLiteral("diagram1")).toString();
             questions.append(q);
         }
-        if (auto read = query.status(); !read)
-            return read.failure();
+        ZENQ_TRY(query.status());
     }
-    if (auto texts = attachExhibitTexts(store, content); !texts)
-        return texts.failure();
-    if (auto kinds = attachQuestionKinds(store, content); !kinds)
-        return kinds.failure();
-    if (auto domains = attachDomains(store, content); !domains)
-        return domains.failure();
+    ZENQ_TRY(attachExhibitTexts(store, content));
+    ZENQ_TRY(attachQuestionKinds(store, content));
+    ZENQ_TRY(attachDomains(store, content));
     return content;
 }
 

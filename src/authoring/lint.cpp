@@ -315,14 +315,12 @@ Result<ContentSet> loadContentForLint(const QString& path)
             return Failure{QStringLiteral("%1 holds no content files (*.zq)").arg(path)};
         ContentSet content;
         for (const QString& name : names) {
-            if (auto parsed = parseContentFile(QDir(path).filePath(name), content); !parsed)
-                return parsed.failure();
+            ZENQ_TRY(parseContentFile(QDir(path).filePath(name), content));
         }
         return content;
     }
     Store store;
-    if (auto opened = store.open(path); !opened)
-        return opened.failure();
+    ZENQ_TRY(store.open(path));
     return readContent(store);
 }
 

@@ -143,8 +143,7 @@ Result<QList<PracticeAttempt>> practiceAttempts(const AttemptHistory& history, c
     if (!QFileInfo::exists(history.fileName()))
         return list;
     Store store;
-    if (auto opened = history.open(store, notices); !opened)
-        return opened.failure();
+    ZENQ_TRY(history.open(store, notices));
     if (!hasPracticeTables(store))
         return list;
     Statement query(store);
@@ -173,8 +172,7 @@ Result<QList<PracticeAttempt>> practiceAttempts(const AttemptHistory& history, c
         a.seconds = query.value(9).toInt();
         list.append(p);
     }
-    if (auto read = query.status(); !read)
-        return read.failure();
+    ZENQ_TRY(query.status());
     return list;
 }
 
@@ -200,8 +198,7 @@ Result<QList<PracticeAnswer>> answersOf(Store& history, const QString& edition, 
     // In the order they were given; within one second, an exam before a practice run.
     sql += QStringLiteral(" ORDER BY 1, 5, 6");
     Statement query(history);
-    if (auto ran = query.run(sql, values, false); !ran)
-        return ran.failure();
+    ZENQ_TRY(query.run(sql, values, false));
     QList<PracticeAnswer> answers;
     Statement::RawRow row;
     while (query.next()) {
@@ -214,8 +211,7 @@ Result<QList<PracticeAnswer>> answersOf(Store& history, const QString& edition, 
             a.stem = stem.toLongLong();
         answers.append(a);
     }
-    if (auto read = query.status(); !read)
-        return read.failure();
+    ZENQ_TRY(query.status());
     return answers;
 }
 
@@ -239,8 +235,7 @@ Result<std::optional<qint64>> BankStems::stemOf(qlonglong id)
             QStringLiteral("The store %1 has no questions for exam %2.").arg(m_store.fileName()).arg(m_exam)};
     if (!m_lookup) {
         m_lookup = std::make_unique<Statement>(m_store);
-        if (auto prepared = m_lookup->prepare(m_sql, false); !prepared)
-            return prepared.failure();
+        ZENQ_TRY(m_lookup->prepare(m_sql, false));
     }
     if (auto ran = m_lookup->exec({id}); !ran)
         return ran.failure();
@@ -251,8 +246,7 @@ Result<std::optional<qint64>> BankStems::stemOf(qlonglong id)
             choices << m_lookup->value(k).toString();
         stem = questionStem(m_lookup->value(0).toString(), choices);
     }
-    if (auto read = m_lookup->status(); !read)
-        return read.failure();
+    ZENQ_TRY(m_lookup->status());
     m_lookup->finish();
     return stem;
 }
@@ -366,8 +360,7 @@ Result<HistoryRead> readStandings(const AttemptHistory& history, const QString& 
     if (!QFileInfo::exists(history.fileName()))
         return read;
     Store store;
-    if (auto opened = history.open(store, notices); !opened)
-        return opened.failure();
+    ZENQ_TRY(history.open(store, notices));
     Result<QList<PracticeAnswer>> answers = answersOf(store, edition, exam);
     if (!answers)
         return answers.failure();
@@ -434,12 +427,10 @@ Result<PracticeChoice> choosePractice(const AttemptHistory& history, Store& stor
         }
         choice.domain = domains.at(weakest).name;
         DomainRows rows(store, exam);
-        if (auto opened = rows.open(choice.domain); !opened)
-            return opened.failure();
+        ZENQ_TRY(rows.open(choice.domain));
         choice.questions = weakestDomainQuestions(
             read->standings, [&rows] { return rows.next(); }, limit);
-        if (auto status = rows.status(); !status)
-            return status.failure();
+        ZENQ_TRY(rows.status());
         if (choice.questions.isEmpty())
             choice.nothing = QStringLiteral("The store holds no questions of %1's weakest domain, %2.")
                                  .arg(practiceExamName(exam), choice.domain);

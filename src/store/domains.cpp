@@ -15,14 +15,11 @@ Result<QList<DomainWeight>> readDomainList(Store& store)
     if (table.isEmpty())
         return domains;
     Statement query(store);
-    if (auto ran =
-            query.run(QStringLiteral("SELECT name, weight FROM %1 ORDER BY position").arg(quoteName(table)), {}, false);
-        !ran)
-        return ran.failure();
+    ZENQ_TRY(
+        query.run(QStringLiteral("SELECT name, weight FROM %1 ORDER BY position").arg(quoteName(table)), {}, false));
     while (query.next())
         domains.append({query.value(0).toString(), query.value(1).toDouble()});
-    if (auto read = query.status(); !read)
-        return read.failure();
+    ZENQ_TRY(query.status());
     return domains;
 }
 
@@ -33,14 +30,11 @@ Result<QMap<qlonglong, QString>> readQuestionDomains(Store& store, int exam)
     if (table.isEmpty())
         return domains;
     Statement query(store);
-    if (auto ran =
-            query.run(QStringLiteral("SELECT ID, domain FROM %1 WHERE exam = ?").arg(quoteName(table)), {exam}, false);
-        !ran)
-        return ran.failure();
+    ZENQ_TRY(
+        query.run(QStringLiteral("SELECT ID, domain FROM %1 WHERE exam = ?").arg(quoteName(table)), {exam}, false));
     while (query.next())
         domains.insert(query.value(0).toLongLong(), query.value(1).toString());
-    if (auto read = query.status(); !read)
-        return read.failure();
+    ZENQ_TRY(query.status());
     return domains;
 }
 

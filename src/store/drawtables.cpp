@@ -70,14 +70,11 @@ Result<std::optional<std::pair<qint64, qint64>>> DrawTables::storedRange()
     const char* orders[2] = {"", " DESC"};
     for (int i = 0; i < 2; ++i) {
         Statement query(m_store);
-        if (auto ran = query.run(QStringLiteral("SELECT ID FROM %1 ORDER BY rowid%2 LIMIT 1")
-                                     .arg(quoteName(m_sheet), QLatin1String(orders[i])),
-                                 {}, false);
-            !ran)
-            return ran.failure();
+        ZENQ_TRY(query.run(QStringLiteral("SELECT ID FROM %1 ORDER BY rowid%2 LIMIT 1")
+                               .arg(quoteName(m_sheet), QLatin1String(orders[i])),
+                           {}, false));
         const bool found = query.next();
-        if (auto read = query.status(); !read)
-            return read.failure();
+        ZENQ_TRY(query.status());
         if (!found)
             return std::optional<std::pair<qint64, qint64>>();
         ends[i] = query.value(0).toLongLong();
@@ -91,48 +88,37 @@ Result<int> DrawTables::countUpTo(int limit)
     if (limit <= 0)
         return 0;
     Statement query(m_store);
-    if (auto ran = query.run(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT ?)").arg(quoteName(m_sheet)),
-                             {limit}, false);
-        !ran)
-        return ran.failure();
+    ZENQ_TRY(query.run(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT ?)").arg(quoteName(m_sheet)),
+                       {limit}, false));
     const int count = query.next() ? query.value(0).toInt() : 0;
     query.finish();
-    if (auto read = query.status(); !read)
-        return read.failure();
+    ZENQ_TRY(query.status());
     return count;
 }
 
 Result<bool> DrawTables::hasId(qint64 id)
 {
     if (!m_seek.isPrepared()) {
-        if (auto prepared = m_seek.prepare(
-                QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(quoteName(m_sheet), quoteName(m_key)),
-                false);
-            !prepared)
-            return prepared.failure();
+        ZENQ_TRY(m_seek.prepare(
+            QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(quoteName(m_sheet), quoteName(m_key)), false));
     }
-    if (auto ran = m_seek.exec({id}); !ran)
-        return ran.failure();
+    ZENQ_TRY(m_seek.exec({id}));
     const bool found = m_seek.next();
     m_seek.finish();
-    if (auto read = m_seek.status(); !read)
-        return read.failure();
+    ZENQ_TRY(m_seek.status());
     return found;
 }
 
 Result<QList<qint64>> DrawTables::idsBetween(qint64 low, qint64 high)
 {
     Statement query(m_store);
-    if (auto ran = query.run(
-            QStringLiteral("SELECT DISTINCT ID FROM %1 WHERE ID BETWEEN ? AND ? ORDER BY ID").arg(quoteName(m_sheet)),
-            {low, high}, false);
-        !ran)
-        return ran.failure();
+    ZENQ_TRY(query.run(
+        QStringLiteral("SELECT DISTINCT ID FROM %1 WHERE ID BETWEEN ? AND ? ORDER BY ID").arg(quoteName(m_sheet)),
+        {low, high}, false));
     QList<qint64> ids;
     while (query.next())
         ids.append(query.value(0).toLongLong());
-    if (auto read = query.status(); !read)
-        return read.failure();
+    ZENQ_TRY(query.status());
     return ids;
 }
 

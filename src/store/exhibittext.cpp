@@ -10,13 +10,10 @@ Result<QMap<QString, QString>> readExhibitTexts(Store& store)
     if (table.isEmpty())
         return texts;
     Statement query(store);
-    if (auto ran = query.run(QStringLiteral("SELECT diagram, description FROM %1").arg(quoteName(table)), {}, false);
-        !ran)
-        return ran.failure();
+    ZENQ_TRY(query.run(QStringLiteral("SELECT diagram, description FROM %1").arg(quoteName(table)), {}, false));
     while (query.next())
         texts.insert(query.value(0).toString(), query.value(1).toString());
-    if (auto read = query.status(); !read)
-        return read.failure();
+    ZENQ_TRY(query.status());
     return texts;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 #include <utility>
@@ -24,11 +25,25 @@ public:
 
     bool ok() const { return m_value.has_value(); }
     explicit operator bool() const { return ok(); }
-    const T& value() const& { return *m_value; }
-    T& value() & { return *m_value; }
-    T&& value() && { return std::move(*m_value); }
-    const T& operator*() const { return *m_value; }
-    const T* operator->() const { return &*m_value; }
+    // Reading the value of a failure is a fault of the caller's, never a state to go on
+    // from: it stops the program with the failure's message rather than read garbage.
+    const T& value() const&
+    {
+        check();
+        return *m_value;
+    }
+    T& value() &
+    {
+        check();
+        return *m_value;
+    }
+    T&& value() &&
+    {
+        check();
+        return std::move(*m_value);
+    }
+    const T& operator*() const { return value(); }
+    const T* operator->() const { return &value(); }
     T valueOr(T fallback) const { return m_value ? *m_value : std::move(fallback); }
 
     const Failure& failure() const { return m_failure; }
@@ -36,6 +51,12 @@ public:
     int code() const { return m_failure.code; }
 
 private:
+    void check() const
+    {
+        if (!m_value)
+            qFatal("A failed result's value was read: %s", qUtf8Printable(m_failure.message));
+    }
+
     std::optional<T> m_value;
     Failure m_failure;
 };
@@ -57,3 +78,13 @@ private:
     bool m_ok = true;
     Failure m_failure;
 };
+
+// Hands a failed call's Failure on to the caller (a function that returns any Result), and
+// goes on when it succeeded:
+//     ZENQ_TRY(query.status());
+// Where the value is needed too, keep the result and test it as usual.
+#define ZENQ_TRY(expression)                                                                                           \
+    do {                                                                                                               \
+        if (auto&& zenqTried = (expression); !zenqTried)                                                               \
+            return zenqTried.failure();                                                                                \
+    } while (false)

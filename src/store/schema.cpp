@@ -97,8 +97,7 @@ Result<> createSchema(Store& store, int exams)
     for (const QString& sql : std::as_const(statements))
         if (auto ran = runPlain(store, sql); !ran)
             return ran;
-    if (auto committed = transaction.commit(); !committed)
-        return committed.failure();
+    ZENQ_TRY(transaction.commit());
     return {};
 }
 

@@ -202,6 +202,13 @@ QString inspectStoreHeader(const QString& path)
         pageSize = 65536;
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
         return QStringLiteral("the file is damaged (its header gives an impossible page size)");
+    // A file format past the engine's (read or write version above 2) or a schema format past
+    // 4: the engine refuses such a file with "unsupported file format", an ordinary error that
+    // would read as a file that cannot be opened, when it is one that cannot be used.
+    const auto writeVersion = quint8(head.at(18));
+    const auto readVersion = quint8(head.at(19));
+    if (writeVersion < 1 || writeVersion > 2 || readVersion < 1 || readVersion > 2 || bigEndian(head, 44, 4) > 4)
+        return QStringLiteral("the file is damaged (its header gives a file format this program cannot read)");
 
     // A write-ahead log may hold pages the main file does not have yet; sizes only add up
     // without one.

@@ -42,7 +42,9 @@ enum class Before {
     Version3,
     PagesOverwritten, // every page after the first, with random bytes: the header is whole
     ZeroedBankPage,   // a zeroed page in the bank of exam 1; the answer sheet holds a mark
-    ZeroedIndexPage   // a zeroed page in the bank's index on ID
+    ZeroedIndexPage,  // a zeroed page in the bank's index on ID
+    NewerReadFormat,  // the header's read version says a newer engine wrote it
+    NewerSchemaFormat // the header's schema format number is past any the engine knows
 };
 
 // A database of some other program under the store's name.
@@ -236,6 +238,16 @@ void TestUserStore::start_data()
         << 2 << setAside;
     QTest::newRow("a zeroed page in the bank's index is found")
         << home << "" << 2 << Before::ZeroedIndexPage << true << standard << QStringList{damagedKept} << 2 << setAside;
+    // A header field changed behind a whole magic string: the engine answers "unsupported file
+    // format", which must not stop the start as a file that cannot be read.
+    const QString formatKept = QStringLiteral(": the file is damaged (its header gives a file format this program "
+                                              "cannot read)") +
+                               keptIn;
+    QTest::newRow("a copy whose header names a newer file format is set aside")
+        << home << "" << 2 << Before::NewerReadFormat << true << standard << QStringList{formatKept} << 2 << setAside;
+    QTest::newRow("a copy whose header names an unknown schema format is set aside")
+        << home << "" << 2 << Before::NewerSchemaFormat << true << standard << QStringList{formatKept} << 2
+        << setAside;
     QTest::newRow("newer content replaces a copy without marks")
         << home << "" << 2 << Before::Version1 << true << standard
         << QStringList{"(content version 2) and your copy was brought up to date. The previous copy was kept as "
@@ -313,6 +325,17 @@ void TestUserStore::start()
         const int page = fixture::rootPage(userStore, tree);
         QVERIFY(page > 1);
         QVERIFY(fixture::overwritePages(userStore, page, 1, fixture::PageFill::Zeros));
+        break;
+    }
+    case Before::NewerReadFormat:
+    case Before::NewerSchemaFormat: {
+        QVERIFY(makeStore(userStore, 2, false));
+        QByteArray bytes = fixture::readFile(userStore);
+        if (before == Before::NewerReadFormat)
+            bytes[19] = 3;
+        else
+            bytes[47] = 9; // the last byte of the big-endian number at offset 44
+        QVERIFY(fixture::writeFile(userStore, bytes));
         break;
     }
     }
