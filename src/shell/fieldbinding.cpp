@@ -20,6 +20,14 @@ void FieldBinding::fill(const BoundView& view) const
     }
 }
 
+void FieldBinding::fill(const std::function<QVariant(const QString& field)>& valueOf) const
+{
+    for (const Entry& entry : m_entries) {
+        if (entry.control)
+            showValue(entry.control, valueOf(entry.field));
+    }
+}
+
 void FieldBinding::clear() const
 {
     for (const Entry& entry : m_entries) {

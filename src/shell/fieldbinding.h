@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class BoundView;
 
 // Controls bound to fields of a view's current row: text boxes, labels and check boxes
@@ -18,6 +20,8 @@ public:
     // Shows the current row; with no current row (empty view) the controls are cleared.
     void fill(const BoundView& view) const;
     void clear() const;
+    // Shows a row held as a value (a run's question): each control gets `valueOf` its field.
+    void fill(const std::function<QVariant(const QString& field)>& valueOf) const;
     // The bound fields the view does not have, in binding order.
     QStringList missingFields(const BoundView& view) const;
 
