@@ -85,11 +85,7 @@ void ScoreSheet::recordAttempt(const QList<DrawnAnswer>& answers)
     attempt.domains = m_domains;
     for (const DrawnAnswer& a : answers)
         attempt.questions.append({a.id, a.right});
-    const Result<> recorded = AttemptHistory(m_context.historyFile).record(attempt, m_notices);
-    if (!recorded)
-        m_notices << QStringLiteral("This attempt could not be recorded in your progress history. Your score "
-                                    "stands as shown.\n\n%1")
-                         .arg(recorded.message());
+    m_attempt = attempt;
 }
 
 QWidget* ScoreSheet::build()
@@ -196,10 +192,22 @@ void ScoreSheet::load()
     // The outcome, and why the sheet came up when the time ran out, is said as it opens:
     // the candidate did not move the focus here.
     m_context.services.announce(window(), outcome());
-    // Said once, on the first showing of the sheet.
-    const QStringList notices = std::exchange(m_notices, {});
-    for (const QString& notice : notices)
-        m_context.services.messageBox(notice, WindowServices::Buttons::Ok);
+    // Recorded once, after the sheet first paints; what became of it is said then.
+    if (m_attempt) {
+        WindowServices& services = m_context.services;
+        AttemptHistory(m_context.historyFile)
+            .recordAfterPaint(*std::exchange(m_attempt, std::nullopt), window(),
+                              [&services](const Result<>& recorded, const QStringList& notices) {
+                                  for (const QString& notice : notices)
+                                      services.messageBox(notice, WindowServices::Buttons::Ok);
+                                  if (!recorded)
+                                      services.messageBox(
+                                          QStringLiteral("This attempt could not be recorded in your progress "
+                                                         "history. Your score stands as shown.\n\n%1")
+                                              .arg(recorded.message()),
+                                          WindowServices::Buttons::Ok);
+                              });
+    }
     if (m_problem.isEmpty())
         return;
     // Without the count there is no score to give, nor wrong answers to show; Exit is what
