@@ -138,7 +138,7 @@ void BankReviewScreen::abandon(const QString& problem)
 
 void BankReviewScreen::showQuestion()
 {
-    const QuestionValue& question = m_run.question();
+    const BankQuestion& question = m_run.question();
     if (m_run.hasQuestion())
         m_binding.fill([&question](const QString& field) { return question.field(field); });
     else
@@ -168,7 +168,7 @@ void BankReviewScreen::describeChoices()
 
 void BankReviewScreen::presentQuestion()
 {
-    const QuestionValue& question = m_run.question();
+    const BankQuestion& question = m_run.question();
     const bool single = question.isSingleAnswer();
     if (single) {
         // Turning the options on one after another in a group leaves the last one turned

@@ -57,7 +57,7 @@ BankRun::Step BankRun::rewind()
 
 bool BankRun::show(int position)
 {
-    Result<QuestionValue> read = m_reader.read(position);
+    Result<BankQuestion> read = m_reader.read(position);
     if (!read) {
         // What was in view stays there, with its number, until the screen says why.
         m_failure = read.message();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "exam/clock.h"
+#include "store/bankquestion.h"
 #include "store/bankreader.h"
-#include "store/questionvalue.h"
 #include "store/result.h"
 
 #include <QObject>
@@ -39,7 +39,7 @@ public:
     int count() const { return m_reader.count(); }
     bool hasQuestion() const { return m_hasQuestion; }
     // The question in view; an empty value where there is none.
-    const QuestionValue& question() const { return m_question; }
+    const BankQuestion& question() const { return m_question; }
     // Why the last move failed.
     const QString& failure() const { return m_failure; }
 
@@ -60,7 +60,7 @@ private:
     BankReader m_reader;
     int m_position = 0;
     bool m_hasQuestion = false;
-    QuestionValue m_question;
+    BankQuestion m_question;
     QString m_failure;
     ElapsedClock m_clock;
     QTimer m_timer;

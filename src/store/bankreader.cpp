@@ -78,7 +78,7 @@ int BankReader::count() const
     return d ? int(d->keys.size()) : 0;
 }
 
-Result<QuestionValue> BankReader::read(int position)
+Result<BankQuestion> BankReader::read(int position)
 {
     if (!d)
         return Store().notOpen();
@@ -87,7 +87,7 @@ Result<QuestionValue> BankReader::read(int position)
     Statement& query = *d->readRow;
     if (auto ran = query.exec({d->keys.at(position)}); !ran)
         return ran.failure();
-    QuestionValue question;
+    BankQuestion question;
     if (query.next()) {
         // In the order of questionFieldNames(): ID, question_type, question, the answers, the
         // flags, explanation, diagram1.

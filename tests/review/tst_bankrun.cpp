@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(changed.size(), changes);
         if (id == 0)
             return;
-        const QuestionValue& q = run.question();
+        const BankQuestion& q = run.question();
         QCOMPARE(q.id, id);
         QCOMPARE(q.text, fixture::RowStore::questionText(id));
         QCOMPARE(q.choices.at(3), fixture::RowStore::answerText(4, id));

@@ -1,4 +1,4 @@
-#include "store/questionvalue.h"
+#include "store/bankquestion.h"
 
 #include <QHash>
 
@@ -40,7 +40,7 @@ int slotOf(const QString& name)
 
 } // namespace
 
-QVariant QuestionValue::field(const QString& name) const
+QVariant BankQuestion::field(const QString& name) const
 {
     const int slot = slotOf(name);
     switch (slot) {

@@ -10,7 +10,7 @@
 
 // One question as a run holds it, read once from its table and kept apart from the store:
 // the screens show it without reaching the store, and a run can hand it on or keep it.
-struct QuestionValue {
+struct BankQuestion {
     qint64 id = 0;
     // The question_type field as stored; questionTypeFromText() tells what it asks for.
     QString typeText;
