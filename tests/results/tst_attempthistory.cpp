@@ -60,11 +60,13 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("pro-progress.sqlite"));
         const AttemptHistory history(file);
         QStringList notices;
+        // The first attempt makes the history and moves it to the log, the second opens the log.
         QVERIFY(history.record(attempt(600), notices));
-        // Once open, a record and a read open no file: not the history, its log or anything.
+        QVERIFY(history.record(attempt(700), notices));
+        // From then on a record and a read open no file: not the history, its log or anything.
         faultvfs::reset();
         QVERIFY(history.record(attempt(800), notices));
-        QCOMPARE(AttemptHistory(file).attempts(QStringLiteral("pro"), notices)->size(), 2);
+        QCOMPARE(AttemptHistory(file).attempts(QStringLiteral("pro"), notices)->size(), 3);
         QCOMPARE(faultvfs::count(faultvfs::Call::Open), 0);
         QCOMPARE(faultvfs::count(faultvfs::Call::Sync), 0);
         QCOMPARE(fixture::queryValue(file, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
@@ -75,7 +77,7 @@ private slots:
         storesync::finish();
         QCOMPARE(fixture::queryValue(file, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
         QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
-        QCOMPARE(recorded(file), 2);
+        QCOMPARE(recorded(file), 3);
     }
 
     void aRemovedHistoryIsMadeAfresh()
