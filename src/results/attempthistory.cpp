@@ -1,15 +1,17 @@
 #include "results/attempthistory.h"
 
+#include "results/practicehistory.h"
 #include "store/statement.h"
 #include "store/store.h"
 #include "store/storeerror.h"
+#include "store/storefiles.h"
 
 #include <QDate>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QEvent>
 #include <QObject>
 #include <QPointer>
 
@@ -125,12 +127,8 @@ Result<> setAsideAndStart(Store& store, const QString& fileName, const QString& 
 {
     store.close();
     const QFileInfo info(fileName);
-    const QString stem =
-        info.completeBaseName() + QStringLiteral(".set-aside-") + QDate::currentDate().toString(Qt::ISODate);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    QString kept = info.absoluteDir().filePath(stem + suffix);
-    for (int n = 2; QFileInfo::exists(kept); ++n)
-        kept = info.absoluteDir().filePath(stem + QLatin1Char('-') + QString::number(n) + suffix);
+    const QString kept =
+        info.absoluteDir().filePath(setAsideName(info.absolutePath(), info.fileName(), QDate::currentDate()));
     if (!QFile::rename(fileName, kept))
         return Failure{QStringLiteral("Your progress history %1 cannot be read (%2), and it could not be set aside.")
                            .arg(nativePath(fileName), why)};
@@ -191,7 +189,7 @@ Result<> insertAttempt(Store& store, const AttemptRecord& a)
             return ran;
         question.finish();
     }
-    return {};
+    return writeAttemptStems(store, id, a.stems);
 }
 
 Result<QList<AttemptRecord>> readAttempts(Store& store, const QString& edition);
@@ -422,6 +420,9 @@ Result<> AttemptHistory::clear(const QString& edition, QStringList& notices) con
         const QString mine = QStringLiteral("(SELECT id FROM attempt WHERE edition = ?)");
         if (!transaction.began())
             return transaction.began();
+        // Before the attempts, whose IDs tell which stems are this edition's.
+        if (auto practice = clearPractice(store, edition); !practice)
+            return practice;
         for (const QString& statement : {QStringLiteral("DELETE FROM attempt_question WHERE attempt IN ") + mine,
                                          QStringLiteral("DELETE FROM attempt_domain WHERE attempt IN ") + mine,
                                          QStringLiteral("DELETE FROM attempt WHERE edition = ?")})
@@ -430,6 +431,11 @@ Result<> AttemptHistory::clear(const QString& edition, QStringList& notices) con
         return transaction.commit();
     };
     return forgetOnFailure(m_fileName, cleared());
+}
+
+Result<> AttemptHistory::open(Store& store, QStringList& notices) const
+{
+    return openOrRenew(store, m_fileName, notices);
 }
 
 QString historyFileBeside(const QString& userFolder, const QString& installName)

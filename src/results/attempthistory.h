@@ -4,6 +4,7 @@
 #include "store/result.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <utility>
 
 class QObject;
+class Store;
 
 // One scored exam as the candidate's progress keeps it.
 struct AttemptRecord {
@@ -27,6 +29,9 @@ struct AttemptRecord {
     int seconds = 0; // time used
     QList<DomainResult> domains;
     QList<std::pair<qlonglong, bool>> questions; // question ID, answered right
+    // Each question's stem (practice.h) by ID, where known: what tells the question asked from
+    // another text under the same ID after a content update.
+    QHash<qlonglong, qint64> stems;
 };
 
 // The history of scored exams: a small SQLite file of its own, apart from the store, so a
@@ -63,6 +68,8 @@ public:
     Result<QList<std::pair<qlonglong, bool>>> questionsOf(const QString& edition, int index) const;
     // Forgets this edition's attempts.
     Result<> clear(const QString& edition, QStringList& notices) const;
+    // Opens the history on `store`, made when missing and set aside when it is no history.
+    Result<> open(Store& store, QStringList& notices) const;
 
     // Writes the queued attempts now.
     static void writeQueued();

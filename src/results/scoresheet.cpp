@@ -192,20 +192,21 @@ void ScoreSheet::load()
     // The outcome, and why the sheet came up when the time ran out, is said as it opens:
     // the candidate did not move the focus here.
     m_context.services.announce(window(), outcome());
-    // Recorded once, after the sheet first paints; what became of it is said then.
+    // Recorded once, after the sheet first paints; what became of it is said then. Each
+    // notice says the record could not be kept as it was: a warning, with its icon.
     if (m_attempt) {
         WindowServices& services = m_context.services;
         AttemptHistory(m_context.historyFile)
             .recordAfterPaint(*std::exchange(m_attempt, std::nullopt), window(),
                               [&services](const Result<>& recorded, const QStringList& notices) {
                                   for (const QString& notice : notices)
-                                      services.messageBox(notice, WindowServices::Buttons::Ok);
+                                      services.messageBox(notice, WindowServices::Buttons::Ok, true);
                                   if (!recorded)
                                       services.messageBox(
                                           QStringLiteral("This attempt could not be recorded in your progress "
                                                          "history. Your score stands as shown.\n\n%1")
                                               .arg(recorded.message()),
-                                          WindowServices::Buttons::Ok);
+                                          WindowServices::Buttons::Ok, true);
                               });
     }
     if (m_problem.isEmpty())
