@@ -42,6 +42,8 @@ private:
     void fillTable(const QList<AttemptRecord>& attempts);
     void fillDomains(const QList<AttemptRecord>& attempts);
     void readHistory();
+    QWidget* buildPractice();
+    void fillPractice(int exam);
 
     QList<AttemptRecord> m_attempts;
     int m_exam = 1;
@@ -51,4 +53,8 @@ private:
     QPointer<QTableWidget> m_table;
     QPointer<QWidget> m_domains;
     QPointer<QVBoxLayout> m_domainsLayout;
+    // Practice, beside the exam chart and apart from it.
+    QList<PracticeAttempt> m_practised;
+    QPointer<QLabel> m_due;
+    QPointer<QTableWidget> m_practiceTable;
 };
