@@ -1,5 +1,7 @@
 #include "exam/examflow.h"
 
+#include "exam/examrun.h"
+#include "exam/examsheet.h"
 #include "shell/appcontext.h"
 #include "shell/handles.h"
 #include "shell/screen.h"
@@ -7,6 +9,47 @@
 void ExamFlow::install(AppContext& context)
 {
     context.screens.setGiveUp(Handles::exam, [&context] { ExamFlow(context).end(End::Failed); });
+}
+
+ExamRun* ExamFlow::run(const AppContext& context)
+{
+    return qobject_cast<ExamRun*>(context.run.get());
+}
+
+ExamRun& ExamFlow::newRun(AppContext& context)
+{
+    const AppState& state = context.state;
+    const EditionProfile& profile = context.profile;
+    // The demo has one exam only, whatever number it is handed.
+    const int exam = profile.offersExam(state.CurrentExam) ? state.CurrentExam : 1;
+    const int revealExam = profile.RevealReadsCurrentExam ? state.CurrentExam : 1;
+    ExamRun::Setup setup;
+    setup.storeFile = profile.StoreFile;
+    setup.lengthSeconds = profile.ExamLengthMinutes * 60;
+    setup.exam = state.CurrentExam;
+    setup.asked = profile.QuestionsPerExam;
+    setup.passMark = profile.PassMark;
+    setup.edition = profile.InstallName;
+    setup.candidate = state.CandidateName;
+    setup.historyFile = context.historyFile;
+    // The run may be dropped from inside one of its own signals (a screen that fails as the
+    // exam ends): it is put away at once and the object goes once that call has returned.
+    auto* run = new ExamRun(setup, std::make_unique<ExamSheet>(exam, profile.QuestionsPerExam, revealExam));
+    context.run = std::shared_ptr<QObject>(run, [](QObject* dropped) {
+        if (auto* made = qobject_cast<ExamRun*>(dropped))
+            made->close();
+        dropped->deleteLater();
+    });
+    return *run;
+}
+
+ExamRun& ExamFlow::endedRun(AppContext& context)
+{
+    if (ExamRun* ended = run(context); ended && ended->hasEnded())
+        return *ended;
+    ExamRun& takenUp = newRun(context);
+    takenUp.takeUp(context.state.ExamSeconds);
+    return takenUp;
 }
 
 QStringList ExamFlow::screens()
@@ -32,6 +75,7 @@ void ExamFlow::end(End how)
         }
         registry.release(handle);
     }
+    m_context.run.reset();
 }
 
 void ExamFlow::putAwayRevealScreens()

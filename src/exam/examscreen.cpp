@@ -1,42 +1,43 @@
 #include "exam/examscreen.h"
 
-#include "exam/answering.h"
-#include "exam/draw.h"
 #include "exam/examflow.h"
+#include "exam/examrun.h"
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
 #include "shell/handles.h"
 #include "shell/questionpanel.h"
 #include "shell/screens.h"
 #include "shell/windowservices.h"
-#include "store/boundview.h"
-#include "store/queries.h"
 #include "store/schema.h"
-#include "store/storeerror.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QShortcut>
-#include <QTimer>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
-ExamScreen::ExamScreen(AppContext& context) : Screen(context, Handles::exam), m_zdq(std::make_unique<BoundView>())
-{
-    m_timer = new QTimer(this);
-    m_timer->setObjectName(QStringLiteral("Timer1"));
-    connect(m_timer, &QTimer::timeout, this, &ExamScreen::countdownTick);
-}
+ExamScreen::ExamScreen(AppContext& context) : Screen(context, Handles::exam) {}
 
 ExamScreen::~ExamScreen() = default;
 
+ExamRun* ExamScreen::run() const
+{
+    return m_run.data();
+}
+
+int ExamScreen::countdownTicks() const
+{
+    return m_run ? m_run->ticks() : 0;
+}
+
 bool ExamScreen::countdownRunning() const
 {
-    return m_countdown.isRunning() && m_timer->isActive();
+    return m_run && m_run->clockIsCounting();
 }
 
 bool ExamScreen::timeIsUp() const
 {
-    return m_countdown.ticks() >= m_context.profile.ExamLengthMinutes * 60;
+    return m_run && m_run->timeIsUp();
 }
 
 QWidget* ExamScreen::build()
@@ -71,10 +72,13 @@ QWidget* ExamScreen::build()
         // The state, not the click: a key, a click and a screen reader's toggle are one mark.
         // Loading a question sets the options with their signals blocked, so it marks nothing.
         connect(m_marks.option[k - 1], &QRadioButton::toggled, this, [this, k](bool on) {
-            if (on)
-                chooseOption(k);
+            if (on && m_run)
+                m_run->setMark(k, true);
         });
-        connect(m_marks.check[k - 1], &QCheckBox::toggled, this, [this, k](bool on) { toggleFlag(k, on); });
+        connect(m_marks.check[k - 1], &QCheckBox::toggled, this, [this, k](bool on) {
+            if (m_run)
+                m_run->setMark(k, on);
+        });
     }
 
     layout->addWidget(makeColouredLabel(QStringLiteral("lblBestChoice"),
@@ -107,13 +111,13 @@ QLayout* ExamScreen::buildTopRow()
     m_id->setReadOnly(true);
     m_id->setMaximumWidth(120);
     describe(m_id, QStringLiteral("Question ID"));
-    m_binding.bind(m_id, QStringLiteral("tblRandom.ID"));
+    m_binding.bind(m_id, QLatin1String(idField));
     top->addWidget(m_id);
     auto* type = new QLineEdit;
     type->setObjectName(QStringLiteral("Text3"));
     type->setVisible(false);
     describe(type, QStringLiteral("Question type"));
-    m_binding.bind(type, QStringLiteral("question_type"));
+    m_binding.bind(type, QLatin1String(questionTypeField));
     top->addWidget(type);
     return top;
 }
@@ -156,20 +160,25 @@ void ExamScreen::load()
 {
     AppState& state = m_context.state;
     const EditionProfile& profile = m_context.profile;
-    m_timer->start(ClockTick);
     ++state.QuestionNumber;
     showQuestionNumber();
     window()->setWindowTitle(profile.examScreenCaption(state.CurrentExam));
 
-    // The demo has one exam only, whatever number it is handed.
-    const int exam = profile.offersExam(state.CurrentExam) ? state.CurrentExam : 1;
-    const DrawResult draw = drawAndOpenExam(*m_zdq, profile.StoreFile, exam, profile.QuestionsPerExam);
+    m_run = &ExamFlow::newRun(m_context);
+    connectRun();
+    // The run tells how the draw went (startFinished), at once or once a busy store is free.
+    (void)m_run->start();
+}
+
+void ExamScreen::showStart()
+{
+    const DrawResult& draw = m_run->drawResult();
     if (!draw || *draw != DrawOutcome::Drawn) {
         // Too few questions is the draw's own plain message; a store fault is a fault.
         abandonOpening(draw ? drawTooFewMessage() : draw.message(), !draw.ok());
         return;
     }
-    if (!m_zdq->hasCurrentRow()) {
+    if (!m_run->hasQuestion()) {
         abandonOpening(QString(), true);
         return;
     }
@@ -178,18 +187,54 @@ void ExamScreen::load()
     showExhibitButton();
 }
 
+void ExamScreen::connectRun()
+{
+    ExamRun* run = m_run;
+    connect(run, &ExamRun::questionChanged, this, [this] {
+        m_context.state.QuestionNumber = m_run->position() + 1;
+        const QuestionMove move(m_question);
+        presentQuestion();
+        showQuestionNumber();
+        showExhibitButton();
+        if (const QString said = move.pendingAnnouncement(); !said.isEmpty())
+            m_context.services.announce(m_question, said);
+    });
+    connect(run, &ExamRun::marksChanged, this, &ExamScreen::showMarks);
+    connect(run, &ExamRun::timeChanged, this, [this](const QString& text) {
+        if (m_clock)
+            m_clock->setText(text);
+    });
+    connect(run, &ExamRun::minutesLeft, this, &ExamScreen::tellMinutesLeft);
+    connect(run, &ExamRun::pausedChanged, this, &ExamScreen::showPaused);
+    connect(run, &ExamRun::failed, this, &ExamScreen::tell);
+    connect(run, &ExamRun::startFinished, this, &ExamScreen::showStart);
+    connect(run, &ExamRun::answerRevealed, this, &ExamScreen::showRevealed);
+    connect(run, &ExamRun::ended, this, &ExamScreen::leaveForScoreSheet);
+    connect(run, &ExamRun::busyChanged, this, [this](bool busy) {
+        // Input goes on while the store is held; the pointer says the step is waiting.
+        if (!isLoaded())
+            return;
+        if (busy)
+            window()->setCursor(Qt::BusyCursor);
+        else
+            window()->unsetCursor();
+    });
+}
+
 void ExamScreen::abandonOpening(const QString& message, bool warningIcon)
 {
+    disconnect(m_run, nullptr, this, nullptr);
     // An exam with no questions is no exam: it ends whole, the candidate is put back on the
     // main window and the next exam starts from a fresh screen, counting from question 1.
-    m_timer->stop();
     m_context.screens.fail(handle(), message, warningIcon);
 }
 
 void ExamScreen::unloading()
 {
-    m_timer->stop();
-    m_zdq->close();
+    // A run that has not ended goes with its window, keeping what it can; an ended one stays
+    // for the score sheet until the exam ends whole.
+    if (m_run && !m_run->hasEnded())
+        m_context.run.reset();
 }
 
 void ExamScreen::tell(const QString& message)
@@ -202,16 +247,16 @@ void ExamScreen::showQuestionNumber()
     m_recCount->setText(QString::number(m_context.state.QuestionNumber));
     // The question box is where the candidate lands on every move, so it says which
     // question this is; a new name is told even when the focus was there already.
-    if (m_question && m_zdq->hasCurrentRow())
+    if (m_question && m_run && m_run->hasQuestion())
         m_question->setAccessibleName(
-            QStringLiteral("Question %1 of %2").arg(m_context.state.QuestionNumber).arg(m_zdq->recordCount()));
+            QStringLiteral("Question %1 of %2").arg(m_context.state.QuestionNumber).arg(m_run->count()));
 }
 
 void ExamScreen::describeMarks()
 {
+    const QuestionValue& question = m_run->current();
     for (int k = 1; k <= ChoiceCount; ++k) {
-        const QString text = m_zdq->field(QStringLiteral("answer%1").arg(k)).toString().simplified();
-        const QString name = QStringLiteral("Choice %1: %2").arg(k).arg(text);
+        const QString name = QStringLiteral("Choice %1: %2").arg(k).arg(question.choices[k - 1].simplified());
         m_marks.option[k - 1]->setAccessibleName(name);
         m_marks.check[k - 1]->setAccessibleName(name);
     }
@@ -219,109 +264,68 @@ void ExamScreen::describeMarks()
 
 void ExamScreen::presentQuestion()
 {
-    m_binding.fill(*m_zdq);
+    const QuestionValue& question = m_run->current();
+    const Marks marks = m_run->marks();
+    m_binding.fill([&question, &marks](const QString& field) -> QVariant {
+        for (int k = 1; k <= ChoiceCount; ++k)
+            if (field == flagField(k))
+                return marks[k - 1] ? 1 : 0;
+        return question.field(field);
+    });
     describeMarks();
-    // Exactly the single-answer text, in its case, makes a question single-answer.
-    if (questionTypeFromText(m_zdq->field(QStringLiteral("question_type")).toString()) != QuestionType::SingleAnswer) {
-        m_marks.showFor(false);
+    showMarks();
+    m_marks.showFor(question.singleAnswer());
+}
+
+void ExamScreen::showMarks()
+{
+    if (!m_run || !m_run->hasQuestion())
         return;
+    const Marks marks = m_run->marks();
+    m_marks.setOptionsQuietly([&marks](int k) { return marks[k - 1]; });
+    for (int k = 1; k <= ChoiceCount; ++k) {
+        const QSignalBlocker quiet(m_marks.check[k - 1]);
+        showValue(m_marks.check[k - 1], marks[k - 1] ? 1 : 0);
     }
-    m_marks.setOptionsQuietly([](int) { return false; });
-    Marks held{};
-    for (int k = 1; k <= ChoiceCount; ++k)
-        held[k - 1] = m_zdq->field(flagField(k)).toInt() != 0;
-    // The choice that stays is chosen again, which clears the others' flags.
-    if (const int k = singleAnswerChoice(held)) {
-        const QSignalBlocker block(m_marks.option[k - 1]);
-        m_marks.option[k - 1]->setChecked(true);
-        chooseOption(k);
-    }
-    m_marks.showFor(true);
 }
 
 void ExamScreen::showExhibitButton()
 {
     AppState& state = m_context.state;
-    state.ExhibitPath = m_zdq->field(QStringLiteral("diagram1")).toString();
+    state.ExhibitPath = m_run->current().exhibit;
     m_picture->setVisible(state.hasExhibit());
-}
-
-bool ExamScreen::setFlag(int k, bool on)
-{
-    if (!m_zdq->hasCurrentRow())
-        return true;
-    // Only real changes become pending edits, so leafing through writes nothing.
-    if ((m_zdq->field(flagField(k)).toInt() != 0) != on && !m_zdq->setField(flagField(k), on)) {
-        // A mark that cannot even wait for the move is not shown as made.
-        tell(m_zdq->error());
-        showHeldMarks();
-        return false;
-    }
-    showValue(m_marks.check[k - 1], on ? 1 : 0);
-    return true;
-}
-
-void ExamScreen::showHeldMarks()
-{
-    const auto held = [this](int k) { return m_zdq->field(flagField(k)).toInt() != 0; };
-    m_marks.setOptionsQuietly(held);
-    for (int k = 1; k <= ChoiceCount; ++k)
-        showValue(m_marks.check[k - 1], held(k) ? 1 : 0);
-}
-
-void ExamScreen::chooseOption(int k)
-{
-    for (int j = 1; j <= ChoiceCount; ++j)
-        if (!setFlag(j, j == k))
-            return;
-}
-
-void ExamScreen::toggleFlag(int k, bool on)
-{
-    setFlag(k, on);
 }
 
 void ExamScreen::step(bool forward)
 {
-    if (!m_zdq->hasCurrentRow())
-        return;
-    const RowStep result = stepThrough(*m_zdq, forward);
-    if (result == RowStep::Failed) {
-        tell(m_zdq->error()); // the marks could not be written; stay on the question
-        return;
-    }
-    if (result == RowStep::Moved)
-        m_context.state.QuestionNumber += forward ? 1 : -1;
-    const QuestionMove move(m_question);
-    presentQuestion();
-    showQuestionNumber();
-    showExhibitButton();
-    if (const QString said = move.pendingAnnouncement(); !said.isEmpty())
-        m_context.services.announce(m_question, said);
+    // The run shows the question it lands on (questionChanged); a refused write is told.
+    if (m_run && m_run->hasQuestion())
+        forward ? m_run->next() : m_run->previous();
 }
 
 void ExamScreen::pauseOrRestart()
 {
+    if (!m_run)
+        return;
+    if (m_run->isPaused())
+        m_run->restart();
+    else
+        m_run->pause();
+}
+
+void ExamScreen::showPaused(bool paused)
+{
     // The caption changes under the candidate's focus, which a screen reader does not
     // tell; so the change is said.
-    if (m_countdown.isRunning()) {
-        m_countdown.pause();
-        m_timer->stop();
-        m_pause->setCaption(QStringLiteral("Restart Timer"));
-        m_context.services.announce(m_pause, QStringLiteral("Timer paused"));
-    } else {
-        m_countdown.restart();
-        m_timer->start(ClockTick);
-        m_pause->setCaption(QStringLiteral("Pause Timer"));
-        m_context.services.announce(m_pause, QStringLiteral("Timer restarted"));
-    }
+    m_pause->setCaption(paused ? QStringLiteral("Restart Timer") : QStringLiteral("Pause Timer"));
+    m_context.services.announce(m_pause, paused ? QStringLiteral("Timer paused") : QStringLiteral("Timer restarted"));
 }
 
 QString ExamScreen::timeLeftText() const
 {
-    const int left = m_context.profile.ExamLengthMinutes * 60 - m_countdown.ticks();
-    QString said = QStringLiteral("Time left: ") + FormatClock(qMax(0, left));
-    if (!m_countdown.isRunning())
+    const int left = m_run ? m_run->secondsLeft() : m_context.profile.ExamLengthMinutes * 60;
+    QString said = QStringLiteral("Time left: ") + FormatClock(left);
+    if (m_run && m_run->isPaused())
         said += QStringLiteral(", timer paused");
     return said;
 }
@@ -331,35 +335,29 @@ void ExamScreen::tellTimeLeft()
     m_context.services.announce(m_clock, timeLeftText());
 }
 
+void ExamScreen::tellMinutesLeft(int minutes)
+{
+    m_context.services.announce(m_clock, minutes == 1 ? QStringLiteral("1 minute left")
+                                                      : QStringLiteral("%1 minutes left").arg(minutes));
+}
+
 void ExamScreen::countdownTick()
 {
-    // A closed screen has no clock; a paused one does not count.
-    if (!isLoaded() || !m_countdown.isRunning())
-        return;
-    const int length = m_context.profile.ExamLengthMinutes * 60;
-    const Countdown::Step step = m_countdown.tick(length);
-    m_clock->setText(step.text);
-    if (step.ended) {
-        endExam();
-        return;
-    }
-    // Only these moments are worth interrupting the candidate for.
-    const int left = length - m_countdown.ticks();
-    if (left == 600 || left == 300)
-        m_context.services.announce(m_clock, QStringLiteral("%1 minutes left").arg(left / 60));
-    else if (left == 60)
-        m_context.services.announce(m_clock, QStringLiteral("1 minute left"));
+    // A closed screen has no clock.
+    if (isLoaded() && m_run)
+        m_run->tick();
 }
 
 void ExamScreen::showAnswer()
 {
-    if (!m_zdq->hasCurrentRow())
-        return;
+    // The run writes the reveal and says so (answerRevealed), or tells why it could not.
+    if (m_run && m_run->hasQuestion())
+        m_run->reveal();
+}
+
+void ExamScreen::showRevealed()
+{
     const EditionProfile& profile = m_context.profile;
-    if (auto revealed = writeReveal(profile.StoreFile, m_id->text()); !revealed) {
-        tell(revealed.message());
-        return;
-    }
     if (profile.ExamHidesBeforeReveal) {
         hide();
         m_context.screens.show(Handles::showAnswer);
@@ -373,7 +371,7 @@ void ExamScreen::showAnswer()
 
 void ExamScreen::openExhibit()
 {
-    if (!m_zdq->hasCurrentRow())
+    if (!m_run || !m_run->hasQuestion())
         return;
     showExhibitButton();
     openExhibitOf(m_context.state.ExhibitPath);
@@ -381,24 +379,18 @@ void ExamScreen::openExhibit()
 
 void ExamScreen::endExam()
 {
-    if (!isLoaded())
-        return;
-    const bool counting = m_timer->isActive();
-    m_timer->stop();
-    // The move to the first row writes the marks of the question on view. Marks that another
-    // program kept from the store stay on screen, and the next End Exam tries again (the clock
-    // goes on unless the time is up); a store that cannot take them at all ends the exam as it is.
-    if (m_zdq->hasCurrentRow() && !(m_zdq->moveFirst() && m_zdq->moveLast())) {
-        tell(m_zdq->error());
-        if (m_zdq->hasPendingEdits() && isBusyCode(m_zdq->errorCode())) {
-            if (counting && m_countdown.ticks() < m_context.profile.ExamLengthMinutes * 60)
-                m_timer->start(ClockTick);
-            return;
-        }
-    }
+    // The run writes the marks on view and ends (ended() brings up the score sheet), or says
+    // why it could not and goes on.
+    if (isLoaded() && m_run)
+        m_run->end();
+}
+
+void ExamScreen::leaveForScoreSheet()
+{
+    // The run goes on to the score sheet, which tells what becomes of it from here.
+    disconnect(m_run, nullptr, this, nullptr);
     ExamFlow(m_context).putAwayRevealScreens();
-    m_context.state.ExamSeconds = m_countdown.ticks();
-    // The exam's view is closed, writing what it can, before the score sheet counts the store.
+    m_context.state.ExamSeconds = m_run->ticks();
     AppContext& context = m_context;
     unload();
     context.screens.show(Handles::scoreSheet);

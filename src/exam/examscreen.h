@@ -1,21 +1,17 @@
 #pragma once
 
-#include "exam/clock.h"
 #include "shell/fieldbinding.h"
 #include "shell/screen.h"
 #include "shell/widgets.h"
 
 #include <QPointer>
 
-#include <memory>
-
-class BoundView;
+class ExamRun;
 class QLineEdit;
-class QTimer;
 
-// Form211: one practice exam. Shows the drawn questions one at a time, keeps the
-// candidate's marks in the answer sheet (written whenever the cursor leaves a row),
-// counts the exam time down and hands over to the score sheet at the end.
+// Form211: one practice exam. Shows the run's questions one at a time with the marks given,
+// hands the candidate's input to the run (ExamRun keeps the marks, the cursor and the clock)
+// and hands over to the score sheet when the run ends.
 class ExamScreen : public Screen
 {
     Q_OBJECT
@@ -23,13 +19,16 @@ public:
     explicit ExamScreen(AppContext& context);
     ~ExamScreen() override;
 
-    // Timer1: one second of exam time; at 00:00:00 the exam ends.
+    // The run this screen shows: made when the screen loads, kept until the exam ends whole.
+    ExamRun* run() const;
+
+    // The run's Timer1: one second of exam time; at 00:00:00 the exam ends.
     void countdownTick();
-    // cmdEndExam, the countdown at zero and the close box.
+    // cmdEndExam and the close box.
     void endExam();
     void closeBox() override;
 
-    int countdownTicks() const { return m_countdown.ticks(); }
+    int countdownTicks() const;
     bool countdownRunning() const;
     // Whether the countdown reached 00:00:00, which ends the exam.
     bool timeIsUp() const;
@@ -44,6 +43,9 @@ protected:
 private:
     QLayout* buildTopRow();
     QLayout* buildBottomRow();
+    void connectRun();
+    void showStart();
+    void showRevealed();
     void abandonOpening(const QString& message, bool warningIcon);
     void presentQuestion();
     void showExhibitButton();
@@ -52,19 +54,18 @@ private:
     void nextQuestion() { step(true); }
     void previousQuestion() { step(false); }
     void step(bool forward);
-    void chooseOption(int k);
-    void toggleFlag(int k, bool on);
-    bool setFlag(int k, bool on);
-    void showHeldMarks();
+    void showMarks();
     void pauseOrRestart();
+    void showPaused(bool paused);
     void tellTimeLeft();
+    void tellMinutesLeft(int minutes);
     void showAnswer();
     void openExhibit();
+    void leaveForScoreSheet();
     void tell(const QString& message);
 
-    Countdown m_countdown;
-    QTimer* m_timer = nullptr;
-    std::unique_ptr<BoundView> m_zdq;
+    // The run made as the screen loaded; it may be dropped under the screen (the exam ended).
+    QPointer<ExamRun> m_run;
     FieldBinding m_binding;
 
     QPointer<QLabel> m_recCount;

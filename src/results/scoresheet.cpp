@@ -1,7 +1,7 @@
 #include "results/scoresheet.h"
 
 #include "exam/examflow.h"
-#include "exam/examscreen.h"
+#include "exam/examrun.h"
 #include "results/attempthistory.h"
 #include "results/domainpanel.h"
 #include "results/scoring.h"
@@ -11,8 +11,6 @@
 #include "shell/screens.h"
 #include "shell/widgets.h"
 #include "shell/windowservices.h"
-#include "store/store.h"
-#include "store/storeerror.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -21,7 +19,6 @@
 #include <QTime>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <utility>
 
 ScoreSheet::ScoreSheet(AppContext& context) : Screen(context, Handles::scoreSheet) {}
@@ -35,57 +32,25 @@ void ScoreSheet::initialize()
     const QLocale locale = QLocale::system();
     m_date = locale.toString(QDate::currentDate(), QLocale::ShortFormat);
     m_time = locale.toString(QTime::currentTime(), QLocale::ShortFormat);
-    const auto* exam = dynamic_cast<const ExamScreen*>(m_context.screens.existing(Handles::exam));
-    m_endedByTime = exam && exam->timeIsUp();
-    QList<DrawnAnswer> answers;
-    if (!countAnswers(answers)) {
+    // Worked out by the run as it ended: this sheet only shows it, and Exit puts it to rest.
+    ExamRun& run = ExamFlow::endedRun(m_context);
+    connect(&run, &ExamRun::failed, this,
+            [this](const QString& message) { m_context.services.messageBox(message, WindowServices::Buttons::Ok); });
+    connect(&run, &ExamRun::finished, this, &ScoreSheet::leave);
+    const ExamRun::Score& outcome = run.score();
+    m_endedByTime = outcome.endedByTime;
+    if (!outcome.counted) {
+        m_problem = outcome.problem;
         m_verdict = QStringLiteral("No score: the answers could not be counted.");
         return;
     }
-    m_score = examScore(profile.QuestionsPerExam, m_wrong);
+    m_wrong = outcome.wrong;
+    m_score = outcome.score;
+    m_domains = outcome.domains;
     m_verdict = examVerdict(m_score, profile.PassMark, m_exam);
-    recordAttempt(answers);
-}
-
-bool ScoreSheet::countAnswers(QList<DrawnAnswer>& answers)
-{
-    // Counted from the store alone: the exam screen wrote its last marks before it closed.
-    // Only the questions drawn for this exam count, however many the bank holds.
-    Store store;
-    Result<QList<DrawnAnswer>> drawn = Failure{};
-    if (auto opened = store.open(m_context.profile.StoreFile); !opened)
-        drawn = opened.failure();
-    else
-        drawn = readDrawnAnswers(store, m_exam);
-    if (!drawn) {
-        m_problem = drawn.message();
-        return false;
-    }
-    answers = *drawn;
-    m_wrong = int(std::count_if(answers.cbegin(), answers.cend(), [](const DrawnAnswer& a) { return !a.right; }));
-    // The domains are extra: a list that cannot be read leaves the names the questions give.
-    m_domains = resultsByDomain(answers, readDomainList(store).valueOr({}));
-    return true;
-}
-
-void ScoreSheet::recordAttempt(const QList<DrawnAnswer>& answers)
-{
-    const EditionProfile& profile = m_context.profile;
-    AttemptRecord attempt;
-    attempt.taken = QDateTime::currentDateTime();
-    attempt.edition = profile.InstallName;
-    attempt.exam = m_exam;
-    attempt.candidate = m_candidate;
-    attempt.asked = profile.QuestionsPerExam;
-    attempt.wrong = m_wrong;
-    attempt.score = m_score;
-    attempt.passMark = profile.PassMark;
-    attempt.passed = examPassed(m_score, profile.PassMark);
-    attempt.seconds = m_context.state.ExamSeconds;
-    attempt.domains = m_domains;
-    for (const DrawnAnswer& a : answers)
-        attempt.questions.append({a.id, a.right});
-    m_attempt = attempt;
+    // Recorded once the sheet has painted (load), off the way from End Exam to the score.
+    if (const auto& attempt = run.attempt())
+        m_attempt = *attempt;
 }
 
 QWidget* ScoreSheet::build()
@@ -242,20 +207,17 @@ void ScoreSheet::viewAnswers()
 
 void ScoreSheet::exitSheet()
 {
-    // Marks that were never counted are not cleared: they stay for the next exam of this number.
-    reset(m_problem.isEmpty());
+    // The run clears the marks it counted and closes its store, then says it has finished
+    // (leave); held by another program, the sheet stays and the next Exit tries again.
+    ExamRun* run = ExamFlow::run(m_context);
+    if (run && !run->isFinished())
+        run->finish();
+    else
+        leave();
 }
 
-void ScoreSheet::reset(bool clearAnswers)
+void ScoreSheet::leave()
 {
-    if (clearAnswers) {
-        if (const Result<> reset = resetAnswerSheet(m_context.profile.StoreFile, m_context.state.CurrentExam); !reset) {
-            m_context.services.messageBox(reset.message(), WindowServices::Buttons::Ok);
-            // Held by another program: the sheet stays, and the next Exit tries again.
-            if (isBusyCode(reset.code()))
-                return;
-        }
-    }
     // This object goes with the exam; m_context is the program's and stays.
     AppContext& context = m_context;
     hide();

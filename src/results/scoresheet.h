@@ -11,10 +11,9 @@
 
 class QLayout;
 
-// Form3: the result of the exam just ended. The score is worked out once, when the sheet
-// is created after the exam, and shown the same however often the candidate goes to the
-// wrong answers and back; that is also when the attempt goes into the candidate's history.
-// Exit is where the exam is put to rest.
+// Form3: the result of the exam just ended. The run works the score out once, as it ends, and
+// puts the attempt into the candidate's history; the sheet shows it the same however often
+// the candidate goes to the wrong answers and back. Exit is where the run is put to rest.
 class ScoreSheet : public Screen
 {
     Q_OBJECT
@@ -43,11 +42,8 @@ protected:
 private:
     // The lines of the sheet: name, date, examination, pass score and score, each with its caption.
     QLayout* buildLines();
-    void reset(bool clearAnswers);
-    // Counts the drawn questions, by domain where the store names them; false when the store
-    // could not be read (m_problem says why).
-    bool countAnswers(QList<DrawnAnswer>& answers);
-    void recordAttempt(const QList<DrawnAnswer>& answers);
+    // Back to the main window once the run is put to rest.
+    void leave();
 
     int m_exam = 0;
     int m_wrong = 0;

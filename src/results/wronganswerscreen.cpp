@@ -1,5 +1,7 @@
 #include "results/wronganswerscreen.h"
 
+#include "exam/examflow.h"
+#include "exam/examrun.h"
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
 #include "shell/handles.h"
@@ -9,7 +11,6 @@
 #include "shell/windowservices.h"
 #include "store/domains.h"
 #include "store/queries.h"
-#include "store/store.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -129,22 +130,17 @@ void WrongAnswerScreen::load()
     m_context.state.WrongAnswersExam = m_exam;
     window()->setWindowTitle(m_context.profile.wrongAnswersCaption(m_exam));
 
-    {
-        Store store;
-        m_withDomain = store.open(m_context.profile.StoreFile) && store.hasTable(QLatin1String(questionDomainTable));
-    }
     // Only the questions drawn for this exam: a bank may hold more than were asked.
-    if (!openView(m_view, drawnReviewQuery(m_exam, m_withDomain), ViewKind::Snapshot)) {
-        giveUp(m_view.error());
+    ExamRun& run = ExamFlow::endedRun(m_context);
+    m_withDomain = run.hasDomains();
+    auto wrong = run.wrongAnswers();
+    if (!wrong) {
+        giveUp(wrong.message());
         return;
     }
     // With every question answered right there is no row: the screen stays empty, quietly.
-    if (m_view.moveLast()) {
-        if (auto first = m_view.moveFirst(); !first) {
-            giveUp(first.message());
-            return;
-        }
-    }
+    m_answers = *wrong;
+    m_position = m_answers.isEmpty() ? -1 : 0;
     showCurrentRow();
     if (m_question)
         m_question->setFocus();
@@ -152,44 +148,63 @@ void WrongAnswerScreen::load()
 
 void WrongAnswerScreen::unloading()
 {
-    m_view.close();
+    m_answers.clear();
+    m_position = -1;
+}
+
+QVariant WrongAnswerScreen::valueOf(const QString& field) const
+{
+    const WrongAnswer& answer = m_answers.at(m_position);
+    const qsizetype dot = field.indexOf(QLatin1Char('.'));
+    const QString table = dot < 0 ? QString() : field.left(dot);
+    const QString name = field.mid(dot + 1);
+    for (int k = 1; k <= ChoiceCount; ++k) {
+        if (name.compare(flagField(k), Qt::CaseInsensitive) == 0) {
+            const bool yours = table.compare(answerSheetTable(m_exam), Qt::CaseInsensitive) == 0;
+            return (yours ? answer.yours : answer.key)[k - 1] ? 1 : 0;
+        }
+    }
+    return answer.question.field(name);
 }
 
 void WrongAnswerScreen::showCurrentRow()
 {
-    m_binding.fill(m_view);
+    if (hasCurrentRow())
+        m_binding.fill([this](const QString& field) { return valueOf(field); });
+    else
+        m_binding.clear();
     for (int k = 0; k < ChoiceCount; ++k) {
         if (!m_answer[k])
             continue;
-        if (m_view.hasCurrentRow())
+        if (hasCurrentRow())
             describeChoice(m_answer[k], m_key[k]->isChecked(), m_yours[k]->isChecked());
         else
             m_answer[k]->setAccessibleDescription(QString());
     }
-    if (m_question && m_view.hasCurrentRow())
+    if (m_question && hasCurrentRow())
         m_question->setAccessibleName(
-            QStringLiteral("Question %1 of %2 answered wrongly").arg(m_view.position() + 1).arg(m_view.recordCount()));
+            QStringLiteral("Question %1 of %2 answered wrongly").arg(m_position + 1).arg(m_answers.size()));
     if (m_domain) {
-        QString domain = m_view.hasCurrentRow() ? m_view.field(QStringLiteral("domain")).toString() : QString();
+        QString domain = hasCurrentRow() ? m_answers.at(m_position).question.domain : QString();
         if (domain.isEmpty())
             domain = noDomainName();
         m_domain->setText(QStringLiteral("Domain: %1").arg(domain));
         m_domain->setAccessibleName(m_domain->text());
-        m_domain->setVisible(m_withDomain && m_view.hasCurrentRow());
+        m_domain->setVisible(m_withDomain && hasCurrentRow());
     }
     AppState& state = m_context.state;
-    if (m_view.hasCurrentRow())
-        state.ExhibitPath = m_view.field(QStringLiteral("diagram1")).toString();
+    if (hasCurrentRow())
+        state.ExhibitPath = m_answers.at(m_position).question.exhibit;
     if (m_exhibit)
-        m_exhibit->setVisible(m_view.hasCurrentRow() && state.hasExhibit());
+        m_exhibit->setVisible(hasCurrentRow() && state.hasExhibit());
 }
 
 void WrongAnswerScreen::step(bool forward)
 {
-    if (!m_view.hasCurrentRow())
+    if (!hasCurrentRow())
         return;
-    // A snapshot has no edits to write, so a step cannot fail.
-    stepThrough(m_view, forward);
+    // At either end the review stays on the last (first) question.
+    m_position = std::clamp(m_position + (forward ? 1 : -1), 0, int(m_answers.size()) - 1);
     const QuestionMove move(m_question);
     showCurrentRow();
     if (const QString said = move.pendingAnnouncement(); !said.isEmpty())
@@ -198,11 +213,10 @@ void WrongAnswerScreen::step(bool forward)
 
 void WrongAnswerScreen::openExhibit()
 {
-    if (!m_view.hasCurrentRow())
+    if (!hasCurrentRow())
         return;
-    openExhibitOf(m_view.field(QStringLiteral("diagram1")));
+    openExhibitOf(m_answers.at(m_position).question.exhibit);
 }
-
 void WrongAnswerScreen::printQuestion()
 {
     // No printer, or a failed print, leaves the screen as it was, without a box; a screen

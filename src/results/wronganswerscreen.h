@@ -1,9 +1,9 @@
 #pragma once
 
+#include "exam/questionvalue.h"
 #include "shell/appstate.h"
 #include "shell/fieldbinding.h"
 #include "shell/screen.h"
-#include "store/boundview.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -11,8 +11,8 @@
 #include <QPointer>
 
 // Form41, Form42, Form43: the questions of exam N answered wrongly, each with the key's
-// choices beside the candidate's own and the explanation. Read-only: nothing done here
-// reaches the store.
+// choices beside the candidate's own and the explanation, as the ended run gives them.
+// Read-only: nothing done here reaches the store.
 class WrongAnswerScreen : public Screen
 {
     Q_OBJECT
@@ -37,9 +37,13 @@ protected:
 private:
     void showCurrentRow();
     void step(bool forward);
+    bool hasCurrentRow() const { return m_position >= 0 && m_position < m_answers.size(); }
+    // A bound field's value on the question on view: "exam11.answer2", "exam1.correctanswer3".
+    QVariant valueOf(const QString& field) const;
 
     int m_exam;
-    BoundView m_view;
+    QList<WrongAnswer> m_answers;
+    int m_position = -1;
     FieldBinding m_binding;
     QPointer<QWidget> m_exhibit;
     QPointer<QPlainTextEdit> m_question;

@@ -4,6 +4,10 @@
 #include "shell/editionprofile.h"
 #include "shell/screenregistry.h"
 
+#include <QObject>
+
+#include <memory>
+
 class WindowServices;
 
 // What every screen can reach: the shared state, the edition's constants, the window
@@ -27,4 +31,7 @@ struct AppContext {
     // The candidate's record of scored exams, apart from the store. Relative to the working
     // folder unless the start set it beside the user's copy of the store.
     QString historyFile;
+    // The exam run in progress, from its draw to its Exit (ExamFlow makes it and ends it); the
+    // screens of an exam show it. Null while no exam runs.
+    std::shared_ptr<QObject> run;
 };

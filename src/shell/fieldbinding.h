@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -19,9 +20,9 @@ public:
     void bind(QWidget* control, const QString& field);
     // Shows the current row; with no current row (empty view) the controls are cleared.
     void fill(const BoundView& view) const;
-    void clear() const;
-    // Shows a row held as a value (a run's question): each control gets `valueOf` its field.
+    // Shows values that are no row of a view (a run's question), each by its field's name.
     void fill(const std::function<QVariant(const QString& field)>& valueOf) const;
+    void clear() const;
     // The bound fields the view does not have, in binding order.
     QStringList missingFields(const BoundView& view) const;
 

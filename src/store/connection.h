@@ -39,11 +39,10 @@ struct Store::Connection {
     Failure notOpen() const;
 
     // Makes one call of the engine that may meet another program's lock. The call is first
-    // tried without waiting; when the store is locked it is made again on a thread of its own,
-    // waiting up to the busy timeout, while the calling thread (the screens') goes on
-    // painting. Input waits until the call is done. Returns the engine's result code, or
-    // alreadyWaiting when this connection is waiting further up already (a screen's timer
-    // ran during the wait).
+    // tried without waiting. On the screens' thread a locked store is reported at once (the
+    // run that made the call tries again on a timer); on any other thread the call is made
+    // again, waiting up to the busy timeout. Returns the engine's result code, or
+    // alreadyWaiting when this connection is waiting further up already.
     int patiently(const std::function<int()>& attempt);
     static constexpr int alreadyWaiting = -1;
     // Called after a change has been committed on this connection: the first one moves the

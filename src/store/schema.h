@@ -28,6 +28,18 @@ std::optional<QuestionType> questionTypeFromText(const QString& text);
 QString answerField(int k);
 QString flagField(int k);
 
+// The other fields of every question table, by what they hold.
+inline constexpr auto idField = "ID";
+inline constexpr auto questionTypeField = "question_type";
+inline constexpr auto questionField = "question";
+inline constexpr auto explanationField = "explanation";
+inline constexpr auto exhibitField = "diagram1"; // the exhibit picture's path, empty for none
+
+// The draw table (the questions of the exam in progress, by sl_no) and the reveal table (the
+// one question whose answer is shown).
+inline constexpr auto drawTable = "tblRandom";
+inline constexpr auto revealTable = "showans";
+
 // The fields of every question table (answer sheets exam1..exam3 and banks exam11..exam33),
 // in their defined order.
 QStringList questionFieldNames();

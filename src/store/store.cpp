@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -17,7 +16,6 @@
 #include <sqlite3.h>
 
 #include <cctype>
-#include <thread>
 #include <utility>
 
 namespace
@@ -210,23 +208,15 @@ int Store::Connection::patiently(const std::function<int()>& attempt)
     const int first = attempt();
     if (first != SQLITE_BUSY && first != SQLITE_BUSY_RECOVERY)
         return first;
-    int rc = SQLITE_BUSY;
+    // The screens' thread never waits for another program's lock: the busy store is told at
+    // once, and the run that asked tries again on its timer until the busy timeout has
+    // passed. Any other thread (the store tool, the tests' child programs) waits here.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        return first;
     waiting = true;
     sqlite3_busy_timeout(db.get(), busyTimeoutMs);
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
-        QEventLoop loop;
-        std::thread waiter([&] {
-            rc = attempt();
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-        // Painting and timers go on; a click waits for the outcome, like the whole move it
-        // belongs to.
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        waiter.join();
-    } else {
-        rc = attempt();
-    }
+    const int rc = attempt();
     if (db)
         sqlite3_busy_timeout(db.get(), 0);
     waiting = false;
@@ -395,7 +385,8 @@ Result<> Store::openConnection(bool creating)
     }
     c.db.reset(db);
     sqlite3_extended_result_codes(db, 1);
-    // No waiting on the caller's thread: patiently() waits on a thread of its own.
+    // No waiting on the screens' thread: patiently() says when a store is busy, and waits on
+    // any other thread.
     sqlite3_busy_timeout(db, 0);
     return {};
 }

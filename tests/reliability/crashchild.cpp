@@ -1,5 +1,6 @@
-// Takes one exam without a window, as fast as the store allows, until it is killed. The
-// crash test kills it at random moments and then looks at what the store kept.
+// Takes one exam without a window, through the exam's own run, as fast as the store allows,
+// until it is killed. The crash test kills it at random moments and then looks at what the
+// store kept.
 //
 // Usage: zenq_crashchild STORE EXAM QUESTIONS
 // Prints, each line flushed at once:
@@ -9,9 +10,8 @@
 // <marks> is four digits, 1 for a marked choice. A fault prints "fault <text>" and ends
 // with exit code 2, so the test can tell a fault from a kill.
 
-#include "exam/draw.h"
-#include "store/boundview.h"
-#include "store/queries.h"
+#include "exam/examrun.h"
+#include "exam/examsheet.h"
 
 #include <QCoreApplication>
 
@@ -31,11 +31,6 @@ int fault(const QString& text)
 {
     say(QStringLiteral("fault ") + text);
     return 2;
-}
-
-QString flagField(int k)
-{
-    return QStringLiteral("correctanswer%1").arg(k);
 }
 
 // Each round gives a question other marks than the round before, so the store always tells
@@ -65,38 +60,38 @@ int main(int argc, char** argv)
     const int exam = args.at(2).toInt();
     const int questions = args.at(3).toInt();
 
-    const DrawResult draw = DrawQuestions(storeFile, exam, questions);
+    ExamRun::Setup setup;
+    setup.storeFile = storeFile;
+    setup.lengthSeconds = 3600;
+    ExamRun run(setup, std::make_unique<ExamSheet>(exam, questions, exam));
+    QString failure;
+    QObject::connect(&run, &ExamRun::failed, [&failure](const QString& message) { failure = message; });
+    const DrawResult draw = run.start();
     if (!draw)
         return fault(draw.message());
     if (*draw != DrawOutcome::Drawn)
         return fault(drawTooFewMessage());
     say(QStringLiteral("drawn"));
-
-    // The exam screen's own view: the drawn questions joined with the answer sheet.
-    BoundView view;
-    view.setStoreFile(storeFile);
-    view.setSource(examJoinQuery(exam));
-    view.setKind(ViewKind::Dynaset);
-    if (!view.open())
-        return fault(view.error());
-    if (!view.hasCurrentRow())
+    if (!run.hasQuestion())
         return fault(QStringLiteral("the exam has no questions"));
 
     for (int round = 1;; ++round) {
-        while (view.hasCurrentRow()) {
-            const int id = view.field(QStringLiteral("tblRandom.ID")).toInt();
+        for (bool last = false; !last;) {
+            const int id = run.current().id.toInt();
             const int marks = marksFor(round, id);
-            for (int k = 1; k <= 4; ++k) {
-                if (!view.setField(flagField(k), bool(marks & (1 << (k - 1)))))
-                    return fault(view.error());
-            }
+            // Multiple-answer questions take any set of marks; the store's question types are
+            // made so (see the test).
+            for (int k = 1; k <= 4; ++k)
+                run.setMark(k, bool(marks & (1 << (k - 1))));
             const QString what = QString::number(id) + QLatin1Char(' ') + marksText(marks);
             say(QStringLiteral("try ") + what);
-            if (!view.moveNext() && !view.eof())
-                return fault(view.error());
+            const ExamRun::Step step = run.next();
+            if (step == ExamRun::Step::Failed)
+                return fault(failure);
+            last = step == ExamRun::Step::AtEnd;
             say(QStringLiteral("ok ") + what);
         }
-        if (!view.moveFirst())
-            return fault(view.error());
+        if (run.moveTo(0) == ExamRun::Step::Failed)
+            return fault(failure);
     }
 }

@@ -7,6 +7,7 @@
 #include "faultvfs.h"
 #include "fixture.h"
 #include "plainsqlite.h"
+#include "store/store.h"
 #include "testapp.h"
 
 #include <QDir>
@@ -233,7 +234,9 @@ private:
     // One message, naming the file; the main window back in view; the folder untouched.
     void verifyRefused(const QString& expected, const QString& screen)
     {
-        QTRY_COMPARE(app->services.messages.size(), 1);
+        // A store held by another program is told once the exam run has waited the busy
+        // timeout for it.
+        QTRY_COMPARE_WITH_TIMEOUT(app->services.messages.size(), 1, 3 * Store::busyTimeoutMs);
         TestApp::settle();
         const QString message = app->services.messages.first().text;
         QVERIFY2(message.startsWith(expected), qPrintable(message));

@@ -172,7 +172,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(storeName);
         fixture::RowStore store(path, 1);
-        store.questions(1, questions).testInformation(QStringLiteral("Crash Test"), questions);
+        // Multiple-answer questions, so every set of marks the child gives is kept as given.
+        store.questions(1, questions)
+            .sql(QStringLiteral("UPDATE exam1 SET question_type = 'multiple_answer'"))
+            .testInformation(QStringLiteral("Crash Test"), questions);
         QVERIFY2(store.ok(), qPrintable(store.error()));
         QHash<int, QString> stored;
         QString problem;

@@ -1,6 +1,7 @@
 // Another program holds a write transaction on the store. Every write of the exam road waits
-// the busy timeout, then fails with a message, keeps the candidate where they were with their
-// marks on screen, and succeeds on the next try once the lock is gone.
+// the busy timeout (the screens going on meanwhile), then fails with a message, keeps the
+// candidate where they were with their marks on screen, and succeeds on the next try once
+// the lock is gone.
 
 #include "fixture.h"
 #include "plainsqlite.h"
@@ -133,6 +134,9 @@ private slots:
         clock.start();
         ticker.start();
         QVERIFY(click(screen, control));
+        // The run waits for the store on its own; the message comes once the busy timeout
+        // has passed.
+        QTRY_COMPARE_WITH_TIMEOUT(app->services.messages.size(), 1, 3 * Store::busyTimeoutMs);
         ticker.stop();
         longestGap = std::max(longestGap, clock.elapsed() - lastTick);
         QVERIFY2(longestGap < Store::busyTimeoutMs / 2,

@@ -342,9 +342,9 @@ namespace
 // file in an author's terms, and its words are never shown.
 QString xmlProblem(const QXmlStreamReader& xml)
 {
-    const QString raw = xml.errorString();
     if (xml.error() == QXmlStreamReader::CustomError)
-        return raw;
+        return xml.errorString();
+    const QString raw = xml.errorString();
     if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
         return QStringLiteral("the file ends before its <quiz> is closed; it may have been cut short");
     const auto says = [&raw](const char* words) { return raw.contains(QLatin1String(words), Qt::CaseInsensitive); };

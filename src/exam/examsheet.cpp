@@ -1,0 +1,143 @@
+#include "exam/examsheet.h"
+
+#include "store/dialect.h"
+#include "store/domains.h"
+#include "store/queries.h"
+#include "store/store.h"
+
+namespace
+{
+
+QString latin(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+// Runs a statement of the screens' dialect that gives rows.
+Result<> query(Statement& statement, const QString& text)
+{
+    return statement.run(translateStatement(text), {}, false);
+}
+
+} // namespace
+
+ExamSheet::ExamSheet(int exam, int questions, int revealExam, FractionSource fraction)
+    : m_exam(exam), m_questions(questions), m_revealExam(revealExam), m_fraction(std::move(fraction))
+{
+}
+
+DrawResult ExamSheet::choose(Store& store)
+{
+    m_write.reset();
+    return DrawQuestions(store, m_exam, m_questions, m_fraction);
+}
+
+Result<QList<MarkedQuestion>> ExamSheet::read(Store& store)
+{
+    Statement rows(store);
+    if (auto ran = query(rows, examJoinQuery(m_exam)); !ran)
+        return ran.failure();
+    QList<MarkedQuestion> questions;
+    while (rows.next())
+        questions.append({questionOfRow(rows), flagsOfRow(rows)});
+    if (auto read = rows.status(); !read)
+        return read.failure();
+    return questions;
+}
+
+Result<> ExamSheet::write(Store& store, const QuestionValue& question, const Marks& marks)
+{
+    const QString sheet = answerSheetTable(m_exam);
+    if (!m_write) {
+        QStringList sets;
+        for (int k = 1; k <= choiceCount; ++k)
+            sets << quoteName(flagField(k)) + QStringLiteral(" = ?");
+        m_write.emplace(store);
+        if (auto prepared =
+                m_write->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                     .arg(quoteName(sheet), sets.join(QStringLiteral(", ")), quoteName(latin(idField))),
+                                 true);
+            !prepared) {
+            m_write.reset();
+            return prepared;
+        }
+    }
+    QVariantList values;
+    for (bool on : marks)
+        values << (on ? 1 : 0);
+    values << question.id;
+    if (auto ran = m_write->exec(values); !ran)
+        return ran;
+    if (m_write->rowsAffected() == 0)
+        return Failure{QStringLiteral("The change could not be saved to the store \"%1\": the row is no longer in "
+                                      "table \"%2\".")
+                           .arg(store.fileName(), sheet)};
+    return {};
+}
+
+Result<MarkedQuestion> ExamSheet::reveal(Store& store, const QuestionValue& question)
+{
+    {
+        // The question goes by position into the reveal table's second field; the first
+        // numbers itself. Emptied and filled in one change, so a reveal is there whole.
+        const auto fields = store.columnNames(latin(revealTable));
+        if (!fields)
+            return fields.failure();
+        if (fields->size() < 2)
+            return Failure{QStringLiteral("Table \"%1\" has no field at position 1.").arg(latin(revealTable))};
+        Transaction transaction(store);
+        if (!transaction.began())
+            return transaction.began().failure();
+        if (auto cleared = store.execute(clearRevealStatement()); !cleared)
+            return cleared.failure();
+        Statement add(store);
+        if (auto added = add.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
+                                     .arg(quoteName(latin(revealTable)), quoteName(fields->at(1))),
+                                 {question.id}, true);
+            !added)
+            return added.failure();
+        if (auto committed = transaction.commit(); !committed)
+            return committed.failure();
+    }
+    Statement row(store);
+    if (auto ran = query(row, showAnswerQuery(m_revealExam)); !ran)
+        return ran.failure();
+    MarkedQuestion key;
+    if (row.next())
+        key = {questionOfRow(row), flagsOfRow(row)};
+    row.finish();
+    if (auto read = row.status(); !read)
+        return read.failure();
+    return key;
+}
+
+Result<QList<DrawnAnswer>> ExamSheet::answers(Store& store)
+{
+    return readDrawnAnswers(store, m_exam);
+}
+
+Result<QList<WrongAnswer>> ExamSheet::wrongAnswers(Store& store)
+{
+    const bool withDomain = store.hasTable(latin(questionDomainTable));
+    Statement rows(store);
+    if (auto ran = query(rows, drawnReviewQuery(m_exam, withDomain)); !ran)
+        return ran.failure();
+    QList<WrongAnswer> wrong;
+    while (rows.next()) {
+        WrongAnswer answer{questionOfRow(rows), flagsOfRow(rows, bankTable(m_exam)),
+                           flagsOfRow(rows, answerSheetTable(m_exam))};
+        answer.question.domain = rows.value(QStringLiteral("domain")).toString();
+        wrong.append(answer);
+    }
+    if (auto read = rows.status(); !read)
+        return read.failure();
+    return wrong;
+}
+
+Result<> ExamSheet::clear(Store& store)
+{
+    const QString statement = resetFlagsStatement(m_exam);
+    if (statement.isEmpty())
+        return {};
+    return store.execute(statement);
+}
