@@ -5,6 +5,7 @@
 
 #include "exam/draw.h"
 #include "results/scoring.h"
+#include "review/bankrun.h"
 #include "store/boundview.h"
 #include "store/queries.h"
 #include "store/statement.h"
@@ -158,23 +159,31 @@ ReviewWalk bankReview(const std::string& store, int steps)
     ReviewWalk result;
     const long long heapBefore = heapInUse();
     const long long start = monotonicNs();
-    BoundView view;
-    openView(view, QString::fromStdString(store), bankTable(1), ViewKind::Snapshot);
-    QString last = show(view, reviewNames());
+    // The review as the program runs it: one run over one connection, each question a value
+    // that the screen's controls show field by field.
+    BankRun run(QString::fromStdString(store), 1);
+    if (auto started = run.start(); !started)
+        fail(started.message());
+    const auto showQuestion = [&run] {
+        QString last;
+        for (const QString& name : reviewNames())
+            last = run.question().field(name).toString();
+        return last;
+    };
+    QString last = showQuestion();
     for (int i = 0; i < steps; ++i) {
-        // Stepping off the last row lands on the end, which is no failure: the walk starts over.
-        if (auto next = view.moveNext(); !next && !view.eof())
-            fail(next.message());
-        if (view.eof()) {
-            if (auto first = view.moveFirst(); !first)
-                fail(first.message());
-        }
-        last = show(view, reviewNames());
+        // Stepping off the last question holds at the end, which is no failure: the walk starts over.
+        BankRun::Step step = run.next();
+        if (step == BankRun::Step::AtEnd)
+            step = run.rewind();
+        if (step == BankRun::Step::Failed)
+            fail(run.failure());
+        last = showQuestion();
     }
     result.ns = monotonicNs() - start;
     result.heapGrowth = heapInUse() - heapBefore;
-    result.rows = view.recordCount();
-    result.lastQuestion = view.field(QStringLiteral("question")).toString().toStdString();
+    result.rows = run.count();
+    result.lastQuestion = run.question().text.toStdString();
     return result;
 }
 

@@ -174,6 +174,7 @@ int main(int argc, char** argv)
         PaintClock::settle();
     }
     series.print();
+    AttemptHistory::closeAll();
     storesync::finish();
     return 0;
 }

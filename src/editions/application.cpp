@@ -374,8 +374,10 @@ int runApplication(int argc, char** argv, const EditionProfile& profile)
         if (pageCheck)
             pageCheck->wait();
     }
-    // Every screen's connection is closed now: the stores' last commits are synced and each
-    // store is back in its rollback journal, with no log or shared-memory file beside it.
+    // Every screen's connection is closed now, and the history's goes too: the stores' last
+    // commits are synced and each store is back in its rollback journal, with no log or
+    // shared-memory file beside it.
+    AttemptHistory::closeAll();
     storesync::finish();
     return code;
 }

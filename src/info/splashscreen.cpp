@@ -185,13 +185,17 @@ void SplashScreen::next()
 void SplashScreen::dismiss()
 {
     unload();
-    // The main window comes to the front again where it is in view; a review chosen while
-    // this screen was open has hidden it, and it stays hidden while that review is in use.
+    // The main window comes to the front again only when nothing else is in view: a help or
+    // Progress screen opened meanwhile stays on top, and a review chosen while this screen
+    // was open has hidden the main window, which stays hidden while that review is in use.
     ScreenRegistry& screens = m_context.screens;
-    if (const Screen* main = screens.existing(Handles::mainWindow); main && main->isVisible())
+    const QStringList inView = screens.visibleHandles();
+    if (inView == QStringList{Handles::mainWindow})
         screens.show(Handles::mainWindow);
-    else
+    else if (inView.isEmpty())
         ExamFlow(m_context).keepAWindowInView();
+    else if (Screen* other = screens.existing(inView.last() == Handles::mainWindow ? inView.first() : inView.last()))
+        other->activate(); // the keyboard goes back to what is in front, not to the main window
 }
 
 bool SplashScreen::eventFilter(QObject* watched, QEvent* event)

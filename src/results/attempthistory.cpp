@@ -8,9 +8,16 @@
 
 #include <QDate>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QObject>
+#include <QPointer>
+
+#include <list>
+#include <map>
+#include <memory>
 
 namespace
 {
@@ -185,29 +192,148 @@ Result<> insertAttempt(Store& store, const AttemptRecord& a)
     return writeAttemptStems(store, id, a.stems);
 }
 
+Result<QList<AttemptRecord>> readAttempts(Store& store, const QString& edition);
+
+// The program's one connection to each history file, by its absolute path.
+std::map<QString, std::unique_ptr<Store>>& connections()
+{
+    static std::map<QString, std::unique_ptr<Store>> open;
+    return open;
+}
+
+// The history's connection, opened (and made or renewed) at its first use. A file removed
+// since is made afresh rather than written through a connection to a file that is gone.
+Result<Store*> connectionTo(const QString& fileName, QStringList& notices)
+{
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    auto& open = connections();
+    const bool exists = QFileInfo::exists(fileName);
+    if (auto found = open.find(path); found != open.end()) {
+        if (exists)
+            return found->second.get();
+        open.erase(found);
+    }
+    auto store = std::make_unique<Store>();
+    const qsizetype noticesBefore = notices.size();
+    if (auto opened = openOrRenew(*store, fileName, notices); !opened)
+        return opened.failure();
+    // A history just made was made as a plain file; opened again, its first commit moves it to
+    // the write-ahead log like any store the program changes.
+    if (!exists || notices.size() != noticesBefore) {
+        store->close();
+        if (auto reopened = store->open(fileName); !reopened)
+            return reopened.failure();
+    }
+    return open.emplace(path, std::move(store)).first->second.get();
+}
+
+// A failure may leave the connection unusable (a file damaged or replaced meanwhile): the
+// next use opens the file afresh, which also sets a damaged one aside.
+template <typename T> T forgetOnFailure(const QString& fileName, T result)
+{
+    if (!result)
+        connections().erase(QFileInfo(fileName).absoluteFilePath());
+    return result;
+}
+
+struct QueuedAttempt {
+    AttemptHistory history;
+    AttemptRecord attempt;
+    AttemptHistory::Told told;
+};
+
+std::list<QueuedAttempt>& queue()
+{
+    static std::list<QueuedAttempt> attempts;
+    return attempts;
+}
+
+// Waits for the first paint of the window it watches, then lets the queue be written once
+// that paint is over.
+class FirstPaint : public QObject
+{
+public:
+    explicit FirstPaint(QObject* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched == parent()) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, &AttemptHistory::writeQueued, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void AttemptHistory::recordAfterPaint(const AttemptRecord& attempt, QObject* shown, Told told) const
+{
+    queue().push_back({*this, attempt, std::move(told)});
+    if (!shown) {
+        writeQueued();
+        return;
+    }
+    new FirstPaint(shown);
+    // A window that goes before it ever painted still has its attempt recorded, and told.
+    QObject::connect(shown, &QObject::destroyed, [] { writeQueued(); });
+}
+
+void AttemptHistory::writeQueued()
+{
+    // Taken at once: a message box that `told` opens runs events, which may come back here.
+    std::list<QueuedAttempt> due;
+    due.swap(queue());
+    for (QueuedAttempt& queued : due) {
+        QStringList notices;
+        const Result<> recorded = queued.history.record(queued.attempt, notices);
+        if (queued.told)
+            queued.told(recorded, notices);
+    }
+}
+
+void AttemptHistory::closeAll()
+{
+    writeQueued();
+    connections().clear();
+}
 
 Result<> AttemptHistory::record(const AttemptRecord& attempt, QStringList& notices) const
 {
-    Store store;
-    if (auto opened = openOrRenew(store, m_fileName, notices); !opened)
-        return opened;
-    Transaction transaction(store);
-    if (!transaction.began())
-        return transaction.began();
-    if (auto inserted = insertAttempt(store, attempt); !inserted)
-        return inserted;
-    return transaction.commit();
+    writeQueued();
+    const Result<Store*> opened = connectionTo(m_fileName, notices);
+    if (!opened)
+        return opened.failure();
+    Store& store = **opened;
+    const auto written = [&]() -> Result<> {
+        Transaction transaction(store);
+        if (!transaction.began())
+            return transaction.began();
+        if (auto inserted = insertAttempt(store, attempt); !inserted)
+            return inserted;
+        return transaction.commit();
+    };
+    return forgetOnFailure(m_fileName, written());
 }
 
 Result<QList<AttemptRecord>> AttemptHistory::attempts(const QString& edition, QStringList& notices) const
 {
-    QList<AttemptRecord> list;
+    writeQueued();
     if (!QFileInfo::exists(m_fileName))
-        return list;
-    Store store;
-    if (auto opened = openOrRenew(store, m_fileName, notices); !opened)
+        return QList<AttemptRecord>();
+    const Result<Store*> opened = connectionTo(m_fileName, notices);
+    if (!opened)
         return opened.failure();
+    return forgetOnFailure(m_fileName, readAttempts(**opened, edition));
+}
+
+namespace
+{
+
+Result<QList<AttemptRecord>> readAttempts(Store& store, const QString& edition)
+{
+    QList<AttemptRecord> list;
     QHash<qint64, int> byId;
     {
         Statement query(store);
@@ -254,13 +380,19 @@ Result<QList<AttemptRecord>> AttemptHistory::attempts(const QString& edition, QS
     return list;
 }
 
+} // namespace
+
 Result<QList<std::pair<qlonglong, bool>>> AttemptHistory::questionsOf(const QString& edition, int index) const
 {
+    writeQueued();
     QList<std::pair<qlonglong, bool>> questions;
-    Store store;
-    if (auto opened = store.open(m_fileName); !opened)
+    if (!QFileInfo::exists(m_fileName))
+        return questions;
+    QStringList notices;
+    const Result<Store*> opened = connectionTo(m_fileName, notices);
+    if (!opened)
         return opened.failure();
-    Statement query(store);
+    Statement query(**opened);
     if (auto ran =
             query.run(QStringLiteral("SELECT question, answered_right FROM attempt_question WHERE attempt = (SELECT id "
                                      "FROM attempt WHERE edition = ? ORDER BY id LIMIT 1 OFFSET ?) ORDER BY question"),
@@ -276,24 +408,29 @@ Result<QList<std::pair<qlonglong, bool>>> AttemptHistory::questionsOf(const QStr
 
 Result<> AttemptHistory::clear(const QString& edition, QStringList& notices) const
 {
+    writeQueued();
     if (!QFileInfo::exists(m_fileName))
         return {};
-    Store store;
-    if (auto opened = openOrRenew(store, m_fileName, notices); !opened)
-        return opened;
-    Transaction transaction(store);
-    const QString mine = QStringLiteral("(SELECT id FROM attempt WHERE edition = ?)");
-    if (!transaction.began())
-        return transaction.began();
-    // Before the attempts, whose IDs tell which stems are this edition's.
-    if (auto practice = clearPractice(store, edition); !practice)
-        return practice;
-    for (const QString& statement : {QStringLiteral("DELETE FROM attempt_question WHERE attempt IN ") + mine,
-                                     QStringLiteral("DELETE FROM attempt_domain WHERE attempt IN ") + mine,
-                                     QStringLiteral("DELETE FROM attempt WHERE edition = ?")})
-        if (auto deleted = store.execute(statement, {edition}); !deleted)
-            return deleted;
-    return transaction.commit();
+    const Result<Store*> opened = connectionTo(m_fileName, notices);
+    if (!opened)
+        return opened.failure();
+    Store& store = **opened;
+    const auto cleared = [&]() -> Result<> {
+        Transaction transaction(store);
+        const QString mine = QStringLiteral("(SELECT id FROM attempt WHERE edition = ?)");
+        if (!transaction.began())
+            return transaction.began();
+        // Before the attempts, whose IDs tell which stems are this edition's.
+        if (auto practice = clearPractice(store, edition); !practice)
+            return practice;
+        for (const QString& statement : {QStringLiteral("DELETE FROM attempt_question WHERE attempt IN ") + mine,
+                                         QStringLiteral("DELETE FROM attempt_domain WHERE attempt IN ") + mine,
+                                         QStringLiteral("DELETE FROM attempt WHERE edition = ?")})
+            if (auto deleted = store.execute(statement, {edition}); !deleted)
+                return deleted;
+        return transaction.commit();
+    };
+    return forgetOnFailure(m_fileName, cleared());
 }
 
 Result<> AttemptHistory::open(Store& store, QStringList& notices) const

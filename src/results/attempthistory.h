@@ -9,8 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 
+class QObject;
 class Store;
 
 // One scored exam as the candidate's progress keeps it.
@@ -36,6 +38,10 @@ struct AttemptRecord {
 // newer store replacing the user's copy, or a copy set aside, leaves it as it was. Every
 // attempt is written in one transaction: it is there whole or not at all.
 //
+// The program opens each history once, at its first use, and keeps that connection until
+// closeAll(). It runs as the store does: commits go to a write-ahead log and are synced by
+// the background thread, so recording an attempt never waits for the disk.
+//
 // A file that is no history of ours (not a database, damaged, or another program's tables) is
 // set aside under a dated name and a new history started; `notices` then gets one sentence
 // naming both files. A file that cannot be written (read-only, locked, disk full) is a Failure
@@ -48,6 +54,13 @@ public:
     QString fileName() const { return m_fileName; }
 
     Result<> record(const AttemptRecord& attempt, QStringList& notices) const;
+    // What a screen is told once a queued attempt has been written (or not): how it went, and
+    // the notices of a history set aside meanwhile.
+    using Told = std::function<void(const Result<>& recorded, const QStringList& notices)>;
+    // Queues the attempt behind the painting of `shown` (the window that shows the score):
+    // it is written once that window has painted, or earlier when the history is next used,
+    // when `shown` goes, or at closeAll(); `told` runs on this thread right after the write.
+    void recordAfterPaint(const AttemptRecord& attempt, QObject* shown, Told told) const;
     // This edition's attempts, oldest first, with their domains (not their questions). No
     // file yet: no attempts and no error.
     Result<QList<AttemptRecord>> attempts(const QString& edition, QStringList& notices) const;
@@ -57,6 +70,12 @@ public:
     Result<> clear(const QString& edition, QStringList& notices) const;
     // Opens the history on `store`, made when missing and set aside when it is no history.
     Result<> open(Store& store, QStringList& notices) const;
+
+    // Writes the queued attempts now.
+    static void writeQueued();
+    // Writes the queued attempts and closes the program's connections to its histories, so
+    // the background sync can put them back into their rollback journals.
+    static void closeAll();
 
 private:
     QString m_fileName;

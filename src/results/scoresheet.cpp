@@ -48,12 +48,9 @@ void ScoreSheet::initialize()
     m_score = outcome.score;
     m_domains = outcome.domains;
     m_verdict = examVerdict(m_score, profile.PassMark, m_exam);
-    if (const auto& attempt = run.attempt()) {
-        if (const Result<> recorded = AttemptHistory(m_context.historyFile).record(*attempt, m_notices); !recorded)
-            m_notices << QStringLiteral("This attempt could not be recorded in your progress history. Your score "
-                                        "stands as shown.\n\n%1")
-                             .arg(recorded.message());
-    }
+    // Recorded once the sheet has painted (load), off the way from End Exam to the score.
+    if (const auto& attempt = run.attempt())
+        m_attempt = *attempt;
 }
 
 QWidget* ScoreSheet::build()
@@ -160,11 +157,23 @@ void ScoreSheet::load()
     // The outcome, and why the sheet came up when the time ran out, is said as it opens:
     // the candidate did not move the focus here.
     m_context.services.announce(window(), outcome());
-    // Said once, on the first showing of the sheet.
-    const QStringList notices = std::exchange(m_notices, {});
-    // Each says the record could not be kept as it was: a warning, with its icon.
-    for (const QString& notice : notices)
-        m_context.services.messageBox(notice, WindowServices::Buttons::Ok, true);
+    // Recorded once, after the sheet first paints; what became of it is said then. Each
+    // notice says the record could not be kept as it was: a warning, with its icon.
+    if (m_attempt) {
+        WindowServices& services = m_context.services;
+        AttemptHistory(m_context.historyFile)
+            .recordAfterPaint(*std::exchange(m_attempt, std::nullopt), window(),
+                              [&services](const Result<>& recorded, const QStringList& notices) {
+                                  for (const QString& notice : notices)
+                                      services.messageBox(notice, WindowServices::Buttons::Ok, true);
+                                  if (!recorded)
+                                      services.messageBox(
+                                          QStringLiteral("This attempt could not be recorded in your progress "
+                                                         "history. Your score stands as shown.\n\n%1")
+                                              .arg(recorded.message()),
+                                          WindowServices::Buttons::Ok, true);
+                              });
+    }
     if (m_problem.isEmpty())
         return;
     // Without the count there is no score to give, nor wrong answers to show; Exit is what

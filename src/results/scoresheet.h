@@ -1,10 +1,13 @@
 #pragma once
 
+#include "results/attempthistory.h"
 #include "results/domainresults.h"
 #include "shell/screen.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QLayout;
 
@@ -51,7 +54,7 @@ private:
     QString m_verdict;
     QString m_problem;
     QList<DomainResult> m_domains;
-    // Said once the sheet is up: a history set aside, an attempt that could not be recorded.
-    QStringList m_notices;
+    // Recorded once the sheet has painted, off the way from End Exam to the score.
+    std::optional<AttemptRecord> m_attempt;
     bool m_endedByTime = false;
 };

@@ -6,18 +6,22 @@
 #include "shell/questionpanel.h"
 #include "shell/screens.h"
 #include "shell/windowservices.h"
-#include "store/queries.h"
-#include "store/schema.h"
-#include "store/storeerror.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 BankReviewScreen::BankReviewScreen(AppContext& context, int exam)
-    : ClockedViewScreen(context, Handles::bankReview(exam)), m_exam(exam)
+    : Screen(context, Handles::bankReview(exam)), m_exam(exam), m_run(context.profile.StoreFile, exam)
 {
+    connect(&m_run, &BankRun::clockChanged, this, [this](const QString& text) {
+        if (m_clock)
+            m_clock->setText(text);
+    });
 }
 
 QWidget* BankReviewScreen::build()
@@ -68,7 +72,11 @@ QWidget* BankReviewScreen::build()
             {QStringLiteral("CmdNextQ"), QStringLiteral("&Next Question"), [this] { nextQuestion(); }},
             {QStringLiteral("cmdEnd"), QStringLiteral("&End"), [this] { end(); }},
         }));
-    addClockKey(window);
+    // The key that says the time spent, wherever the focus is; the window's description names it.
+    auto* key = new QShortcut(clockKey(), window);
+    connect(key, &QShortcut::activated, this, [this] { m_context.services.announce(m_clock, timeSpentText()); });
+    window->setAccessibleDescription(
+        QStringLiteral("Press %1 to hear the time spent").arg(clockKey().toString(QKeySequence::PortableText)));
     return window;
 }
 
@@ -98,66 +106,60 @@ QLayout* BankReviewScreen::buildTopRow()
     return top;
 }
 
-QString BankReviewScreen::openBank()
-{
-    const QString file = m_context.profile.StoreFile;
-    // An empty answer means the bank opened, so a failure always says something.
-    if (auto opened = openView(m_view, bankTable(m_exam), ViewKind::Snapshot); !opened)
-        return opened.message().isEmpty() ? QStringLiteral("The store \"%1\" could not be read.").arg(file)
-                                          : opened.message();
-    // The screen shows or acts on every field of a question; a bank without one is no bank.
-    for (const QString& field : questionFieldNames()) {
-        if (!m_view.hasField(field)) {
-            m_view.close();
-            return missingField(file, bankTable(m_exam), field).message;
-        }
-    }
-    return {};
-}
-
 void BankReviewScreen::load()
 {
-    const QString problem = openBank();
-    if (!problem.isEmpty()) {
+    if (const Result<> started = m_run.start(); !started) {
         // The review entry hides the main window right after showing this screen, so the
         // way back is taken once that entry has run to its end; otherwise no window would
         // be left in view.
+        const QString problem = started.message();
         QTimer::singleShot(0, this, [this, problem] { abandon(problem); });
         return;
     }
-    m_timer.start();
-    ++m_reviewCounter;
     showCounter();
-    // The view opens on its first row; an empty bank leaves an empty screen.
-    showRow();
+    // The run opens on its first question; an empty bank leaves an empty screen.
+    showQuestion();
+}
+
+void BankReviewScreen::unloading()
+{
+    m_run.stop();
 }
 
 void BankReviewScreen::abandon(const QString& problem)
 {
     AppContext& context = m_context;
     const QString self = handle();
+    m_run.stop();
     giveUp(problem);
     // The next review entry starts afresh, and finds the store as it is by then.
     context.screens.release(self);
 }
 
-void BankReviewScreen::showRow()
+void BankReviewScreen::showQuestion()
 {
-    m_binding.fill(m_view);
+    const BankQuestion& question = m_run.question();
+    if (m_run.hasQuestion())
+        m_binding.fill([&question](const QString& field) { return question.field(field); });
+    else
+        m_binding.clear();
     presentQuestion();
-    applyExhibitRule();
+    AppState& state = m_context.state;
+    state.ExhibitPath = m_run.hasQuestion() ? question.exhibit : QString();
+    if (m_exhibit)
+        m_exhibit->setVisible(state.hasExhibit());
     describeChoices();
 }
 
 void BankReviewScreen::describeChoices()
 {
     // Whichever of option or check box is in view tells the key.
-    const bool single = m_questionType && questionTypeFromText(m_questionType->text()) == QuestionType::SingleAnswer;
+    const bool single = m_run.question().isSingleAnswer();
     for (int k = 0; k < ChoiceCount; ++k) {
         if (!m_answer[k])
             continue;
         const QAbstractButton* flag = single ? static_cast<QAbstractButton*>(m_marks.option[k]) : m_marks.check[k];
-        if (m_view.hasCurrentRow())
+        if (m_run.hasQuestion())
             describeChoice(m_answer[k], flag->isChecked());
         else
             m_answer[k]->setAccessibleDescription(QString());
@@ -166,15 +168,14 @@ void BankReviewScreen::describeChoices()
 
 void BankReviewScreen::presentQuestion()
 {
-    if (!m_questionType)
-        return;
-    const bool single = questionTypeFromText(m_questionType->text()) == QuestionType::SingleAnswer;
+    const BankQuestion& question = m_run.question();
+    const bool single = question.isSingleAnswer();
     if (single) {
         // Turning the options on one after another in a group leaves the last one turned
         // on: of several flags the highest-numbered wins, and with none no option is on.
         int chosen = 0;
         for (int k = 1; k <= ChoiceCount; ++k) {
-            if (m_view.hasCurrentRow() && m_view.field(flagField(k)).toInt() != 0)
+            if (m_run.hasQuestion() && question.flags.at(size_t(k - 1)))
                 chosen = k;
         }
         m_marks.setOptionsQuietly([chosen](int k) { return k == chosen; });
@@ -182,47 +183,41 @@ void BankReviewScreen::presentQuestion()
     m_marks.showFor(single);
 }
 
-void BankReviewScreen::applyExhibitRule()
-{
-    AppState& state = m_context.state;
-    state.ExhibitPath = m_view.hasCurrentRow() ? m_view.field(QStringLiteral("diagram1")).toString() : QString();
-    if (m_exhibit)
-        m_exhibit->setVisible(state.hasExhibit());
-}
-
 void BankReviewScreen::showCounter()
 {
     if (m_counterLabel)
-        m_counterLabel->setText(QString::number(m_reviewCounter));
-    if (m_question && m_view.isOpen())
-        m_question->setAccessibleName(
-            QStringLiteral("Question %1 of %2").arg(m_reviewCounter).arg(m_view.recordCount()));
+        m_counterLabel->setText(QString::number(m_run.number()));
+    if (m_question && m_run.isRunning())
+        m_question->setAccessibleName(QStringLiteral("Question %1 of %2").arg(m_run.number()).arg(m_run.count()));
 }
 
-void BankReviewScreen::step(bool forward)
+void BankReviewScreen::step(BankRun::Step step)
 {
-    if (!m_view.isOpen())
+    if (!m_run.isRunning())
         return;
-    // Past either end the cursor goes back onto the end row, and the counter keeps its number.
-    if (stepThrough(m_view, forward) == RowStep::Moved)
-        m_reviewCounter += forward ? 1 : -1;
+    // A question the store would not give is no end of the bank: the review says why and
+    // puts itself away, as it does when the bank cannot be opened.
+    if (step == BankRun::Step::Failed) {
+        abandon(m_run.failure());
+        return;
+    }
     const QuestionMove move(m_question);
     showCounter();
-    showRow();
+    showQuestion();
     if (const QString said = move.pendingAnnouncement(); !said.isEmpty())
         m_context.services.announce(m_question, said);
 }
 
 void BankReviewScreen::end()
 {
-    if (m_view.isOpen() && m_view.recordCount() > 0) {
-        // The next review starts on the first question; a bank that cannot be read is told.
-        if (auto first = m_view.moveFirst(); !first)
-            m_context.services.messageBox(first.message(), WindowServices::Buttons::Ok);
+    // The next review starts on the first question; a bank that cannot be read by then is
+    // told, and the next entry opens it afresh.
+    if (m_run.isRunning() && m_run.rewind() == BankRun::Step::Failed) {
+        abandon(m_run.failure());
+        return;
     }
-    m_reviewCounter = 1;
     showCounter();
-    showRow();
+    showQuestion();
     // The clock goes on counting: the screen is only hidden.
     m_context.screens.show(Handles::mainWindow);
     hide();
@@ -235,9 +230,14 @@ void BankReviewScreen::closeBox()
 
 void BankReviewScreen::openExhibit()
 {
-    if (!m_view.hasCurrentRow())
+    if (!m_run.hasQuestion())
         return;
-    openExhibitOf(m_view.field(QStringLiteral("diagram1")));
+    openExhibitOf(m_run.question().exhibit);
+}
+
+QString BankReviewScreen::timeSpentText() const
+{
+    return QStringLiteral("Time spent: ") + FormatClock(m_run.ticks());
 }
 
 void registerBankReviewScreens(AppContext& context)

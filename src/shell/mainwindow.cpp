@@ -55,12 +55,6 @@ QWidget* MainWindow::build()
                                   profile.ReviewMenuCaptions.value(n - 1), profile.offersExam(n));
         connect(entry, &QAction::triggered, this, [this, n] { reviewEntry(n); });
     }
-    // A menu of its own, so the program's three menus keep exactly their entries.
-    QMenu* progress = bar->addMenu(QStringLiteral("&Progress"));
-    progress->setObjectName(QStringLiteral("mnuProgress"));
-    QAction* scores =
-        addEntry(progress, QStringLiteral("mnuProgressSubShow"), QStringLiteral("&Scores and Domains"), true);
-    connect(scores, &QAction::triggered, this, [this] { m_context.screens.show(Handles::progress); });
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuhelp"));
@@ -78,6 +72,14 @@ QWidget* MainWindow::build()
         const QString screen = QString::fromLatin1(entry.screen);
         connect(action, &QAction::triggered, this, [this, screen] { m_context.screens.show(screen); });
     }
+    // A menu of its own, after the program's three, so those keep exactly their entries and
+    // their places.
+    QMenu* progress = bar->addMenu(QStringLiteral("&Progress"));
+    progress->setObjectName(QStringLiteral("mnuProgress"));
+    QAction* scores =
+        addEntry(progress, QStringLiteral("mnuProgressSubShow"), QStringLiteral("&Scores and Domains"), true);
+    connect(scores, &QAction::triggered, this, [this] { m_context.screens.show(Handles::progress); });
+
     return window;
 }
 

@@ -119,13 +119,21 @@ private slots:
             QTest::addRow("a review open, closed by the %s: the main window stays hidden", closedBy)
                 << "menuFileSubExam1"
                 << "Form11" << false << closedBy;
-            QTest::addRow("a help screen open, closed by the %s: the main window comes to the front", closedBy)
+            QTest::addRow("a help screen open, closed by the %s: the help stays in front", closedBy)
                 << "mnuHelpsubNavigate"
                 << "Form31" << true << closedBy;
+            QTest::addRow("the Progress screen open, closed by the %s: Progress stays in front", closedBy)
+                << "mnuProgressSubShow"
+                << "frmProgress" << true << closedBy;
+            QTest::addRow("nothing else open, closed by the %s: the main window comes to the front", closedBy)
+                << ""
+                << "Form1" << true << closedBy;
         }
     }
-    // The main window, never hidden on the usual road, comes to the front again; a review
-    // chosen meanwhile has hidden it, and it stays hidden while that review is in use.
+    // The main window, never hidden on the usual road, comes to the front again when it is
+    // the only window left in view; a help or Progress screen opened meanwhile stays in front
+    // of it, and a review chosen meanwhile has hidden it, which stays hidden while that review
+    // is in use.
     void closingWithAnotherScreenOpen()
     {
         QFETCH(QString, entry);
@@ -135,7 +143,8 @@ private slots:
         QVERIFY(start(proProfile()));
         QVERIFY(app->trigger(QStringLiteral("mnuExamsub1")));
         QVERIFY(app->isVisible(QStringLiteral("frmSplash")));
-        QVERIFY(app->trigger(entry));
+        if (!entry.isEmpty())
+            QVERIFY(app->trigger(entry));
         QVERIFY(app->isVisible(opened));
         QCOMPARE(app->isVisible(QStringLiteral("Form1")), mainInView);
 
@@ -156,7 +165,7 @@ private slots:
         QCOMPARE(app->isVisible(QStringLiteral("Form1")), mainInView);
         QVERIFY(app->isVisible(opened));
         if (mainInView)
-            QTRY_COMPARE(QApplication::activeWindow(), app->screen(QStringLiteral("Form1"))->window());
+            QTRY_COMPARE(QApplication::activeWindow(), app->screen(opened)->window());
         else
             QCOMPARE(app->context.screens.visibleHandles(), QStringList{opened});
     }

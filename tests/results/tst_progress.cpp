@@ -215,6 +215,8 @@ void TestProgress::recordThatCannotBeWrittenKeepsTheScore()
     app->context.screens.show(Handles::scoreSheet);
     QCOMPARE(app->text(Handles::scoreSheet, QStringLiteral("lblScoreObtained")), QStringLiteral("706/1000"));
     QCOMPARE(app->text(Handles::scoreSheet, QStringLiteral("Label1")), QStringLiteral("Congratulations!"));
+    // The attempt is written once the sheet has painted.
+    QTRY_COMPARE(app->services.messages.size(), 1);
     const QStringList messages = app->services.messageTexts();
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.first().startsWith(QLatin1String("This attempt could not be recorded")),

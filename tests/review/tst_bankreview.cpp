@@ -331,6 +331,29 @@ private slots:
         QVERIFY(app.services.messages.isEmpty());
     }
 
+    // A question the store will not give halfway through is said, never shown as the end of
+    // the bank: the review goes, the main window comes back, and the next entry starts afresh.
+    void aFailedReadHalfwayIsToldAndLeavesTheMainWindow()
+    {
+        TestApp app(proProfile());
+        const QString file = app.context.profile.StoreFile;
+        fixture::RowStore store(file, 3);
+        store.questions(1, 3);
+        QVERIFY2(store.ok(), qPrintable(store.error()));
+        QVERIFY(app.trigger(reviewEntry(1)));
+        click(app, 1, QStringLiteral("CmdNextQ"));
+        QCOMPARE(textOf(app, 1, QStringLiteral("LblRec_Count11")), QStringLiteral("2"));
+
+        QVERIFY(fixture::runSql(file, QStringLiteral("DROP TABLE exam11")));
+        click(app, 1, QStringLiteral("CmdNextQ"));
+        TestApp::settle();
+        QCOMPARE(app.services.messages.size(), 1);
+        const QString message = app.services.messages.first().text;
+        QVERIFY2(message.contains(file) && message.contains(QLatin1String("exam11")), qPrintable(message));
+        QVERIFY(!app.context.screens.isCreated(reviewScreen(1)));
+        QVERIFY(app.isVisible(QStringLiteral("Form1")));
+    }
+
     void anUnusableStoreLeavesTheMainWindow_data()
     {
         QTest::addColumn<QString>("fault");

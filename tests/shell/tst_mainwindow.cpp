@@ -26,9 +26,10 @@ private slots:
         QStringList menus;
         for (QAction* action : window->menuBar()->actions())
             menus.append(action->text());
-        // The three menus of the program, and the added one for the candidate's progress.
-        QCOMPARE(menus, (QStringList{QStringLiteral("&Exam"), QStringLiteral("&Review"), QStringLiteral("&Progress"),
-                                     QStringLiteral("&Help")}));
+        // The three menus of the program in their places, and the added one for the
+        // candidate's progress after them.
+        QCOMPARE(menus, (QStringList{QStringLiteral("&Exam"), QStringLiteral("&Review"), QStringLiteral("&Help"),
+                                     QStringLiteral("&Progress")}));
         QCOMPARE(app.state().CurrentExam, 0);
         QCOMPARE(app.state().WrongAnswersExam, 0);
         QCOMPARE(app.state().QuestionNumber, 0);
