@@ -3,6 +3,7 @@
 #include "shell/appstate.h"
 #include "shell/editionprofile.h"
 #include "shell/screenregistry.h"
+#include "shell/textzoom.h"
 
 class WindowServices;
 
@@ -27,4 +28,6 @@ struct AppContext {
     // The candidate's record of scored exams, apart from the store. Relative to the working
     // folder unless the start set it beside the user's copy of the store.
     QString historyFile;
+    // The size of the question texts on every question screen, kept beside the history.
+    TextZoom textZoom;
 };
