@@ -24,6 +24,10 @@ struct AttemptRecord {
     int seconds = 0; // time used
     QList<DomainResult> domains;
     QList<std::pair<qlonglong, bool>> questions; // question ID, answered right
+    // The questions flagged for review (IDs among `questions`); read back from the history
+    // with how many of them were answered right.
+    QList<qlonglong> flagged;
+    int flaggedRight = 0;
 };
 
 // The history of scored exams: a small SQLite file of its own, apart from the store, so a

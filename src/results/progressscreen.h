@@ -41,6 +41,7 @@ private:
     void fillChart(const QList<AttemptRecord>& attempts, int exam);
     void fillTable(const QList<AttemptRecord>& attempts);
     void fillDomains(const QList<AttemptRecord>& attempts);
+    void fillFlagged(const QList<AttemptRecord>& attempts);
     void readHistory();
 
     QList<AttemptRecord> m_attempts;
@@ -50,6 +51,7 @@ private:
     QPointer<QChartView> m_chart;
     QPointer<QTableWidget> m_table;
     QPointer<QWidget> m_domains;
+    QPointer<QLabel> m_flagged;
     QPointer<QVBoxLayout> m_domainsLayout;
 };
 
