@@ -2,6 +2,7 @@
 
 #include "authoring/contentstore.h"
 #include "authoring/lintdomains.h"
+#include "authoring/lintgiveaways.h"
 #include "authoring/lintpatterns.h"
 #include "authoring/lintspelling.h"
 #include "store/store.h"
@@ -275,7 +276,7 @@ double questionSimilarity(const ContentQuestion& a, const ContentQuestion& b)
     return (jaccard(wordSet(a.question), wordSet(b.question)) + jaccard(choiceSet(a), choiceSet(b))) / 2.0;
 }
 
-LintReport lintContent(const ContentSet& content, const LintOptions& options)
+LintReport lintContent(const ContentSet& content, const LintOptions& options, const QList<LabelledContent>& others)
 {
     LintReport report;
     // A picture shown by several questions needs its text on one of them only.
@@ -295,7 +296,8 @@ LintReport lintContent(const ContentSet& content, const LintOptions& options)
         report.exams.append(summary);
     }
     lintNearDuplicates(content, options, report.findings);
-    lintGiveaways(content, options, report.findings);
+    lintGiveaways(content, others, report.findings);
+    lintAbsoluteWords(content, options, report.findings);
     countSpellings(content, report.findings);
     lintDomains(content, report.findings);
     std::stable_sort(report.findings.begin(), report.findings.end(), [](const LintFinding& a, const LintFinding& b) {

@@ -41,12 +41,9 @@ struct LintOptions {
     int minKeyMarks = 12;
     // The share of an exam's questions that must ask to apply knowledge (a kind other than
     // recall), when its questions name their kinds.
-    double minAppliedShare = 1.0 / 3.0;
+    double minAppliedShare = 0.4;
     // Exhibits each domain of an exam should have, when its questions name their domains.
     int minExhibitsPerDomain = 2;
-    // A question's explanation gives away another exam's question when it names that
-    // question's key and holds at least this share of the words of its stem.
-    double giveawayStemShare = 0.4;
 };
 
 // Figures for one question type of an exam.
@@ -82,7 +79,15 @@ struct LintReport {
     int warnings() const;
 };
 
-LintReport lintContent(const ContentSet& content, const LintOptions& options = {});
+// Content read beside the content being judged, such as the other edition's questions: a
+// candidate may have read it before, so its texts must not give away a key either.
+struct LabelledContent {
+    QString label; // names it in a finding, e.g. "the Demo"
+    ContentSet content;
+};
+
+LintReport lintContent(const ContentSet& content, const LintOptions& options = {},
+                       const QList<LabelledContent>& others = {});
 
 // Reads what lint looks at: a store file through the same reading the dump uses, or a folder
 // of content files (every *.zq in it, by name).

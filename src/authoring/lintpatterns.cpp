@@ -3,6 +3,7 @@
 #include "authoring/questionkinds.h"
 #include "store/schema.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -136,11 +137,16 @@ void lintKinds(int exam, const QList<ContentQuestion>& questions, const LintOpti
 void lintDomainExhibits(int exam, const LintOptions& options, const LintExamSummary& summary,
                         QList<LintFinding>& findings)
 {
-    // An exam without any picture is another design, not a lapse in one domain.
+    // An exam without any picture is another design, not a lapse in one domain. A short exam
+    // (a Demo of fifteen questions) cannot show two pictures in every domain without being
+    // mostly pictures: it is judged by its mix, not by this rule.
     int exhibits = 0;
-    for (const QPair<int, int>& domain : summary.domains)
-        exhibits += domain.second;
-    if (exhibits == 0)
+    int named = 0;
+    for (auto it = summary.domains.cbegin(); it != summary.domains.cend(); ++it) {
+        exhibits += it.value().second;
+        named += it.key().isEmpty() ? 0 : 1;
+    }
+    if (exhibits == 0 || summary.questions < 2 * options.minExhibitsPerDomain * named)
         return;
     for (auto it = summary.domains.cbegin(); it != summary.domains.cend(); ++it) {
         if (it.key().isEmpty())
@@ -154,60 +160,59 @@ void lintDomainExhibits(int exam, const LintOptions& options, const LintExamSumm
     }
 }
 
-// The words of a text that carry its subject, by stem.
-QSet<QString> subjectWords(const QString& text)
+QString choiceList(const QList<int>& choices)
 {
-    static const QSet<QString> questionWords{
-        QStringLiteral("which"), QStringLiteral("what"),  QStringLiteral("does"),  QStringLiteral("refer"),
-        QStringLiteral("exhib"), QStringLiteral("choos"), QStringLiteral("three"), QStringLiteral("when"),
-        QStringLiteral("where"), QStringLiteral("there"), QStringLiteral("these"), QStringLiteral("should"),
-        QStringLiteral("would"), QStringLiteral("they"),  QStringLiteral("their"), QStringLiteral("will"),
-    };
-    QSet<QString> result;
-    for (const QString& w : tokens(text)) {
-        const QString s = stem(w);
-        if (w.size() >= 4 && !isFillerWord(w) && !questionWords.contains(s))
-            result.insert(s);
-    }
-    return result;
+    QStringList names;
+    for (int k : choices)
+        names << QString::number(k + 1);
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
-// A key is worth warning about only when it is specific: a number or address, or a word of
-// some length; "yes" or "it" in another text says nothing.
-bool specificKey(const QStringList& words)
+QString idList(const QList<qlonglong>& ids)
 {
-    static const QRegularExpression digit(QStringLiteral("\\d"));
-    for (const QString& w : words)
-        if (w.contains(digit) || (w.size() >= 4 && !isFillerWord(w)))
-            return true;
-    return false;
+    QStringList names;
+    for (qlonglong id : ids)
+        names << QString::number(id);
+    return names.join(QStringLiteral(", "));
 }
 
-struct Prepared {
-    int exam;
-    const ContentQuestion* question;
-    QString explanation; // tokens joined by blanks, with a blank at each end
-    QSet<QString> explanationStems;
-    QSet<QString> stemWords;
-    QList<QStringList> keys; // each key's tokens
-};
-
-bool namesKey(const Prepared& source, const QStringList& key)
+// A multiple-answer exam whose keys favour one set of choices (1 and 3, say) teaches the
+// candidate to tick that set. Each count of keys is judged apart: with two keys there are six
+// sets to spread over, with three keys four.
+void lintKeySets(int exam, const QList<ContentQuestion>& questions, const LintOptions& options,
+                 QList<LintFinding>& findings)
 {
-    if (key.isEmpty() || !specificKey(key))
-        return false;
-    if (source.explanation.contains(QLatin1Char(' ') + key.join(QLatin1Char(' ')) + QLatin1Char(' ')))
-        return true;
-    // A sentence is seldom repeated word for word; nearly all its meaningful words will do.
-    int meaningful = 0;
-    int found = 0;
-    for (const QString& w : key) {
-        if (w.size() < 4 || isFillerWord(w))
+    QMap<int, QMap<QList<int>, QList<qlonglong>>> byCount; // keys -> key set -> questions
+    for (const ContentQuestion& q : questions) {
+        if (questionTypeFromText(q.type) != QuestionType::MultipleAnswer)
             continue;
-        ++meaningful;
-        found += source.explanationStems.contains(stem(w)) ? 1 : 0;
+        QList<int> set;
+        for (int k = 0; k < 4; ++k)
+            if (q.correct[k])
+                set << k;
+        if (set.size() > 1 && set.size() < 4)
+            byCount[int(set.size())][set].append(q.id);
     }
-    return meaningful >= 4 && found * 5 >= meaningful * 4;
+    for (auto count = byCount.cbegin(); count != byCount.cend(); ++count) {
+        qsizetype total = 0;
+        for (const QList<qlonglong>& ids : count.value())
+            total += ids.size();
+        const double even = double(total) / binomial4(count.key());
+        for (auto set = count.value().cbegin(); set != count.value().cend(); ++set) {
+            const auto n = double(set.value().size());
+            if (n > options.keySpreadHigh * even && n - even >= options.minExcess)
+                findings.append({LintFinding::Warning, exam, -1,
+                                 QStringLiteral("choices %1 are the key of %2 of %3 questions with %4 keys, against "
+                                                "%5 if spread evenly (questions %6)")
+                                     .arg(choiceList(set.key()))
+                                     .arg(set.value().size())
+                                     .arg(total)
+                                     .arg(count.key())
+                                     .arg(even, 0, 'f', 1)
+                                     .arg(idList(set.value()))});
+        }
+    }
 }
 
 } // namespace
@@ -239,49 +244,54 @@ void lintExamPatterns(const QList<ContentQuestion>& questions, const LintOptions
     }
     for (const LintTypeSummary& t : summary.types)
         lintTypePatterns(summary.exam, t, summary.types.size() > 1, options, findings);
+    lintKeySets(summary.exam, questions, options, findings);
     lintKinds(summary.exam, questions, options, summary, findings);
     lintDomainExhibits(summary.exam, options, summary, findings);
 }
 
-void lintGiveaways(const ContentSet& content, const LintOptions& options, QList<LintFinding>& findings)
+void lintAbsoluteWords(const ContentSet& content, const LintOptions& options, QList<LintFinding>& findings)
 {
-    QList<Prepared> all;
-    for (auto exam = content.exams.cbegin(); exam != content.exams.cend(); ++exam) {
-        for (const ContentQuestion& q : exam.value()) {
-            Prepared p{exam.key(), &q, {}, {}, subjectWords(q.question), {}};
-            const QStringList words = tokens(q.explanation);
-            p.explanation = QLatin1Char(' ') + words.join(QLatin1Char(' ')) + QLatin1Char(' ');
-            for (const QString& w : words)
-                p.explanationStems.insert(stem(w));
-            for (int k = 0; k < 4; ++k)
-                if (q.correct[k])
-                    p.keys.append(tokens(q.answers[k]));
-            all.append(p);
-        }
-    }
-    for (const Prepared& asked : all) {
-        if (asked.stemWords.size() < 3)
-            continue;
-        for (const Prepared& source : all) {
-            if (source.exam == asked.exam)
-                continue;
-            const qsizetype common =
-                std::count_if(asked.stemWords.cbegin(), asked.stemWords.cend(),
-                              [&source](const QString& w) { return source.explanationStems.contains(w); });
-            if (common < options.giveawayStemShare * asked.stemWords.size())
-                continue;
-            for (int k = 0; k < asked.keys.size(); ++k) {
-                if (!namesKey(source, asked.keys.at(k)))
-                    continue;
-                findings.append({LintFinding::Warning, asked.exam, asked.question->id,
-                                 QStringLiteral("the explanation of exam %1, question %2 names this question's key "
-                                                "(\"%3\") in its words")
-                                     .arg(source.exam)
-                                     .arg(source.question->id)
-                                     .arg(asked.keys.at(k).join(QLatin1Char(' ')).left(60))});
-                break;
+    // "Always" and "never" are read as one habit (a sweeping claim), "must" as another (a
+    // rule stated as a duty): a writer may overuse either in wrong choices.
+    static const QList<std::pair<QString, QRegularExpression>> groups{
+        {QStringLiteral("\"always\" or \"never\""),
+         QRegularExpression(QStringLiteral("\\b(?:always|never)\\b"), QRegularExpression::CaseInsensitiveOption)},
+        {QStringLiteral("\"must\""),
+         QRegularExpression(QStringLiteral("\\bmust\\b"), QRegularExpression::CaseInsensitiveOption)},
+    };
+    for (const auto& [words, pattern] : groups) {
+        int choices = 0;
+        int keys = 0;
+        double chance = 0;
+        QStringList where;
+        for (auto exam = content.exams.cbegin(); exam != content.exams.cend(); ++exam) {
+            for (const ContentQuestion& q : exam.value()) {
+                for (int k = 0; k < 4; ++k) {
+                    if (!pattern.match(q.answers[k]).hasMatch())
+                        continue;
+                    ++choices;
+                    keys += q.correct[k] ? 1 : 0;
+                    chance += keyCount(q) / 4.0;
+                    where << QStringLiteral("%1/%2:%3%4")
+                                 .arg(exam.key())
+                                 .arg(q.id)
+                                 .arg(k + 1)
+                                 .arg(q.correct[k] ? QStringLiteral(" key") : QString());
+                }
             }
         }
+        const bool above = keys > options.longestKeyOverChance * chance && keys - chance >= options.minExcess;
+        const bool below = keys * options.longestKeyOverChance < chance && chance - keys >= options.minExcess;
+        if (above || below)
+            findings.append(
+                {LintFinding::Warning, 0, -1,
+                 QStringLiteral("%1 of %2 choices with %3 are keys, against %4 by chance (exam/question:choice "
+                                "%5)")
+                     .arg(keys)
+                     .arg(choices)
+                     .arg(words)
+                     .arg(chance, 0, 'f', 1)
+                     .arg(where.join(QStringLiteral(", ")))});
     }
 }
 

@@ -12,9 +12,9 @@
 void lintExamPatterns(const QList<ContentQuestion>& questions, const LintOptions& options, LintExamSummary& summary,
                       QList<LintFinding>& findings);
 
-// Questions whose key another exam's explanation names, in words that also carry the
-// question's subject: read after one exam, that explanation answers the other's question.
-void lintGiveaways(const ContentSet& content, const LintOptions& options, QList<LintFinding>& findings);
+// Choices with an absolute word ("always", "never", "must") across all exams: a key as often
+// as chance has it, or the word itself tells the candidate which way to guess.
+void lintAbsoluteWords(const ContentSet& content, const LintOptions& options, QList<LintFinding>& findings);
 
 // The figures of lintExamPatterns as the tool prints them, a few lines an exam.
 QStringList formatPatternSummary(const LintExamSummary& summary);

@@ -8,12 +8,14 @@
 #include "shell/handles.h"
 #include "shell/qtwindowservices.h"
 #include "shell/userstore.h"
+#include "store/storeerror.h"
 #include "store/storesync.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QIcon>
+#include <QThread>
 
 #include <cstdio>
 #include <memory>
@@ -188,6 +190,17 @@ QString examsCannotStart(const UserStoreOutcome& outcome, const QString& storeFi
         .arg(storeFile, folder);
 }
 
+// A damage the engine reports on the user's copy, at any read while the program runs, is
+// remembered for the next start, which sets the copy aside as it does one found damaged there.
+void followUpDamageOfCopy(const QString& folder, const QString& storeFile)
+{
+    const QString copy = QFileInfo(QDir(folder).filePath(storeFile)).canonicalFilePath();
+    setDamageFollowUp([folder, storeFile, copy](const QString& fileName) {
+        const bool ours = !copy.isEmpty() && QFileInfo(fileName).canonicalFilePath() == copy;
+        return ours ? markUserStoreDamaged(folder, storeFile) : QString();
+    });
+}
+
 } // namespace
 
 UserFolderEntry enterUserFolder(WindowServices& services, const UserStoreRequest& request)
@@ -229,7 +242,9 @@ UserFolderEntry enterUserFolder(WindowServices& services, const UserStoreRequest
                             WindowServices::Buttons::Ok, true);
         return entry;
     }
+    followUpDamageOfCopy(outcome.folder, request.storeFile);
     entry.ready = true;
+    entry.pagesUnchecked = outcome.pagesUnchecked;
     return entry;
 }
 
@@ -241,6 +256,30 @@ void printError(const QString& text)
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
+}
+
+// Reads the pages of a copy too large to read before the window showed. Damage found is
+// told once the window is up and remembered like damage found by any other read.
+std::unique_ptr<QThread> checkPagesInBackground(WindowServices& services, const QString& folder,
+                                                const QString& storeFile)
+{
+    std::unique_ptr<QThread> thread(QThread::create([&services, folder, storeFile] {
+        const QString damage = damagedPagesOf(QDir(folder).filePath(storeFile));
+        if (damage.isEmpty())
+            return;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&services, folder, storeFile, damage] {
+                services.messageBox(QStringLiteral("Your copy of the questions %1 is damaged: %2. %3\n\n"
+                                                   "Close the program and start it again to go on with a sound copy.")
+                                        .arg(QDir::toNativeSeparators(QDir(folder).filePath(storeFile)), damage,
+                                             markUserStoreDamaged(folder, storeFile)),
+                                    WindowServices::Buttons::Ok, true);
+            },
+            Qt::QueuedConnection);
+    }));
+    thread->start(QThread::LowPriority);
+    return thread;
 }
 
 UserStoreRequest userStoreRequest(const EditionProfile& profile, const QString& installedFolder)
@@ -314,11 +353,13 @@ int runApplication(int argc, char** argv, const EditionProfile& profile)
     }
 
     QString readOnlyReason;
+    bool pagesUnchecked = false;
     if (!line.installedFolder.isEmpty()) {
         const UserFolderEntry entry = enterUserFolder(services, request);
         if (!entry.ready)
             return 1;
         readOnlyReason = entry.readOnlyReason;
+        pagesUnchecked = entry.pagesUnchecked;
         // Beside the folder of the user's copy, so replacing or setting aside a copy never
         // touches the candidate's record.
         historyFile = historyFileBeside(QDir::currentPath(), profile.InstallName);
@@ -331,7 +372,11 @@ int runApplication(int argc, char** argv, const EditionProfile& profile)
             context.historyFile = historyFile;
         registerScreens(context);
         context.screens.show(Handles::mainWindow);
+        const std::unique_ptr<QThread> pageCheck =
+            pagesUnchecked ? checkPagesInBackground(services, QDir::currentPath(), profile.StoreFile) : nullptr;
         code = QApplication::exec();
+        if (pageCheck)
+            pageCheck->wait();
     }
     // Every screen's connection is closed now: the stores' last commits are synced and each
     // store is back in its rollback journal, with no log or shared-memory file beside it.

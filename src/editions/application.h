@@ -28,6 +28,9 @@ struct UserFolderEntry {
     // Set when the copy is write-protected and the user chose to only read it: what an exam
     // says instead of starting.
     QString readOnlyReason;
+    // The copy is too large to have had its pages read before the window: they are read in
+    // the background once it shows.
+    bool pagesUnchecked = false;
 };
 
 // Makes the user's copy of the store ready and makes its folder the working folder; every

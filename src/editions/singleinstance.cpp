@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QWidget>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -28,14 +31,28 @@ QString canonicalStorePath(const QString& storePath)
     return QDir(canonicalFolder).filePath(info.fileName());
 }
 
+// A folder that only its owner, this user, may write into and that is no symbolic link: the
+// lock and the socket in it cannot be made or taken away by anyone else.
+bool ownFolder(const QString& path)
+{
+    struct stat status {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::getuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& storePath, const QString& runtimeFolder, QObject* parent)
-    : QObject(parent), m_runtimeFolder(runtimeFolder)
+    : QObject(parent), m_key(keyFor(storePath)), m_runtimeFolder(runtimeFolder)
+{
+}
+
+QString SingleInstance::keyFor(const QString& storePath)
 {
     const QByteArray digest =
         QCryptographicHash::hash(canonicalStorePath(storePath).toUtf8(), QCryptographicHash::Sha256).toHex();
-    m_key = QStringLiteral("brevantis-") + QString::fromLatin1(digest.left(24));
+    return QStringLiteral("brevantis-") + QString::fromLatin1(digest.left(24));
 }
 
 SingleInstance::~SingleInstance()
@@ -46,12 +63,24 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::defaultRuntimeFolder()
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    // Found from the user alone, never from the environment: a program started from the
+    // desktop has XDG_RUNTIME_DIR, one started from su, cron or a bare ssh login often has
+    // none (or TMPDIR elsewhere), and both must meet at the same lock.
+    const QString user = QString::number(::getuid());
+    const QString session = QStringLiteral("/run/user/") + user;
+    if (ownFolder(session))
+        return session;
+    const QString own = QStringLiteral("/tmp/brevantis-") + user;
+    ::mkdir(QFile::encodeName(own).constData(), S_IRWXU);
+    return ownFolder(own) ? own : QString();
 }
 
 SingleInstance::Claim SingleInstance::claim()
 {
+    if (m_runtimeFolder.isEmpty()) {
+        m_lockProblem = QStringLiteral("there is no folder of your own for its lock file");
+        return Claim::First;
+    }
     const QDir folder(m_runtimeFolder);
     m_lock = std::make_unique<QLockFile>(folder.filePath(m_key + QStringLiteral(".lock")));
     // The lock lasts as long as its program: only a dead holder's lock is stale.

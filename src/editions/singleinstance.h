@@ -32,7 +32,12 @@ public:
     // program then runs without the guard rather than not at all.
     QString lockProblem() const { return m_lockProblem; }
 
-    // The runtime folder a program uses: $XDG_RUNTIME_DIR as Qt finds or makes it.
+    // The name of the lock (<key>.lock) and of the socket (<key>.socket) for a store.
+    static QString keyFor(const QString& storePath);
+
+    // The runtime folder every program of this user uses, whatever its environment: the
+    // session's /run/user/<uid> where it is the user's own, else /tmp/brevantis-<uid>, made
+    // for the user alone. Empty when neither is the user's own (someone else made the latter).
     static QString defaultRuntimeFolder();
 
 signals:

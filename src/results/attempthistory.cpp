@@ -1,8 +1,10 @@
 #include "results/attempthistory.h"
 
+#include "results/practicehistory.h"
 #include "store/statement.h"
 #include "store/store.h"
 #include "store/storeerror.h"
+#include "store/storefiles.h"
 
 #include <QDate>
 #include <QDir>
@@ -118,12 +120,8 @@ Result<> setAsideAndStart(Store& store, const QString& fileName, const QString& 
 {
     store.close();
     const QFileInfo info(fileName);
-    const QString stem =
-        info.completeBaseName() + QStringLiteral(".set-aside-") + QDate::currentDate().toString(Qt::ISODate);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    QString kept = info.absoluteDir().filePath(stem + suffix);
-    for (int n = 2; QFileInfo::exists(kept); ++n)
-        kept = info.absoluteDir().filePath(stem + QLatin1Char('-') + QString::number(n) + suffix);
+    const QString kept =
+        info.absoluteDir().filePath(setAsideName(info.absolutePath(), info.fileName(), QDate::currentDate()));
     if (!QFile::rename(fileName, kept))
         return Failure{QStringLiteral("Your progress history %1 cannot be read (%2), and it could not be set aside.")
                            .arg(nativePath(fileName), why)};
@@ -233,7 +231,9 @@ Result<> insertAttempt(Store& store, const AttemptRecord& a)
             return ran;
         question.finish();
     }
-    return insertFlagged(store, id, a.flagged);
+    if (auto flagged = insertFlagged(store, id, a.flagged); !flagged)
+        return flagged;
+    return writeAttemptStems(store, id, a.stems);
 }
 
 } // namespace
@@ -343,12 +343,20 @@ Result<> AttemptHistory::clear(const QString& edition, QStringList& notices) con
                 store.execute(QStringLiteral("DELETE FROM attempt_flag WHERE attempt IN ") + mine, {edition});
             !deleted)
             return deleted;
+    // Before the attempts, whose IDs tell which stems are this edition's.
+    if (auto practice = clearPractice(store, edition); !practice)
+        return practice;
     for (const QString& statement : {QStringLiteral("DELETE FROM attempt_question WHERE attempt IN ") + mine,
                                      QStringLiteral("DELETE FROM attempt_domain WHERE attempt IN ") + mine,
                                      QStringLiteral("DELETE FROM attempt WHERE edition = ?")})
         if (auto deleted = store.execute(statement, {edition}); !deleted)
             return deleted;
     return transaction.commit();
+}
+
+Result<> AttemptHistory::open(Store& store, QStringList& notices) const
+{
+    return openOrRenew(store, m_fileName, notices);
 }
 
 QString historyFileBeside(const QString& userFolder, const QString& installName)

@@ -4,11 +4,14 @@
 #include "store/result.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <utility>
+
+class Store;
 
 // One scored exam as the candidate's progress keeps it.
 struct AttemptRecord {
@@ -28,6 +31,9 @@ struct AttemptRecord {
     // with how many of them were answered right.
     QList<qlonglong> flagged;
     int flaggedRight = 0;
+    // Each question's stem (practice.h) by ID, where known: what tells the question asked from
+    // another text under the same ID after a content update.
+    QHash<qlonglong, qint64> stems;
 };
 
 // The history of scored exams: a small SQLite file of its own, apart from the store, so a
@@ -53,6 +59,8 @@ public:
     Result<QList<std::pair<qlonglong, bool>>> questionsOf(const QString& edition, int index) const;
     // Forgets this edition's attempts.
     Result<> clear(const QString& edition, QStringList& notices) const;
+    // Opens the history on `store`, made when missing and set aside when it is no history.
+    Result<> open(Store& store, QStringList& notices) const;
 
 private:
     QString m_fileName;

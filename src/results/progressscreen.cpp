@@ -30,7 +30,7 @@ constexpr int sizingRows = 50;
 
 QString examName(int exam)
 {
-    return QStringLiteral("Practice Exam %1").arg(exam);
+    return practiceExamName(exam);
 }
 
 QString timeUsed(int seconds)
@@ -39,25 +39,6 @@ QString timeUsed(int seconds)
 }
 
 } // namespace
-
-QList<DomainResult> sumDomains(const QList<AttemptRecord>& attempts)
-{
-    QList<DomainResult> sums;
-    for (const AttemptRecord& a : attempts) {
-        for (const DomainResult& d : a.domains) {
-            auto it = std::find_if(sums.begin(), sums.end(), [&d](const DomainResult& s) { return s.name == d.name; });
-            if (it == sums.end()) {
-                sums.append({d.name, 0, 0});
-                it = sums.end() - 1;
-            }
-            it->asked += d.asked;
-            it->right += d.right;
-        }
-    }
-    // The unknown ones stay last, as on the score sheet.
-    std::stable_partition(sums.begin(), sums.end(), [](const DomainResult& s) { return s.name != noDomainName(); });
-    return sums;
-}
 
 ProgressScreen::ProgressScreen(AppContext& context) : Screen(context, Handles::progress) {}
 
@@ -153,8 +134,9 @@ void ProgressScreen::readHistory()
     QStringList notices;
     const Result<QList<AttemptRecord>> read =
         AttemptHistory(m_context.historyFile).attempts(m_context.profile.InstallName, notices);
+    // A history set aside is a warning, with its icon, not a plain report.
     for (const QString& notice : std::as_const(notices))
-        m_context.services.messageBox(notice, WindowServices::Buttons::Ok);
+        m_context.services.messageBox(notice, WindowServices::Buttons::Ok, true);
     if (!read)
         m_context.services.messageBox(
             QStringLiteral("Your progress history could not be read.\n\n%1").arg(read.message()),
@@ -310,8 +292,9 @@ void ProgressScreen::clearHistory()
         return;
     QStringList notices;
     const Result<> cleared = AttemptHistory(m_context.historyFile).clear(m_context.profile.InstallName, notices);
+    // A history set aside is a warning, with its icon, not a plain report.
     for (const QString& notice : std::as_const(notices))
-        m_context.services.messageBox(notice, WindowServices::Buttons::Ok);
+        m_context.services.messageBox(notice, WindowServices::Buttons::Ok, true);
     if (!cleared)
         m_context.services.messageBox(
             QStringLiteral("Your progress history could not be cleared.\n\n%1").arg(cleared.message()),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/attempthistory.h"
+#include "results/practicehistory.h"
 #include "shell/screen.h"
 
 #include <QPointer>
@@ -23,7 +23,7 @@ public:
     explicit ProgressScreen(AppContext& context);
 
     // How many of the latest attempts the domain figures take in.
-    static constexpr int recentAttempts = 5;
+    static constexpr int recentAttempts = recentAttemptCount;
 
     void showExam(int exam); // cboExam
     void clearHistory();     // cmdClearHistory
@@ -54,7 +54,3 @@ private:
     QPointer<QLabel> m_flagged;
     QPointer<QVBoxLayout> m_domainsLayout;
 };
-
-// The domain figures of several attempts added up: each domain's right and asked over all
-// of them, in the order the domains first appear.
-QList<DomainResult> sumDomains(const QList<AttemptRecord>& attempts);

@@ -198,8 +198,9 @@ void ScoreSheet::load()
     m_context.services.announce(window(), outcome());
     // Said once, on the first showing of the sheet.
     const QStringList notices = std::exchange(m_notices, {});
+    // Each says the record could not be kept as it was: a warning, with its icon.
     for (const QString& notice : notices)
-        m_context.services.messageBox(notice, WindowServices::Buttons::Ok);
+        m_context.services.messageBox(notice, WindowServices::Buttons::Ok, true);
     if (m_problem.isEmpty())
         return;
     // Without the count there is no score to give, nor wrong answers to show; Exit is what

@@ -5,6 +5,7 @@
 #include "store/statement.h"
 #include "store/store.h"
 #include "store/storeerror.h"
+#include "store/storefiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,16 +19,28 @@
 namespace
 {
 
-// Whether the owner may read (or write) the path. The owner's permission bits count even
-// for an administrator, to whom the system grants every access: a copy marked read-only is
-// read-only whoever runs the program, as the store itself treats it.
-bool ownerMay(const QString& path, mode_t ownerBit, int accessMode)
+// Whether the owner may read the path. The owner's permission bits count even for an
+// administrator, to whom the system grants every access, as they do for writing.
+bool ownerMayRead(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat status {
     };
-    return ::stat(name.constData(), &status) == 0 && (status.st_mode & ownerBit) != 0 &&
-           ::access(name.constData(), accessMode) == 0;
+    return ::stat(name.constData(), &status) == 0 && (status.st_mode & S_IRUSR) != 0 &&
+           ::access(name.constData(), R_OK) == 0;
+}
+
+bool ownerMayWrite(const QString& path)
+{
+    return ::ownerMayWrite(QFile::encodeName(path));
+}
+
+// A message of the store's, a whole sentence, as a clause of another sentence.
+QString clause(QString sentence)
+{
+    while (sentence.endsWith(QLatin1Char('.')))
+        sentence.chop(1);
+    return sentence;
 }
 
 // The tables and fields the program reads and writes, for a store of `exams` exams; what
@@ -60,19 +73,6 @@ QString missingPart(const Store& store, int exams)
     return {};
 }
 
-// A name beside `fileName` that is not taken yet: stem + tag + extension, with -2, -3 ...
-// added where an earlier start already used it.
-QString freeName(const QString& folder, const QString& fileName, const QString& tag)
-{
-    const QFileInfo info(fileName);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    const QString stem = info.completeBaseName() + QLatin1Char('.') + tag;
-    QString candidate = stem + suffix;
-    for (int n = 2; QFileInfo::exists(QDir(folder).filePath(candidate)); ++n)
-        candidate = stem + QLatin1Char('-') + QString::number(n) + suffix;
-    return candidate;
-}
-
 QString nativePath(const QString& path)
 {
     return QDir::toNativeSeparators(QDir::cleanPath(path));
@@ -90,42 +90,32 @@ QString shellQuoted(const QString& path)
     return QLatin1Char('\'') + QString(path).replace(QLatin1Char('\''), QLatin1String("'\\''")) + QLatin1Char('\'');
 }
 
-bool ownerMayRead(const QString& path)
-{
-    return ownerMay(path, S_IRUSR, R_OK);
-}
-
-bool ownerMayWrite(const QString& path)
-{
-    return ownerMay(path, S_IWUSR, W_OK);
-}
-
 // Copies the installed store to <name>.new beside the user's store and makes it writable;
 // the caller renames it into place only once the copy is whole.
-bool copyFresh(const QString& installed, const QString& target, QString* error)
+Result<> copyFresh(const QString& installed, const QString& target)
 {
     const QString part = target + QStringLiteral(".new");
     QFile::remove(part);
     QFile source(installed);
     if (!source.copy(part)) {
-        *error = source.errorString();
         QFile::remove(part);
-        return false;
+        return Failure{source.errorString()};
     }
     QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
                                     QFile::ReadGroup | QFile::ReadOther);
-    return true;
+    return {};
 }
 
-// Pictures named by the questions; a content update may bring new or changed ones.
-bool copyExhibits(const QString& installedFolder, const QString& userFolder, bool replace, QString* error)
+// Pictures named by the questions; a content update may bring new or changed ones. A failure
+// names the first picture that could not be copied; the others are copied all the same.
+Result<> copyExhibits(const QString& installedFolder, const QString& userFolder, bool replace)
 {
     const QDir from(QDir(installedFolder).filePath(QStringLiteral("exhibits")));
     if (!from.exists())
-        return true;
+        return {};
     const QDir to(QDir(userFolder).filePath(QStringLiteral("exhibits")));
     QDirIterator it(from.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    bool allCopied = true;
+    Result<> copied;
     while (it.hasNext()) {
         const QString source = it.next();
         const QString target = to.filePath(from.relativeFilePath(source));
@@ -135,13 +125,10 @@ bool copyExhibits(const QString& installedFolder, const QString& userFolder, boo
             QFile::remove(target);
         }
         QFile file(source);
-        if (!QDir().mkpath(QFileInfo(target).path()) || !file.copy(target)) {
-            if (allCopied)
-                *error = QStringLiteral("%1: %2").arg(nativePath(target), file.errorString());
-            allCopied = false;
-        }
+        if ((!QDir().mkpath(QFileInfo(target).path()) || !file.copy(target)) && copied)
+            copied = Failure{QStringLiteral("%1: %2").arg(nativePath(target), file.errorString())};
     }
-    return allCopied;
+    return copied;
 }
 
 QString waitingMarker(const QString& folder, const QString& storeFile)
@@ -156,18 +143,17 @@ struct UserCopy {
     QString userStore;
 
     // Puts a fresh copy in place of the user's store, which is first renamed to `keptName`
-    // (or is not there); nothing is deleted, and a failure leaves the old store where it was.
-    // Gives why it failed, or nothing.
-    QString replace(const QString& keptName) const
+    // (or is not there); nothing is deleted, and a failure (saying why) leaves the old store
+    // where it was.
+    Result<> replace(const QString& keptName) const
     {
         const QDir dir(folder);
         const QString part = userStore + QStringLiteral(".new");
-        QString why;
-        if (!copyFresh(installedStore, userStore, &why))
-            return why;
+        if (Result<> copied = copyFresh(installedStore, userStore); !copied)
+            return copied;
         if (!keptName.isEmpty() && !QFile::rename(userStore, dir.filePath(keptName))) {
             QFile::remove(part);
-            return QStringLiteral("%1 cannot be renamed").arg(nativePath(userStore));
+            return Failure{QStringLiteral("%1 cannot be renamed").arg(nativePath(userStore))};
         }
         // A run that was killed leaves the store's write-ahead log beside it, holding changes
         // the store itself does not have yet. The log goes with its store; left under the old
@@ -179,7 +165,7 @@ struct UserCopy {
             if (!keptName.isEmpty())
                 QFile::rename(dir.filePath(keptName), userStore);
             QFile::remove(part);
-            return QStringLiteral("%1 cannot be renamed").arg(nativePath(log));
+            return Failure{QStringLiteral("%1 cannot be renamed").arg(nativePath(log))};
         }
         QFile::remove(userStore + QStringLiteral("-shm")); // the engine makes it afresh from the log
         if (!QFile::rename(part, userStore)) {
@@ -188,13 +174,14 @@ struct UserCopy {
             if (logMoved)
                 QFile::rename(keptLog, log);
             QFile::remove(part);
-            return QStringLiteral("the new copy cannot be renamed to %1").arg(nativePath(userStore));
+            return Failure{QStringLiteral("the new copy cannot be renamed to %1").arg(nativePath(userStore))};
         }
         return {};
     }
 
-    QString copyFailed(const QString& why) const
+    QString copyFailed(const Result<>& replaced) const
     {
+        const QString why = replaced.message();
         return QStringLiteral("The questions cannot be copied from %1 into %2: %3.\n\n"
                               "Check that the disk is not full and that you may write into %2; then start the "
                               "program again.")
@@ -232,9 +219,94 @@ QString folderWriteProtected(const QString& folder)
         .arg(nativePath(folder), shellQuoted(nativePath(folder)));
 }
 
-// A copy that is no database of ours is set aside under a dated name, never deleted.
-QString setAsideDamaged(const UserStoreRequest& request, const UserCopy& copy, const StoreFacts& mine,
-                        QStringList& notices)
+// The marks of an unfinished exam, as far as they can be read from a damaged copy.
+struct ReadableMarks {
+    struct Marked {
+        QString table;
+        QVariant id;
+        QVariantList flags;
+    };
+    QList<Marked> marked;
+    QList<QVariantList> drawn; // the draw's rows: sl_no, ID
+};
+
+// Reads each answer sheet's marked rows, and the draw, up to the first row the engine cannot
+// read; what was read before it is kept.
+ReadableMarks readMarks(const QString& fileName, int exams)
+{
+    ReadableMarks marks;
+    Store store;
+    if (!store.open(fileName))
+        return marks;
+    QStringList flags;
+    for (int k = 1; k <= choiceCount; ++k)
+        flags << flagField(k);
+    for (int exam = 1; exam <= exams; ++exam) {
+        const QString table = store.resolveTable(answerSheetTable(exam));
+        if (table.isEmpty())
+            continue;
+        Statement rows(store);
+        const QString sql = QStringLiteral("SELECT ID, %1 FROM %2 WHERE %3")
+                                .arg(flags.join(QStringLiteral(", ")), quoteName(table),
+                                     flags.join(QStringLiteral(" <> 0 OR ")) + QStringLiteral(" <> 0"));
+        if (!rows.run(sql, {}, false))
+            continue;
+        while (rows.next()) {
+            QVariantList values;
+            for (int k = 1; k <= choiceCount; ++k)
+                values << rows.value(k);
+            marks.marked.append({answerSheetTable(exam), rows.value(0), values});
+        }
+    }
+    const QString draw = store.resolveTable(QStringLiteral("tblRandom"));
+    Statement rows(store);
+    if (!draw.isEmpty() && rows.run(QStringLiteral("SELECT sl_no, ID FROM %1").arg(quoteName(draw)), {}, false)) {
+        while (rows.next())
+            marks.drawn.append({rows.value(0), rows.value(1)});
+    }
+    return marks;
+}
+
+// Writes the marks read from a damaged copy into the fresh one, all or none. Gives how many
+// questions' marks it holds now.
+qsizetype carryOverMarks(const ReadableMarks& marks, const QString& fileName)
+{
+    if (marks.marked.isEmpty())
+        return 0;
+    // The fresh copy stays as the installed one is, in its rollback journal.
+    const Store::KeepJournal keepJournal;
+    Store store;
+    if (!store.open(fileName))
+        return 0;
+    Transaction transaction(store);
+    if (!transaction.began())
+        return 0;
+    QStringList assignments;
+    for (int k = 1; k <= choiceCount; ++k)
+        assignments << flagField(k) + QStringLiteral(" = ?");
+    qsizetype carried = 0;
+    for (const ReadableMarks::Marked& row : marks.marked) {
+        Statement update(store);
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?")
+                                .arg(quoteName(store.resolveTable(row.table)), assignments.join(QStringLiteral(", ")));
+        if (!update.run(sql, row.flags + QVariantList{row.id}, true))
+            return 0;
+        carried += update.rowsAffected() > 0 ? 1 : 0;
+    }
+    const QString draw = quoteName(store.resolveTable(QStringLiteral("tblRandom")));
+    if (!store.execute(QStringLiteral("DELETE FROM %1").arg(draw)))
+        return 0;
+    for (const QVariantList& row : marks.drawn) {
+        Statement insert(store);
+        if (!insert.run(QStringLiteral("INSERT OR IGNORE INTO %1 (sl_no, ID) VALUES (?, ?)").arg(draw), row, true))
+            return 0;
+    }
+    return transaction.commit() ? carried : 0;
+}
+
+// A copy that is no database of ours, or a damaged one, is set aside under a dated name,
+// never deleted; a damaged copy's readable marks go into the fresh one.
+QString setAside(const UserStoreRequest& request, const UserCopy& copy, const StoreFacts& mine, QStringList& notices)
 {
     if (!ownerMayWrite(copy.folder)) {
         return QStringLiteral("Your copy of the questions %1 cannot be used (%2), and it cannot be set aside "
@@ -244,14 +316,24 @@ QString setAsideDamaged(const UserStoreRequest& request, const UserCopy& copy, c
             .arg(nativePath(copy.userStore), mine.problem, nativePath(copy.folder),
                  shellQuoted(nativePath(copy.folder)));
     }
-    const QString kept =
-        freeName(copy.folder, request.storeFile, QStringLiteral("set-aside-") + request.today.toString(Qt::ISODate));
-    const QString why = copy.replace(kept);
-    if (!why.isEmpty())
-        return copy.copyFailed(why);
-    notices << QStringLiteral("Your copy of the questions %1 could not be used (%2). It was kept as %3 in %4, "
-                              "and a fresh copy was made from the installed questions.")
-                   .arg(nativePath(copy.userStore), mine.problem, kept, nativePath(copy.folder));
+    const QString kept = setAsideName(copy.folder, request.storeFile, request.today);
+    if (const Result<> replaced = copy.replace(kept); !replaced)
+        return copy.copyFailed(replaced);
+    if (mine.kind != StoreFacts::Damaged) {
+        notices << QStringLiteral("Your copy of the questions %1 could not be used: %2. It was kept as %3 in %4, "
+                                  "and a fresh copy was made from the installed questions.")
+                       .arg(nativePath(copy.userStore), mine.problem, kept, nativePath(copy.folder));
+        return {};
+    }
+    const qsizetype carried = carryOverMarks(readMarks(QDir(copy.folder).filePath(kept), mine.exams), copy.userStore);
+    QString notice = QStringLiteral("Your copy of the questions %1 is damaged: %2. It was kept as %3 in %4, and a "
+                                    "fresh copy was made from the installed questions.")
+                         .arg(nativePath(copy.userStore), mine.problem, kept, nativePath(copy.folder));
+    if (carried > 0)
+        notice += QStringLiteral(" The answers of your unfinished exam that could still be read (%1) are in the "
+                                 "fresh copy.")
+                      .arg(carried == 1 ? QStringLiteral("1 question") : QStringLiteral("%1 questions").arg(carried));
+    notices << notice;
     return {};
 }
 
@@ -295,10 +377,9 @@ QString bringUpToDate(const UserStoreRequest& request, const UserCopy& copy, con
                       const StoreFacts& mine, const QString& marker, QStringList& notices)
 {
     const QString kept =
-        freeName(copy.folder, request.storeFile, QStringLiteral("content-%1").arg(mine.contentVersion));
-    const QString why = copy.replace(kept);
-    if (!why.isEmpty())
-        return copy.copyFailed(why);
+        freeNameBeside(copy.folder, request.storeFile, QStringLiteral("content-%1").arg(mine.contentVersion));
+    if (const Result<> replaced = copy.replace(kept); !replaced)
+        return copy.copyFailed(replaced);
     QFile::remove(marker);
     notices << QStringLiteral("Newer questions were installed (content version %1) and your copy "
                               "was brought up to date. The previous copy was kept as %2.")
@@ -307,28 +388,43 @@ QString bringUpToDate(const UserStoreRequest& request, const UserCopy& copy, con
     return {};
 }
 
+QString damageMarker(const QString& folder, const QString& storeFile)
+{
+    return QDir(folder).filePath(QLatin1Char('.') + storeFile + QStringLiteral(".damaged"));
+}
+
 // Makes, repairs or updates the user's copy as its state asks. Sets `newContent` when the
-// copy now holds the installed questions, and `readOnly` (leaving the copy as it is) when
-// it may only be read. Gives the message that stops the start, or nothing.
+// copy now holds the installed questions, `readOnly` (leaving the copy as it is) when it may
+// only be read, and `pagesUnchecked` when the copy is too large to have its pages read here.
+// Gives the message that stops the start, or nothing.
 QString placeUserStore(const UserStoreRequest& request, const UserCopy& copy, const StoreFacts& installed,
-                       QStringList& notices, bool& newContent, QString& readOnly)
+                       QStringList& notices, bool& newContent, QString& readOnly, bool& pagesUnchecked)
 {
     if (!QFileInfo::exists(copy.userStore)) {
         if (!ownerMayWrite(copy.folder))
             return folderWriteProtected(copy.folder);
-        const QString why = copy.replace(QString());
-        if (!why.isEmpty())
-            return copy.copyFailed(why);
+        if (const Result<> replaced = copy.replace(QString()); !replaced)
+            return copy.copyFailed(replaced);
         newContent = true;
         return {};
     }
-    StoreFacts mine = readStoreFacts(copy.userStore);
+    // A copy the engine called damaged while the program ran has its pages read whatever its
+    // size; the mark is gone once this start has dealt with it.
+    const QString damaged = damageMarker(copy.folder, request.storeFile);
+    const bool reportedDamaged = QFileInfo::exists(damaged);
+    StoreFacts mine = readStoreFacts(copy.userStore, reportedDamaged ? PageCheck::Always : PageCheck::IfSmall);
     if (mine.kind == StoreFacts::Unreadable) {
+        if (!ownerMayRead(copy.userStore)) {
+            return QStringLiteral("Your copy of the questions %1 cannot be read: %2.\n\n"
+                                  "Check that the file in %3 belongs to you and that you may read and write it "
+                                  "(for example: chmod u+rw %4); then start the program again.")
+                .arg(nativePath(copy.userStore), mine.problem, nativePath(copy.folder),
+                     shellQuoted(nativePath(copy.userStore)));
+        }
         return QStringLiteral("Your copy of the questions %1 cannot be read: %2.\n\n"
-                              "Check that the file in %3 belongs to you and that you may read and write it "
-                              "(for example: chmod u+rw %4); then start the program again.")
-            .arg(nativePath(copy.userStore), mine.problem, nativePath(copy.folder),
-                 shellQuoted(nativePath(copy.userStore)));
+                              "Start the program again; if the same happens, the disk that holds %3 may need "
+                              "to be checked.")
+            .arg(nativePath(copy.userStore), mine.problem, nativePath(copy.folder));
     }
     if (mine.kind == StoreFacts::Usable && mine.exams < installed.exams) {
         mine.kind = StoreFacts::NotAStore;
@@ -336,11 +432,15 @@ QString placeUserStore(const UserStoreRequest& request, const UserCopy& copy, co
                            .arg(mine.exams)
                            .arg(installed.exams);
     }
-    if (mine.kind == StoreFacts::NotAStore) {
-        QString problem = setAsideDamaged(request, copy, mine, notices);
+    if (mine.kind == StoreFacts::NotAStore || mine.kind == StoreFacts::Damaged) {
+        QString problem = setAside(request, copy, mine, notices);
         newContent = problem.isEmpty();
+        if (newContent)
+            QFile::remove(damaged);
         return problem;
     }
+    QFile::remove(damaged);
+    pagesUnchecked = !mine.pagesChecked;
     readOnly = writeProtection(copy, mine);
     if (!readOnly.isEmpty())
         return {};
@@ -352,6 +452,7 @@ QString placeUserStore(const UserStoreRequest& request, const UserCopy& copy, co
         }
         QString problem = bringUpToDate(request, copy, installed, mine, marker, notices);
         newContent = problem.isEmpty();
+        pagesUnchecked = pagesUnchecked && !newContent;
         return problem;
     }
     return {};
@@ -393,7 +494,7 @@ QString makeUserStoreWritable(const QString& folder, const QString& storeFile)
     return {};
 }
 
-StoreFacts readStoreFacts(const QString& fileName)
+StoreFacts readStoreFacts(const QString& fileName, PageCheck pageCheck)
 {
     StoreFacts facts;
     const QFileInfo info(fileName);
@@ -416,19 +517,32 @@ StoreFacts readStoreFacts(const QString& fileName)
         facts.problem = header;
         return facts;
     }
-    Store store;
-    if (auto opened = store.open(fileName); !opened) {
-        const int primary = opened.code() & 0xff;
-        // SQLITE_CORRUPT (11) and SQLITE_NOTADB (26): the bytes are no database of any use.
-        facts.kind = primary == 11 || primary == 26 ? StoreFacts::NotAStore : StoreFacts::Unreadable;
-        facts.problem = opened.message();
+    // Whatever the engine calls damaged, at any step, makes the copy one to set aside.
+    auto failed = [&facts](const Failure& failure) {
+        facts.kind = isDamageCode(failure.code) ? StoreFacts::Damaged : StoreFacts::Unreadable;
+        facts.problem = isDamageCode(failure.code) ? QStringLiteral("the database engine reports a malformed file")
+                                                   : clause(failure.message);
         return facts;
-    }
+    };
+    Store store;
+    if (auto opened = store.open(fileName); !opened)
+        return failed(opened.failure());
     facts.exams = examsInStore(store);
     if (const QString missing = missingPart(store, facts.exams); !missing.isEmpty()) {
         facts.kind = StoreFacts::NotAStore;
         facts.problem = missing;
         return facts;
+    }
+    if (pageCheck == PageCheck::Always || (pageCheck == PageCheck::IfSmall && info.size() <= pageCheckLimit)) {
+        const Result<QString> damage = damagedPages(store);
+        if (!damage)
+            return failed(damage.failure());
+        if (!damage->isEmpty()) {
+            facts.kind = StoreFacts::Damaged;
+            facts.problem = *damage;
+            return facts;
+        }
+        facts.pagesChecked = true;
     }
     Statement version(store);
     if (version.run(QStringLiteral("PRAGMA user_version"), {}, false).ok() && version.next())
@@ -440,11 +554,10 @@ StoreFacts readStoreFacts(const QString& fileName)
                                            "correctanswer2 <> 0 OR correctanswer3 <> 0 OR correctanswer4 <> 0)")
                                 .arg(quoteName(store.resolveTable(answerSheetTable(exam))));
         const Result<> ran = marks.run(sql, {}, false);
-        if (!ran || !marks.next()) {
-            facts.kind = StoreFacts::Unreadable;
-            facts.problem = ran ? marks.status().message() : ran.message();
-            return facts;
-        }
+        if (!ran)
+            return failed(ran.failure());
+        if (!marks.next())
+            return failed(marks.status().failure());
         facts.hasMarks = marks.value(0).toInt() != 0;
     }
     facts.kind = StoreFacts::Usable;
@@ -475,7 +588,8 @@ UserStoreOutcome prepareUserStore(const UserStoreRequest& request)
 
     const UserCopy copy{installedStore, outcome.folder, QDir(outcome.folder).filePath(request.storeFile)};
     bool newContent = false;
-    problem = placeUserStore(request, copy, installed, outcome.notices, newContent, outcome.readOnly);
+    problem =
+        placeUserStore(request, copy, installed, outcome.notices, newContent, outcome.readOnly, outcome.pagesUnchecked);
     if (!problem.isEmpty())
         return fail(problem);
     if (!outcome.readOnly.isEmpty()) {
@@ -483,13 +597,32 @@ UserStoreOutcome prepareUserStore(const UserStoreRequest& request)
         return outcome;
     }
 
-    QString why;
-    if (!copyExhibits(request.installedFolder, outcome.folder, newContent, &why)) {
+    if (const Result<> copied = copyExhibits(request.installedFolder, outcome.folder, newContent); !copied) {
         outcome.notices << QStringLiteral("Some pictures of the questions could not be copied (%1). The questions "
                                           "work; those pictures show as missing until there is room in %2 and the "
                                           "program is started again.")
-                               .arg(why, nativePath(outcome.folder));
+                               .arg(copied.message(), nativePath(outcome.folder));
     }
     outcome.ready = true;
     return outcome;
+}
+
+QString damagedPagesOf(const QString& storePath)
+{
+    Store store;
+    if (auto opened = store.open(storePath); !opened)
+        return isDamageCode(opened.code()) ? QStringLiteral("the database engine reports a malformed file") : QString();
+    const Result<QString> damage = damagedPages(store);
+    return damage ? *damage : QString();
+}
+
+QString markUserStoreDamaged(const QString& folder, const QString& storeFile)
+{
+    QFile marker(damageMarker(folder, storeFile));
+    if (!marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    marker.write("damaged\n");
+    marker.close();
+    return QStringLiteral("Your copy of the questions is set aside at the next start of the program and made "
+                          "afresh from the installed questions, with the answers that can still be read.");
 }

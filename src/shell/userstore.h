@@ -29,6 +29,9 @@ struct UserStoreOutcome {
     // it is (no update, no pictures), and the text says which is protected and how to allow
     // writing. The program can then only read it; the start asks the user which to do.
     QString readOnly;
+    // Set when the copy is too large to have its pages read before the window shows: the
+    // program reads them in the background (damagedPagesOf) once the window is up.
+    bool pagesUnchecked = false;
 };
 
 UserStoreOutcome prepareUserStore(const UserStoreRequest& request);
@@ -45,12 +48,29 @@ QString userStoreFolder(const UserStoreRequest& request);
 
 // What the start-up needs to know about a store file.
 struct StoreFacts {
-    enum Kind { Usable, NotAStore, Unreadable };
+    enum Kind { Usable, NotAStore, Damaged, Unreadable };
     Kind kind = Unreadable;
-    int exams = 0;          // the practice exams whose tables it holds
-    int contentVersion = 0; // PRAGMA user_version, as written by zenq-store build
-    bool hasMarks = false;  // some answer sheet row holds a candidate's choice
-    bool readOnly = false;  // the owner's write permission is off: only reading works
-    QString problem;        // for NotAStore and Unreadable: what is wrong, in a few words
+    int exams = 0;             // the practice exams whose tables it holds
+    int contentVersion = 0;    // PRAGMA user_version, as written by zenq-store build
+    bool hasMarks = false;     // some answer sheet row holds a candidate's choice
+    bool readOnly = false;     // the owner's write permission is off: only reading works
+    bool pagesChecked = false; // every page was read and found sound
+    QString problem;           // for NotAStore, Damaged and Unreadable: what is wrong, in a few words
 };
-StoreFacts readStoreFacts(const QString& fileName);
+
+// Whether readStoreFacts reads every page of the store. Reading them all takes about 2 ms a
+// megabyte with the file in the cache (the sample store: about 1 ms; 330 MB: 0.76 s), so a
+// copy larger than pageCheckLimit is read in the background after the window shows.
+enum class PageCheck { Never, IfSmall, Always };
+inline constexpr qint64 pageCheckLimit = 8 * 1024 * 1024;
+StoreFacts readStoreFacts(const QString& fileName, PageCheck pageCheck = PageCheck::Never);
+
+// Reads every page of the store at `storePath` on a connection of its own (safe on a thread
+// of its own): what is damaged, in a few words, or nothing when it is sound or could not be
+// read for another reason (the program's own reads then say what that is).
+QString damagedPagesOf(const QString& storePath);
+
+// Remembers that the engine found the user's copy damaged while the program ran, so the next
+// start sets it aside as it does a copy found damaged there. Gives the sentence that tells
+// the user so, or nothing when it could not be remembered.
+QString markUserStoreDamaged(const QString& folder, const QString& storeFile);

@@ -49,7 +49,25 @@ bool looksLikeText(const QByteArray& head)
     return true;
 }
 
+DamageFollowUp& damageFollowUp()
+{
+    static DamageFollowUp followUp;
+    return followUp;
+}
+
+QString followUpOnDamage(const QString& fileName)
+{
+    const DamageFollowUp& followUp = damageFollowUp();
+    const QString sentence = followUp ? followUp(fileName) : QString();
+    return sentence.isEmpty() ? QString() : QLatin1Char(' ') + sentence;
+}
+
 } // namespace
+
+void setDamageFollowUp(DamageFollowUp followUp)
+{
+    damageFollowUp() = std::move(followUp);
+}
 
 Failure missingTable(const QString& fileName, const QString& table)
 {
@@ -117,9 +135,11 @@ QString storeErrorMessage(const QString& fileName, int code, const QString& engi
         return (action == StoreAction::Write ? notSaved : store + QStringLiteral(" could not be read: ")) +
                QStringLiteral("the disk is full.");
     case SQLITE_NOTADB:
-        return store + QStringLiteral(" could not be opened: the file is not a SQLite database, or it is damaged.");
+        return store + QStringLiteral(" could not be opened: the file is not a SQLite database, or it is damaged.") +
+               followUpOnDamage(fileName);
     case SQLITE_CORRUPT:
-        return store + QStringLiteral(" is damaged: the database engine reports a malformed file.");
+        return store + QStringLiteral(" is damaged: the database engine reports a malformed file.") +
+               followUpOnDamage(fileName);
     case SQLITE_IOERR:
         if (action == StoreAction::Write)
             return notSaved + QStringLiteral("the disk reported an error (%1).").arg(text);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Turns the engine's terse texts ("no such table: exam11") into sentences a candidate or a
 // content author can act on. Every message names the store file as the program was given it.
 // The engine's extended result code tells the kind of fault; its text names the table or
@@ -28,3 +30,10 @@ bool isBusyCode(int code);
 // Whether an engine code says the file is no database or a damaged one: nothing but setting
 // it aside (or a backup) makes it usable again.
 bool isDamageCode(int code);
+
+// What the program does about a store the engine reports damaged while it runs: called with
+// the store's file name as the program gave it, each time a message tells of the damage; the
+// sentence it gives is added to that message (empty: nothing is added). One for the program,
+// set before any store opens; none by default.
+using DamageFollowUp = std::function<QString(const QString& fileName)>;
+void setDamageFollowUp(DamageFollowUp followUp);

@@ -28,6 +28,9 @@ enum class BadStore {
     TruncatedMidPage,
     CataloguePageOverwritten,
     TablePageOverwritten,
+    PagesOverwritten,
+    LastTablePageZeroed,
+    IndexPageZeroed,
     OtherProgram,
     MissingTable,
     MissingField,
@@ -105,6 +108,16 @@ bool makeBadStore(BadStore kind, const QString& table)
         bytes.replace((root - 1) * page, page, randomBytes(page));
         return fixture::writeFile(file, bytes);
     }
+    case BadStore::PagesOverwritten:
+        // The header and the list of tables whole, every other page garbage.
+        return fixture::overwritePages(file, 2, int(bytes.size() / page), fixture::PageFill::Random);
+    case BadStore::LastTablePageZeroed:
+        // The first questions read; the last ones are on the zeroed page.
+        return fixture::overwritePages(file, fixture::lastLeafPage(file, table), 1, fixture::PageFill::Zeros);
+    case BadStore::IndexPageZeroed:
+        // The index on ID by which the road finds the table's questions.
+        return fixture::overwritePages(file, fixture::rootPage(file, QStringLiteral("primaryKey_") + table), 1,
+                                       fixture::PageFill::Zeros);
     case BadStore::MissingTable:
         return fixture::runStatements(profile,
                                       {QStringLiteral("DROP TABLE exam1"), QStringLiteral("DROP TABLE exam11")});
@@ -167,6 +180,10 @@ void addRows()
         opening + "the file is truncated");
     row("catalogue page overwritten", BadStore::CataloguePageOverwritten, damaged, damaged);
     row("question table page overwritten", BadStore::TablePageOverwritten, damaged, damaged);
+    row("every page after the first overwritten", BadStore::PagesOverwritten, damaged, damaged);
+    // The review opens on the first questions; the failing read comes at the last ones.
+    row("the last page of the question table zeroed", BadStore::LastTablePageZeroed, damaged, QString());
+    row("the root page of the question table's index zeroed", BadStore::IndexPageZeroed, damaged, damaged);
     row("another program's database", BadStore::OtherProgram, notOurs + "(table \"Test Information\" is missing).",
         notOurs + "(table \"exam11\" is missing).");
     row("missing table", BadStore::MissingTable, notOurs + "(table \"exam1\" is missing).",

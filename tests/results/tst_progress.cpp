@@ -235,6 +235,8 @@ void TestProgress::damagedHistoryIsSetAside()
     QVERIFY2(messages.first().contains(QFileInfo(file).absoluteFilePath()), qPrintable(messages.first()));
     QVERIFY2(messages.first().contains(kept), qPrintable(messages.first()));
     QVERIFY(QFile::exists(kept));
+    // A warning, with the warning icon, like every box that says something went wrong.
+    QVERIFY(app->services.messages.first().warning);
     QVERIFY(control<QLabel>(QStringLiteral("lblEmptyHistory"))->isVisibleTo(app->screen(Handles::progress)->window()));
     // The new history takes the next attempt.
     record(attempt(1, 900));

@@ -3,6 +3,7 @@
 // without a window system.
 
 #include "editions/application.h"
+#include "editions/singleinstance.h"
 #include "fixture.h"
 #include "shell/editionprofile.h"
 #include "shell/qtwindowservices.h"
@@ -76,6 +77,7 @@ private slots:
     void entryAndWindowAgree();
     void commandLine_data();
     void commandLine();
+    void secondStartLeavesTheCopyAlone_data();
     void secondStartLeavesTheCopyAlone();
     void messageBoxesShowTheirIcon_data();
     void messageBoxesShowTheirIcon();
@@ -177,41 +179,66 @@ void TestDesktopEntry::commandLine()
 }
 
 // Two starts from the menu on one user's copy: the second asks the first for its window and
-// ends, and writes nothing.
+// ends, and writes nothing; whether each was started with XDG_RUNTIME_DIR (from the desktop)
+// or without (from su, cron or a bare ssh login) makes no difference.
+void TestDesktopEntry::secondStartLeavesTheCopyAlone_data()
+{
+    QTest::addColumn<bool>("firstFromDesktop");
+    QTest::addColumn<bool>("secondFromDesktop");
+
+    QTest::newRow("both from the desktop") << true << true;
+    QTest::newRow("the first from the desktop, the second without XDG_RUNTIME_DIR") << true << false;
+    QTest::newRow("the first without XDG_RUNTIME_DIR, the second from the desktop") << false << true;
+    QTest::newRow("both without XDG_RUNTIME_DIR") << false << false;
+}
+
 void TestDesktopEntry::secondStartLeavesTheCopyAlone()
 {
+    QFETCH(bool, firstFromDesktop);
+    QFETCH(bool, secondFromDesktop);
+
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString installed = dir.filePath(QStringLiteral("installed"));
-    const QString runtime = dir.filePath(QStringLiteral("runtime"));
-    QVERIFY(QDir().mkpath(installed) && QDir().mkpath(runtime));
-    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString session = dir.filePath(QStringLiteral("session"));
+    QVERIFY(QDir().mkpath(installed) && QDir().mkpath(session));
+    QVERIFY(QFile::setPermissions(session, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QVERIFY(fixture::RowStore(QDir(installed).filePath(QStringLiteral("zenq09.mdb")), 3).questions(1, 3).ok());
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
     environment.remove(QStringLiteral("XDG_DATA_HOME"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    auto startedFrom = [&](bool desktop) {
+        QProcessEnvironment e = environment;
+        if (desktop)
+            e.insert(QStringLiteral("XDG_RUNTIME_DIR"), session);
+        else
+            e.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        return e;
+    };
     const QStringList arguments{QStringLiteral("--installed"), installed};
     const QString folder = dir.filePath(QStringLiteral("home/.local/share/brevantis/pro"));
     const QString copy = QDir(folder).filePath(QStringLiteral("zenq09.mdb"));
+    // Named after the copy's path as the file system resolves it, once the copy is there.
+    auto listening = [&copy] {
+        return QFileInfo::exists(QDir(SingleInstance::defaultRuntimeFolder())
+                                     .filePath(SingleInstance::keyFor(copy) + QStringLiteral(".socket")));
+    };
 
     QProcess first;
-    first.setProcessEnvironment(environment);
+    first.setProcessEnvironment(startedFrom(firstFromDesktop));
     first.start(QStringLiteral(ZENQ_PRO_PROGRAM), arguments);
     QVERIFY(first.waitForStarted());
     // Up once its copy is made and it listens for later starts.
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(copy) &&
-                                 !QDir(runtime).entryList({QStringLiteral("*.socket")}, QDir::System).isEmpty(),
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(copy) && listening(), 30000);
     QTest::qWait(500);
     const QStringList filesBefore = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const QByteArray bytesBefore = fixture::readFile(copy);
     const QDateTime changedBefore = QFileInfo(copy).lastModified();
 
     QProcess second;
-    second.setProcessEnvironment(environment);
+    second.setProcessEnvironment(startedFrom(secondFromDesktop));
     second.start(QStringLiteral(ZENQ_PRO_PROGRAM), arguments);
     QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);

@@ -8,7 +8,9 @@
 #include "plainsqlite.h"
 #include "scriptedservices.h"
 #include "shell/userstore.h"
+#include "store/statement.h"
 #include "store/store.h"
+#include "store/storeerror.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -37,7 +39,10 @@ enum class Before {
     Version1,
     Version1WithMarks,
     Version2,
-    Version3
+    Version3,
+    PagesOverwritten, // every page after the first, with random bytes: the header is whole
+    ZeroedBankPage,   // a zeroed page in the bank of exam 1; the answer sheet holds a mark
+    ZeroedIndexPage   // a zeroed page in the bank's index on ID
 };
 
 // A database of some other program under the store's name.
@@ -68,6 +73,13 @@ enum class Holder {
     EndedProgram   // a program that has ended
 };
 
+// Where each of the two programs was started from.
+enum class Session {
+    Same,            // both given the same runtime folder
+    DesktopThenBare, // the first with XDG_RUNTIME_DIR, the second without (su, cron, ssh)
+    BareThenDesktop
+};
+
 void removeOwnerPermission(const QString& path, QFile::Permissions permissions)
 {
     QVERIFY(QFile::setPermissions(path, QFile::permissions(path) & ~permissions));
@@ -77,6 +89,7 @@ void removeOwnerPermission(const QString& path, QFile::Permissions permissions)
 Q_DECLARE_METATYPE(Before)
 Q_DECLARE_METATYPE(Protect)
 Q_DECLARE_METATYPE(Holder)
+Q_DECLARE_METATYPE(Session)
 Q_DECLARE_METATYPE(SingleInstance::Claim)
 
 class TestUserStore : public QObject
@@ -93,6 +106,7 @@ private slots:
     void aFailureLeavesTheCopyAsItWas_data();
     void aFailureLeavesTheCopyAsItWas();
     void aLogLeftByAKilledRunGoesWithItsCopy();
+    void damageFoundWhileRunningIsDealtWithAtTheNextStart();
     void protectedCopy_data();
     void protectedCopy();
     void oneProgramPerStore_data();
@@ -121,6 +135,7 @@ void TestUserStore::init()
 
 void TestUserStore::cleanup()
 {
+    setDamageFollowUp({});
     QDir::setCurrent(m_previousDir);
     // Permissions taken away by a test are given back, so the folder can be removed.
     QDirIterator it(m_dir->path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -191,22 +206,36 @@ void TestUserStore::start_data()
                                           "brevantis/pro, and a fresh copy was made");
     QTest::newRow("an empty copy is set aside and made afresh")
         << home << "" << 2 << Before::Empty << true << standard
-        << QStringList{"could not be used (the file is empty (0 bytes))" + keptIn} << 2 << setAside;
+        << QStringList{"could not be used: the file is empty (0 bytes)" + keptIn} << 2 << setAside;
     QTest::newRow("a copy that is not a store is set aside and made afresh")
         << home << "" << 2 << Before::NotAStore << true << standard
-        << QStringList{"(the file holds text, not a database)" + keptIn} << 2 << setAside;
+        << QStringList{": the file holds text, not a database" + keptIn} << 2 << setAside;
     QTest::newRow("a truncated copy is set aside and made afresh")
         << home << "" << 2 << Before::Truncated << true << standard
-        << QStringList{"(the file is truncated (it holds 1024 bytes, but its header promises"} << 2 << setAside;
+        << QStringList{": the file is truncated (it holds 1024 bytes, but its header promises"} << 2 << setAside;
     QTest::newRow("another program's database is set aside, not taken for older questions")
         << home << "" << 2 << Before::ForeignDatabase << true << standard
-        << QStringList{"(it holds no practice exam)" + keptIn} << 2 << setAside;
+        << QStringList{": it holds no practice exam" + keptIn} << 2 << setAside;
     QTest::newRow("another program's database at the installed version is set aside too")
         << home << "" << 2 << Before::ForeignAtVersion2 << true << standard
-        << QStringList{"(it holds no practice exam)" + keptIn} << 2 << setAside;
+        << QStringList{": it holds no practice exam" + keptIn} << 2 << setAside;
     QTest::newRow("a store without one of its fields is set aside")
         << home << "" << 2 << Before::MissingField << true << standard
-        << QStringList{"(the table exam1 has no field diagram1)" + keptIn} << 2 << setAside;
+        << QStringList{": the table exam1 has no field diagram1" + keptIn} << 2 << setAside;
+    // Damage inside the pages, behind a whole header: found by reading every page, never
+    // taken for a permission problem.
+    const QString damagedKept = QStringLiteral("$T/home/.local/share/brevantis/pro/zenq09.mdb is damaged: the "
+                                               "database engine reports a malformed file") +
+                                keptIn;
+    QTest::newRow("a copy with its pages overwritten is set aside and made afresh")
+        << home << "" << 2 << Before::PagesOverwritten << true << standard << QStringList{damagedKept} << 2 << setAside;
+    QTest::newRow("a zeroed page in a bank is found, and the readable marks carried over")
+        << home << "" << 2 << Before::ZeroedBankPage << true << standard
+        << QStringList{damagedKept + " from the installed questions. The answers of your unfinished exam that "
+                                     "could still be read (1 question) are in the fresh copy."}
+        << 2 << setAside;
+    QTest::newRow("a zeroed page in the bank's index is found")
+        << home << "" << 2 << Before::ZeroedIndexPage << true << standard << QStringList{damagedKept} << 2 << setAside;
     QTest::newRow("newer content replaces a copy without marks")
         << home << "" << 2 << Before::Version1 << true << standard
         << QStringList{"(content version 2) and your copy was brought up to date. The previous copy was kept as "
@@ -272,6 +301,20 @@ void TestUserStore::start()
     case Before::Version3:
         QVERIFY(makeStore(userStore, before == Before::Version2 ? 2 : 3, false));
         break;
+    case Before::PagesOverwritten:
+        QVERIFY(makeStore(userStore, 2, false));
+        QVERIFY(fixture::overwritePages(userStore, 2, 1000, fixture::PageFill::Random));
+        break;
+    case Before::ZeroedBankPage:
+    case Before::ZeroedIndexPage: {
+        QVERIFY(makeStore(userStore, 2, true));
+        const QString tree =
+            before == Before::ZeroedBankPage ? QStringLiteral("exam11") : QStringLiteral("primaryKey_exam11");
+        const int page = fixture::rootPage(userStore, tree);
+        QVERIFY(page > 1);
+        QVERIFY(fixture::overwritePages(userStore, page, 1, fixture::PageFill::Zeros));
+        break;
+    }
     }
     const QByteArray bytesBefore = fixture::readFile(userStore);
 
@@ -310,6 +353,11 @@ void TestUserStore::start()
         QCOMPARE(fixture::readFile(QDir(userFolder()).filePath(keptAs)), bytesBefore);
     else if (before != Before::None)
         QCOMPARE(fixture::readFile(userStore), bytesBefore);
+    if (before == Before::ZeroedBankPage || before == Before::ZeroedIndexPage) {
+        // The mark the damaged copy held on question 2 of exam 1, where it can still be read.
+        QCOMPARE(fixture::queryValue(store, QStringLiteral("SELECT correctanswer2 <> 0 FROM exam1 WHERE ID = 2")),
+                 QVariant(qlonglong(1)));
+    }
     // Nothing half-made is left behind.
     QVERIFY(!QFileInfo::exists(store + QStringLiteral(".new")));
 }
@@ -456,6 +504,61 @@ void TestUserStore::aLogLeftByAKilledRunGoesWithItsCopy()
     QCOMPARE(readStoreFacts(userStore).contentVersion, 2);
 }
 
+void TestUserStore::damageFoundWhileRunningIsDealtWithAtTheNextStart()
+{
+    QVERIFY(makeStore(path(QStringLiteral("installed/") + storeFile), 2, false));
+    QVERIFY(QDir().mkpath(userFolder()));
+    const QString userStore = QDir(userFolder()).filePath(storeFile);
+    // Larger than the start reads page by page: its pages are left to the background.
+    QVERIFY(makeStore(userStore, 2, false));
+    QVERIFY(fixture::runSql(userStore, QStringLiteral("CREATE TABLE ballast (b BLOB); INSERT INTO ballast VALUES "
+                                                      "(zeroblob(%1))")
+                                           .arg(pageCheckLimit + 4096)));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+
+    ScriptedServices first;
+    const UserFolderEntry entry = enterUserFolder(first, request(environment));
+    QVERIFY(entry.ready);
+    QVERIFY(entry.pagesUnchecked);
+    QVERIFY(first.messages.isEmpty());
+
+    // Damage that comes while the program runs: the background check finds it, and so does
+    // the first read of the damaged table, whose message says what happens next.
+    QVERIFY(fixture::overwritePages(userStore, fixture::rootPage(userStore, QStringLiteral("exam11")), 1,
+                                    fixture::PageFill::Zeros));
+    const QByteArray damagedBytes = fixture::readFile(userStore);
+    QCOMPARE(damagedPagesOf(userStore), QStringLiteral("the database engine reports a malformed file"));
+    {
+        Store store;
+        QVERIFY(store.open(storeFile));
+        Statement read(store);
+        Result<> ran = read.run(QStringLiteral("SELECT question FROM exam11"), {}, false);
+        while (ran && read.next()) {
+        }
+        if (ran)
+            ran = read.status();
+        QVERIFY(!ran);
+        QCOMPARE(ran.message(), QStringLiteral("The store \"zenq09.mdb\" is damaged: the database engine reports a "
+                                               "malformed file. Your copy of the questions is set aside at the next "
+                                               "start of the program and made afresh from the installed questions, "
+                                               "with the answers that can still be read."));
+    }
+
+    ScriptedServices second;
+    QVERIFY(enterUserFolder(second, request(environment)).ready);
+    QCOMPARE(second.messages.size(), 1);
+    QVERIFY2(second.messages.first().text.contains(QStringLiteral("zenq09.mdb is damaged")),
+             qPrintable(second.messages.first().text));
+    QCOMPARE(fixture::readFile(QDir(userFolder()).filePath(QStringLiteral("zenq09.set-aside-2026-12-13.mdb"))),
+             damagedBytes);
+    QCOMPARE(readStoreFacts(userStore, PageCheck::Always).kind, StoreFacts::Usable);
+    // Dealt with: the next start finds nothing to do.
+    ScriptedServices third;
+    QVERIFY(enterUserFolder(third, request(environment)).ready);
+    QVERIFY(third.messages.isEmpty());
+}
+
 void TestUserStore::protectedCopy_data()
 {
     QTest::addColumn<Before>("before"); // None, or a store of that content version
@@ -587,32 +690,64 @@ void TestUserStore::oneProgramPerStore_data()
 {
     QTest::addColumn<Holder>("holder");
     QTest::addColumn<QString>("secondStore"); // where the second program starts, below the test folder
+    QTest::addColumn<Session>("session");
     QTest::addColumn<SingleInstance::Claim>("claim");
     QTest::addColumn<bool>("raised"); // the first program was asked for its window
 
     const QString same = QStringLiteral("home/a/zenq09.mdb");
     QTest::newRow("a second start on the same store raises the first")
-        << Holder::Program << same << SingleInstance::Claim::Raised << true;
+        << Holder::Program << same << Session::Same << SingleInstance::Claim::Raised << true;
     QTest::newRow("the same store through a symbolic link is the same store")
-        << Holder::Program << "home/link/zenq09.mdb" << SingleInstance::Claim::Raised << true;
+        << Holder::Program << "home/link/zenq09.mdb" << Session::Same << SingleInstance::Claim::Raised << true;
     QTest::newRow("the same store spelt with dot-dot is the same store")
-        << Holder::Program << "home/b/../a/zenq09.mdb" << SingleInstance::Claim::Raised << true;
+        << Holder::Program << "home/b/../a/zenq09.mdb" << Session::Same << SingleInstance::Claim::Raised << true;
     QTest::newRow("another store is not held")
-        << Holder::Program << "home/b/zenq09.mdb" << SingleInstance::Claim::First << false;
+        << Holder::Program << "home/b/zenq09.mdb" << Session::Same << SingleInstance::Claim::First << false;
     QTest::newRow("a holder that cannot answer is said to hold the store")
-        << Holder::SilentProgram << same << SingleInstance::Claim::Elsewhere << false;
+        << Holder::SilentProgram << same << Session::Same << SingleInstance::Claim::Elsewhere << false;
     QTest::newRow("a store whose program has ended is free")
-        << Holder::EndedProgram << same << SingleInstance::Claim::First << false;
+        << Holder::EndedProgram << same << Session::Same << SingleInstance::Claim::First << false;
+    QTest::newRow("a start without XDG_RUNTIME_DIR finds the desktop's program")
+        << Holder::Program << same << Session::DesktopThenBare << SingleInstance::Claim::Raised << true;
+    QTest::newRow("a start from the desktop finds the program started without XDG_RUNTIME_DIR")
+        << Holder::Program << same << Session::BareThenDesktop << SingleInstance::Claim::Raised << true;
+    QTest::newRow("without XDG_RUNTIME_DIR another store is still not held")
+        << Holder::Program << "home/b/zenq09.mdb" << Session::DesktopThenBare << SingleInstance::Claim::First << false;
 }
 
 void TestUserStore::oneProgramPerStore()
 {
     QFETCH(Holder, holder);
     QFETCH(QString, secondStore);
+    QFETCH(Session, session);
     QFETCH(SingleInstance::Claim, claim);
     QFETCH(bool, raised);
 
-    const QString runtime = path(QStringLiteral("runtime"));
+    // Each program finds its runtime folder as the program does, in the environment it was
+    // started from.
+    const QByteArray sessionFolder = QFile::encodeName(path(QStringLiteral("session")));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("session"))));
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    auto startedFrom = [&](bool desktop) {
+        if (desktop)
+            qputenv("XDG_RUNTIME_DIR", sessionFolder);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+        const QString folder = SingleInstance::defaultRuntimeFolder();
+        if (wasSet)
+            qputenv("XDG_RUNTIME_DIR", previous);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+        return folder;
+    };
+    QString runtime = path(QStringLiteral("runtime"));
+    QString secondRuntime = runtime;
+    if (session != Session::Same) {
+        runtime = startedFrom(session == Session::DesktopThenBare);
+        secondRuntime = startedFrom(session == Session::BareThenDesktop);
+        QVERIFY(!runtime.isEmpty());
+    }
     QVERIFY(QDir().mkpath(runtime));
     QVERIFY(QDir().mkpath(path(QStringLiteral("home/a"))));
     QVERIFY(QDir().mkpath(path(QStringLiteral("home/b"))));
@@ -632,7 +767,7 @@ void TestUserStore::oneProgramPerStore()
     // The second program asks and waits for the answer; the first answers from its event loop.
     std::optional<SingleInstance::Claim> second;
     std::unique_ptr<QThread> starting(QThread::create([&] {
-        SingleInstance program(path(secondStore), runtime);
+        SingleInstance program(path(secondStore), secondRuntime);
         second = program.claim();
     }));
     starting->start();

@@ -153,8 +153,12 @@ private slots:
     void longestKeyShareAndKeySpread();
     void examPatterns_data();
     void examPatterns();
-    void giveawaysAcrossExams_data();
-    void giveawaysAcrossExams();
+    void giveaways_data();
+    void giveaways();
+    void keySets_data();
+    void keySets();
+    void absoluteWords_data();
+    void absoluteWords();
     void spellingVariants_data();
     void spellingVariants();
     void readsAFolderAndAStoreAlike();
@@ -402,13 +406,17 @@ void TestLint::examPatterns_data()
                           "marks")
         << false;
 
-    const QString applied = QStringLiteral("1/-1 warning: %1 of 6 questions ask to apply knowledge (scenario, "
-                                           "calculation or exhibit), fewer than 33%");
+    const QString applied = QStringLiteral("1/-1 warning: %1 of %2 questions ask to apply knowledge (scenario, "
+                                           "calculation or exhibit), fewer than 40%");
     QTest::newRow("one applied question in six is too few")
-        << withKinds(singleAnswerBank(6), "scenario recall recall recall recall recall") << applied.arg(1) << true;
-    QTest::newRow("two applied questions in six are a third")
-        << withKinds(singleAnswerBank(6), "calculation recall recall") << applied.arg(2) << false;
-    QTest::newRow("no kinds named: nothing to measure") << singleAnswerBank(6) << applied.arg(0) << false;
+        << withKinds(singleAnswerBank(6), "scenario recall recall recall recall recall") << applied.arg(1).arg(6)
+        << true;
+    QTest::newRow("two applied questions in six, a third, are too few")
+        << withKinds(singleAnswerBank(6), "calculation recall recall") << applied.arg(2).arg(6) << true;
+    QTest::newRow("two applied questions in five are two in five")
+        << withKinds(singleAnswerBank(5), "calculation recall calculation recall recall") << applied.arg(2).arg(5)
+        << false;
+    QTest::newRow("no kinds named: nothing to measure") << singleAnswerBank(6) << applied.arg(0).arg(6) << false;
     QTest::newRow("a question without a kind among named ones")
         << withKinds(singleAnswerBank(2), "recall -") << QStringLiteral("1/2 warning: the question names no kind")
         << true;
@@ -424,7 +432,7 @@ void TestLint::examPatterns_data()
         << recallWithPicture << QStringLiteral("1/1 warning: the question shows an exhibit, but its kind is recall")
         << true;
 
-    Bank domains = withKinds(singleAnswerBank(4), "exhibit", "Security Services");
+    Bank domains = withKinds(singleAnswerBank(8), "exhibit", "Security Services");
     for (auto& [exam, q] : domains) {
         q.question = QStringLiteral("Refer to the exhibit. ") + q.question;
         q.exhibit = QStringLiteral("exhibits/q%1.png").arg(q.id);
@@ -435,10 +443,20 @@ void TestLint::examPatterns_data()
     QTest::newRow("two exhibits in a domain are enough") << domains << fewExhibits.arg(2) << false;
     QTest::newRow("an exam without any picture is not judged by its domains")
         << withKinds(singleAnswerBank(4), "recall scenario", "Security Services") << fewExhibits.arg(0) << false;
-    domains[2].second.exhibit.clear();
-    domains[2].second.exhibitText.clear();
-    domains[2].second.kind = QStringLiteral("scenario");
-    domains[2].second.question = QStringLiteral("Which value belongs to subject three?");
+    // Four questions in two domains: too short an exam to show two pictures in each.
+    Bank shortExam = domains.mid(0, 4);
+    shortExam[2].second.exhibit.clear();
+    shortExam[2].second.exhibitText.clear();
+    shortExam[2].second.kind = QStringLiteral("scenario");
+    shortExam[2].second.question = QStringLiteral("Which value belongs to subject three?");
+    QTest::newRow("a short exam is not judged by its exhibits per domain") << shortExam << fewExhibits.arg(1) << false;
+    // Security holds questions 1, 3, 5 and 7: three of them lose their pictures.
+    for (qsizetype i : {2, 4, 6}) {
+        domains[i].second.exhibit.clear();
+        domains[i].second.exhibitText.clear();
+        domains[i].second.kind = QStringLiteral("scenario");
+        domains[i].second.question = QStringLiteral("Which value belongs to subject %1?").arg(i);
+    }
     QTest::newRow("one exhibit in a domain is too few") << domains << fewExhibits.arg(1) << true;
 }
 
@@ -454,36 +472,64 @@ void TestLint::examPatterns()
     QCOMPARE(report.errors(), 0);
 }
 
-void TestLint::giveawaysAcrossExams_data()
+void TestLint::giveaways_data()
 {
     QTest::addColumn<Bank>("bank");
-    QTest::addColumn<bool>("reported");
+    QTest::addColumn<Bank>("otherEdition");
+    // The place the finding names as the source, or empty when nothing is to be found.
+    QTest::addColumn<QString>("source");
 
-    Q source;
-    source.question = QStringLiteral("Which MTU does a standard Ethernet link carry?");
-    source.answers =
-        QStringList{QStringLiteral("1500"), QStringLiteral("9000"), QStringLiteral("576"), QStringLiteral("1280")};
-    source.correct = QStringLiteral("1");
-    source.explanation = QStringLiteral("Ethernet carries 1500 bytes, so a ping payload of 1472 bytes fills "
-                                        "a whole IPv4 packet without fragmentation.");
     Q asked;
-    asked.question = QStringLiteral("Which ping payload fills a 1500-byte IPv4 packet without fragmentation?");
+    asked.id = 7;
+    asked.question = QStringLiteral("A LAN must hold 50 hosts. Which prefix length gives the smallest subnet "
+                                    "that still provides enough usable addresses?");
     asked.answers =
-        QStringList{QStringLiteral("1472"), QStringLiteral("1480"), QStringLiteral("1460"), QStringLiteral("1500")};
-    asked.correct = QStringLiteral("1");
-    asked.explanation = QStringLiteral("1472 bytes plus 8 bytes of ICMP and 20 of IPv4 header make 1500.");
+        QStringList{QStringLiteral("/25"), QStringLiteral("/27"), QStringLiteral("/24"), QStringLiteral("/26")};
+    asked.correct = QStringLiteral("4");
+    asked.explanation = QStringLiteral("Fifty hosts need six host bits: /26.");
+    Q source;
+    source.question = QStringLiteral("Into how many equal subnets can 10.12.0.0/22 be divided?");
+    source.answers = QStringList{QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("2")};
+    source.correct = QStringLiteral("3");
+    source.explanation = QStringLiteral("Sixty-two usable hosts need 64 addresses, a /26. A /22 holds 1024 "
+                                        "addresses, so it makes 16 of them.");
+    const QString sourceName = QStringLiteral("exam 1, question 1 (explanation)");
 
-    QTest::newRow("another exam's explanation names the key on the same subject")
-        << Bank{{1, source}, {2, asked}} << true;
-    Q askedInTheSameExam = asked;
-    askedInTheSameExam.id = 2;
-    QTest::newRow("the same exam's explanation is not counted") << Bank{{1, source}, {1, askedInTheSameExam}} << false;
+    QTest::newRow("another exam's explanation states the key with its subject")
+        << Bank{{1, source}, {2, asked}} << Bank{} << sourceName;
+    QTest::newRow("the same exam's explanation counts too") << Bank{{1, source}, {1, asked}} << Bank{} << sourceName;
+    Q inAStem = source;
+    inAStem.question = QStringLiteral("The LAN of the lab holds 50 hosts on a /26 subnet. How many addresses are "
+                                      "left for printers?");
+    inAStem.explanation = QStringLiteral("Sixty-two minus fifty leaves twelve.");
+    QTest::newRow("a stem states the key")
+        << Bank{{1, inAStem}, {2, asked}} << Bank{} << QStringLiteral("exam 1, question 1 (question)");
+    Q inAChoice = source;
+    inAChoice.answers[1] = QStringLiteral("A /26 subnet holds 62 usable hosts.");
+    inAChoice.explanation = QStringLiteral("Sixteen.");
+    QTest::newRow("a choice states the key")
+        << Bank{{1, inAChoice}, {2, asked}} << Bank{} << QStringLiteral("exam 1, question 1 (choice 2)");
+    Q inAnExhibit = source;
+    inAnExhibit.explanation = QStringLiteral("Sixteen.");
+    inAnExhibit.question = QStringLiteral("Refer to the exhibit. How many subnets are planned?");
+    inAnExhibit.exhibit = QStringLiteral("exhibits/plan.png");
+    inAnExhibit.exhibitText = QStringLiteral("Plan: every LAN is a /26 with 62 usable hosts.");
+    QTest::newRow("an exhibit's text states the key")
+        << Bank{{1, inAnExhibit}, {2, asked}} << Bank{} << QStringLiteral("exam 1, question 1 (exhibit)");
+    QTest::newRow("the Demo's explanation states the key")
+        << Bank{{2, asked}} << Bank{{1, source}} << QStringLiteral("the Demo, exam 1, question 1 (explanation)");
+
     Q otherSubject = source;
-    otherSubject.explanation = QStringLiteral("Jumbo frames are not standard; port 1472 is unrelated.");
-    QTest::newRow("the key named on another subject") << Bank{{1, otherSubject}, {2, asked}} << false;
+    otherSubject.explanation = QStringLiteral("The firewall's rule matches a /26 route.");
+    QTest::newRow("near miss: the key on another subject")
+        << Bank{{1, otherSubject}, {2, asked}} << Bank{} << QString();
     Q silent = source;
-    silent.explanation = QStringLiteral("Ethernet carries 1500 bytes in a packet; fragmentation is needed above that.");
-    QTest::newRow("the subject shared, the key not named") << Bank{{1, silent}, {2, asked}} << false;
+    silent.explanation = QStringLiteral("Usable hosts are the addresses of a subnet less two.");
+    QTest::newRow("near miss: the subject without the key") << Bank{{1, silent}, {2, asked}} << Bank{} << QString();
+    Q apart = source;
+    apart.explanation = QStringLiteral("Hosts are counted without the network address. A /26 route is shown.");
+    QTest::newRow("near miss: key and subject in two sentences") << Bank{{1, apart}, {2, asked}} << Bank{} << QString();
+    QTest::newRow("the same question previewed in the Demo") << Bank{{2, asked}} << Bank{{1, asked}} << QString();
 
     Q sentence = asked;
     sentence.question = QStringLiteral("What does a zero TCP window advertised by a receiver tell the sender?");
@@ -491,24 +537,125 @@ void TestLint::giveawaysAcrossExams_data()
         QStringList{QStringLiteral("The receiver's buffer is full because its application reads too slowly."),
                     QStringLiteral("The path is congested."), QStringLiteral("The connection is closing."),
                     QStringLiteral("The sender must open a new connection.")};
+    sentence.correct = QStringLiteral("1");
     Q paraphrase = source;
-    paraphrase.explanation = QStringLiteral("A window of zero means the receiver's buffer is full: its application "
-                                            "reads too slowly, so the sender waits for the TCP window to open.");
-    QTest::newRow("a sentence key paraphrased in its words") << Bank{{1, paraphrase}, {3, sentence}} << true;
+    paraphrase.explanation = QStringLiteral("A zero window means the receiver's buffer is full because its "
+                                            "application reads slowly, so the sender waits.");
+    QTest::newRow("a sentence key paraphrased in its words")
+        << Bank{{1, paraphrase}, {3, sentence}} << Bank{} << sourceName;
 }
 
-void TestLint::giveawaysAcrossExams()
+void TestLint::giveaways()
 {
     QFETCH(Bank, bank);
-    QFETCH(bool, reported);
+    QFETCH(Bank, otherEdition);
+    QFETCH(QString, source);
 
-    const LintReport report = lintContent(parse(bank));
-    const QStringList lines = findingLines(report);
-    bool found = false;
-    for (const QString& line : lines)
-        found = found || line.contains(QLatin1String("names this question's key"));
-    QVERIFY2(found == reported, qPrintable(lines.join(QLatin1Char('\n'))));
+    QList<LabelledContent> others;
+    if (!otherEdition.isEmpty())
+        others.append({QStringLiteral("the Demo"), parse(otherEdition)});
+    const LintReport report = lintContent(parse(bank), {}, others);
+    QStringList giveaways;
+    for (const LintFinding& f : report.findings)
+        if (f.message.contains(QLatin1String("states this question's key")))
+            giveaways << QStringLiteral("%1/%2 %3").arg(f.exam).arg(f.id).arg(f.message);
+    if (source.isEmpty()) {
+        QVERIFY2(giveaways.isEmpty(), qPrintable(giveaways.join(QLatin1Char('\n'))));
+    } else {
+        // The finding sits on the question given away and names the one that gives it.
+        QCOMPARE(giveaways.size(), 1);
+        QVERIFY2(giveaways.first().contains(QStringLiteral("/7 ") + source), qPrintable(giveaways.first()));
+    }
     QCOMPARE(report.errors(), 0);
+}
+
+void TestLint::keySets_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("finding");
+
+    QTest::newRow("one pair in five of twelve")
+        << QStringList{"1, 3", "1, 3", "1, 3", "1, 3", "1, 3", "1, 2", "1, 2", "2, 4", "2, 4", "3, 4", "3, 4", "2, 3"}
+        << QStringLiteral("1/-1 warning: choices 1 and 3 are the key of 5 of 12 questions with 2 keys, against 2.0 "
+                          "if spread evenly (questions 1, 2, 3, 4, 5)");
+    QTest::newRow("pairs spread over twelve")
+        << QStringList{"1, 3", "1, 3", "1, 3", "1, 2", "1, 2", "2, 4", "2, 4", "3, 4", "3, 4", "2, 3", "1, 4", "1, 4"}
+        << QString();
+    QTest::newRow("three keys: one set in five of eight")
+        << QStringList{"1, 2, 4", "1, 2, 4", "1, 2, 4", "1, 2, 4", "1, 2, 4", "1, 2, 3", "2, 3, 4", "1, 3, 4"}
+        << QStringLiteral("1/-1 warning: choices 1, 2 and 4 are the key of 5 of 8 questions with 3 keys, "
+                          "against 2.0 if spread evenly (questions 1, 2, 3, 4, 5)");
+    QTest::newRow("a few questions say nothing") << QStringList{"1, 3", "1, 3", "2, 4"} << QString();
+}
+
+void TestLint::keySets()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, finding);
+
+    Bank bank = multipleAnswerBank(int(keys.size()), 0);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        Q& q = bank[i].second;
+        q.correct = keys.at(i);
+        const int count = int(keys.at(i).count(QLatin1Char(',')) + 1);
+        q.question = QStringLiteral("Which facts hold for subject %1? (Choose %2.)").arg((i + 1) * 7919).arg(count);
+        q.explanation = q.answers.join(QLatin1Char(' '));
+    }
+    const QStringList lines = findingLines(lintContent(parse(bank)));
+    QStringList sets;
+    for (const QString& line : lines)
+        if (line.contains(QLatin1String("if spread evenly")))
+            sets << line;
+    QCOMPARE(sets, finding.isEmpty() ? QStringList() : QStringList{finding});
+}
+
+void TestLint::absoluteWords_data()
+{
+    QTest::addColumn<QStringList>("wrongChoices");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("finding");
+
+    const QStringList eightNever{QStringLiteral("It never retries."), QStringLiteral("It always waits."),
+                                 QStringLiteral("It never logs."),    QStringLiteral("It always stops."),
+                                 QStringLiteral("It never binds."),   QStringLiteral("It always forks."),
+                                 QStringLiteral("It never sends."),   QStringLiteral("It always reads.")};
+    QTest::newRow("always and never only in wrong choices")
+        << eightNever << QStringList{}
+        << QStringLiteral("0/-1 warning: 0 of 8 choices with \"always\" or \"never\" are keys, against 2.0 by "
+                          "chance (exam/question:choice 1/1:2, 1/2:2, 1/3:2, 1/4:2, 1/5:2, 1/6:2, 1/7:2, 1/8:2)");
+    QTest::newRow("always and never as keys as often as not")
+        << eightNever.mid(0, 6) << QStringList{QStringLiteral("It never sleeps."), QStringLiteral("It always runs.")}
+        << QString();
+    QTest::newRow("must in every key")
+        << QStringList{} << QStringList{QStringLiteral("It must run."),  QStringLiteral("It must wait."),
+                                        QStringLiteral("It must stop."), QStringLiteral("It must bind."),
+                                        QStringLiteral("It must fork."), QStringLiteral("It must read.")}
+        << QStringLiteral("0/-1 warning: 6 of 6 choices with \"must\" are keys, against 1.5 by chance "
+                          "(exam/question:choice 1/1:1 key, 1/2:1 key, 1/3:1 key, 1/4:1 key, 1/5:1 key, 1/6:1 key)");
+}
+
+void TestLint::absoluteWords()
+{
+    QFETCH(QStringList, wrongChoices);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, finding);
+
+    // Each wrong choice with the word sits in choice 2 of a question of its own, each key in
+    // choice 1.
+    Bank bank = singleAnswerBank(int(wrongChoices.size() + keys.size()));
+    for (qsizetype i = 0; i < bank.size(); ++i) {
+        Q& q = bank[i].second;
+        if (i < wrongChoices.size())
+            q.answers[1] = wrongChoices.at(i);
+        else
+            q.answers[0] = keys.at(i - wrongChoices.size());
+        q.explanation = q.answers[0];
+    }
+    QStringList absolute;
+    for (const QString& line : findingLines(lintContent(parse(bank))))
+        if (line.contains(QLatin1String("by chance (exam/question")))
+            absolute << line;
+    QCOMPARE(absolute, finding.isEmpty() ? QStringList() : QStringList{finding});
 }
 
 void TestLint::domainBlueprint_data()

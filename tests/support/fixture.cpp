@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -335,6 +336,50 @@ bool writePicture(const QString& fileName, const QSize& size)
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(0x3C, 0x7A, 0x3F));
     return image.save(fileName, "PNG");
+}
+
+int rootPage(const QString& storePath, const QString& name)
+{
+    PlainSqlite db(storePath);
+    return db.value(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {name}).toInt();
+}
+
+int lastLeafPage(const QString& storePath, const QString& table)
+{
+    const QByteArray bytes = readFile(storePath);
+    if (bytes.size() < 100)
+        return 0;
+    int pageSize = (quint8(bytes.at(16)) << 8) | quint8(bytes.at(17));
+    pageSize = pageSize == 1 ? 65536 : pageSize;
+    auto byteAt = [&bytes](qsizetype at) { return at < bytes.size() ? quint32(quint8(bytes.at(at))) : 0U; };
+    // An interior page of a table's tree (type 5) keeps its right-most child in the four
+    // bytes after its header's first eight; page 1's header comes after the file's.
+    int page = rootPage(storePath, table);
+    for (int depth = 0; page > 0 && depth < 16; ++depth) {
+        const qsizetype header = qsizetype(page - 1) * pageSize + (page == 1 ? 100 : 0);
+        if (byteAt(header) != 5)
+            return page;
+        page = int((byteAt(header + 8) << 24) | (byteAt(header + 9) << 16) | (byteAt(header + 10) << 8) |
+                   byteAt(header + 11));
+    }
+    return 0;
+}
+
+bool overwritePages(const QString& storePath, int first, int count, PageFill fill)
+{
+    QByteArray bytes = readFile(storePath);
+    if (bytes.size() < 100 || first < 1 || count < 1)
+        return false;
+    int pageSize = (quint8(bytes.at(16)) << 8) | quint8(bytes.at(17));
+    pageSize = pageSize == 1 ? 65536 : pageSize;
+    const qsizetype from = qsizetype(first - 1) * pageSize;
+    const qsizetype size = std::min<qsizetype>(qsizetype(count) * pageSize, bytes.size() - from);
+    if (size <= 0)
+        return false;
+    QRandomGenerator random(20261);
+    for (qsizetype i = from; i < from + size; ++i)
+        bytes[i] = fill == PageFill::Zeros ? '\0' : char(random.bounded(256));
+    return writeFile(storePath, bytes);
 }
 
 } // namespace fixture

@@ -100,6 +100,19 @@ QString queryRows(const QString& storePath, const QString& sql);
 // Makes `path` a SQLite database of some other program: a valid file without our tables.
 bool otherProgramsDatabase(const QString& path);
 
+// ---- Damaged pages ----
+
+// The page (counted from 1) at the top of a table's or an index's tree, read through a plain
+// connection; 0 when the store has no such table or index.
+int rootPage(const QString& storePath, const QString& name);
+// The last page of a table's rows (the right-most leaf of its tree): zeroed, the first rows
+// still read and the last ones fail. The root page when the rows fit on one page.
+int lastLeafPage(const QString& storePath, const QString& table);
+// Overwrites `count` pages from page `first` (counted from 1) of a store with zeros or with
+// random bytes of a fixed seed, leaving every other byte; whether it was written.
+enum class PageFill { Zeros, Random };
+bool overwritePages(const QString& storePath, int first, int count, PageFill fill);
+
 // ---- Files ----
 
 // A file's bytes (empty if it cannot be read), to show that something left it as it was.

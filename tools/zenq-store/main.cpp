@@ -35,9 +35,10 @@ const char* const usageText = "usage:\n"
                               "  zenq-store dump STORE.mdb [-o DIR [--force]]\n"
                               "      Write the store back as content text: to DIR as test.zq and examN.zq,\n"
                               "      or to standard output. Files already in DIR are replaced only with --force.\n"
-                              "  zenq-store lint STORE.mdb|CONTENT-DIR [--near-duplicate X]\n"
+                              "  zenq-store lint STORE.mdb|CONTENT-DIR [--near-duplicate X] [--against OTHER]...\n"
                               "      Report exam-design and style findings by exam and question. Two questions\n"
-                              "      at least X alike (0 to 1, default 0.6) are near-duplicates. Exit status 1\n"
+                              "      at least X alike (0 to 1, default 0.6) are near-duplicates. The texts of\n"
+                              "      each OTHER store or folder must not give away a key either. Exit status 1\n"
                               "      when a finding is an error, 0 for warnings only.\n"
                               "  zenq-store --help | --version\n";
 
@@ -236,8 +237,13 @@ int lint(const QStringList& args)
 {
     LintOptions options;
     QStringList positional;
+    QStringList against;
     for (int i = 0; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--near-duplicate")) {
+        if (args.at(i) == QLatin1String("--against")) {
+            if (++i >= args.size())
+                return usage(QStringLiteral("--against needs a store file or content folder"));
+            against << args.at(i);
+        } else if (args.at(i) == QLatin1String("--near-duplicate")) {
             bool ok = false;
             options.nearDuplicate = ++i < args.size() ? args.at(i).toDouble(&ok) : -1;
             if (!ok || options.nearDuplicate <= 0 || options.nearDuplicate > 1)
@@ -255,7 +261,17 @@ int lint(const QStringList& args)
         err() << "zenq-store: " << content.message() << "\n";
         return Problems;
     }
-    const LintReport report = lintContent(*content, options);
+    // Another edition's texts, read beside these: they must not give away these keys either.
+    QList<LabelledContent> others;
+    for (const QString& path : against) {
+        Result<ContentSet> other = loadContentForLint(path);
+        if (!other) {
+            err() << "zenq-store: " << other.message() << "\n";
+            return Problems;
+        }
+        others.append({path, *std::move(other)});
+    }
+    const LintReport report = lintContent(*content, options, others);
     for (const QString& line : formatLintReport(report))
         out() << positional.first() << ": " << line << "\n";
     return report.errors() > 0 ? Problems : Done;
