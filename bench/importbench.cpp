@@ -66,9 +66,10 @@ int runOurs(const QString& gift, const QString& folder)
     ImportOptions options;
     options.format = InterchangeFormat::Gift;
     options.outputFolder = folder;
-    const InterchangeOutcome imported = importQuestions({gift}, options);
-    if (!imported.error.isEmpty()) {
-        std::fprintf(stderr, "zenq_bench_import: %s\n", qPrintable(imported.error));
+    ImportReport report;
+    const Result<InterchangeOutcome> imported = importQuestions({gift}, options, report);
+    if (!imported) {
+        std::fprintf(stderr, "zenq_bench_import: %s\n", qPrintable(imported.message()));
         return 1;
     }
     const double importSeconds = double(timer.nsecsElapsed()) / 1e9;

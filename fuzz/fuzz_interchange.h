@@ -25,24 +25,22 @@ inline int runInterchange(InterchangeFormat format, const uint8_t* data, size_t 
     // Not copied: the reader gets exactly these bytes, so a read past their end is caught.
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString name = QStringLiteral("fuzz.") + interchangeFormatName(format);
-    SourceFile read = readInterchange(format, name, bytes);
-    if (!read.error.isEmpty()) {
-        require(read.error.startsWith(name + QLatin1Char(':')));
-        require(read.questions.isEmpty());
+    Result<SourceFile> read = readInterchange(format, name, bytes);
+    if (!read) {
+        require(read.message().startsWith(name + QLatin1Char(':')));
         return 0;
     }
+    // Every question the reader found reaches its list, to be imported or reported.
+    require(read->questions.size() == read->summary.questions);
     // Exhibit paths are looked up beside the source: a folder that is not there keeps the
     // fuzzer away from the files of the machine.
-    for (SourceQuestion& q : read.questions)
+    for (SourceQuestion& q : read.value().questions)
         q.file = QStringLiteral("/nonexistent-fuzz-folder/") + name;
     FitOptions options;
     options.pad = true;
     ImportReport report;
-    const FittedContent fitted = fitQuestions(read.questions, options, report);
-    if (!fitted.error.isEmpty()) {
-        require(fitted.error.startsWith(QStringLiteral("/nonexistent-fuzz-folder/") + name + QLatin1Char(':')));
-        return 0;
-    }
+    const FittedContent fitted = fitQuestions(read->questions, options, report);
+    require(fitted.questions.size() + report.skipped() == read->questions.size());
     ContentSet set;
     require(parseContent(QStringLiteral("imported.zq"), formatExam(1, fitted.questions).toUtf8(), set).ok());
     require(set.exams.value(1).size() == fitted.questions.size());
@@ -51,8 +49,8 @@ inline int runInterchange(InterchangeFormat format, const uint8_t* data, size_t 
     ImportReport written;
     const QByteArray again = writeInterchange(format, set.exams.value(1), QString(), written);
     if (!set.exams.value(1).isEmpty() || format == InterchangeFormat::Csv || format == InterchangeFormat::MoodleXml) {
-        const SourceFile reread = readInterchange(format, name, again);
-        require(reread.error.isEmpty() || set.exams.value(1).isEmpty());
+        const Result<SourceFile> reread = readInterchange(format, name, again);
+        require(reread.ok() || set.exams.value(1).isEmpty());
     }
     return 0;
 }

@@ -98,14 +98,19 @@ private:
 
 // Authors wrap long texts to keep their files readable; the screens wrap to their own
 // width, so the lines of a paragraph are joined with a blank. A blank line stays a
-// paragraph break, and a line indented further (a command, a rule set) keeps its line.
+// paragraph break, a line indented further (a command, a rule set) keeps its line, and a
+// line ending in a backslash ends its line there (the backslash is not part of the text).
 static QString joinBlock(const QStringList& block)
 {
     QStringList lines;
     bool previousPlain = false;
-    for (const QString& line : block) {
+    for (const QString& written : block) {
+        QString line = written;
         const bool blank = line.trimmed().isEmpty();
         const bool indented = !blank && line.startsWith(QLatin1Char(' '));
+        const bool broken = !blank && !indented && line.endsWith(QLatin1Char('\\'));
+        if (broken)
+            line.chop(1);
         if (blank) {
             lines << QString();
         } else if (!indented && previousPlain) {
@@ -113,7 +118,7 @@ static QString joinBlock(const QStringList& block)
         } else {
             lines << line;
         }
-        previousPlain = !blank && !indented;
+        previousPlain = !blank && !indented && !broken;
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -410,8 +415,22 @@ void writeField(QString& out, const QString& name, const QString& value, bool bl
     out += name + QStringLiteral(":\n");
     if (value.isEmpty())
         return;
-    for (const QString& line : value.split(QLatin1Char('\n')))
-        out += line.isEmpty() ? QStringLiteral("\n") : QStringLiteral("  ") + line + QLatin1Char('\n');
+    const QStringList lines = value.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        if (line.isEmpty()) {
+            out += QLatin1Char('\n');
+            continue;
+        }
+        // A line of text the next one would join, or one ending in a backslash of its own,
+        // ends with the backslash that keeps it a line.
+        const auto plain = [](const QString& text) {
+            return !text.trimmed().isEmpty() && !text.startsWith(QLatin1Char(' '));
+        };
+        const bool keep =
+            plain(line) && (line.endsWith(QLatin1Char('\\')) || (i + 1 < lines.size() && plain(lines.at(i + 1))));
+        out += QStringLiteral("  ") + line + (keep ? QStringLiteral("\\\n") : QStringLiteral("\n"));
+    }
 }
 
 } // namespace

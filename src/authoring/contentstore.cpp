@@ -95,7 +95,7 @@ Result<> validateContent(const ContentSet& content, int exams)
     return {};
 }
 
-Result<> writeContent(Store& store, const ContentSet& content)
+Result<> writeContent(Store& store, const ContentSet& content, const std::function<Result<>(Store&)>& more)
 {
     Transaction transaction(store);
     if (!transaction.began())
@@ -131,6 +131,10 @@ Result<> writeContent(Store& store, const ContentSet& content)
         return kinds;
     if (auto domains = writeDomains(store, content); !domains)
         return domains;
+    if (more) {
+        if (auto written = more(store); !written)
+            return written;
+    }
     if (auto committed = transaction.commit(); !committed)
         return committed.failure();
     return {};

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Store;
 
 // One content text and the name its messages use.
@@ -31,8 +33,9 @@ Result<> writeContentVersion(const QString& fileName, int version);
 // Checks that the content makes a whole store of `exams` exams (test information present,
 // every exam 1..exams has questions, none beyond).
 Result<> validateContent(const ContentSet& content, int exams);
-// Writes the content into a store whose tables exist and are empty.
-Result<> writeContent(Store& store, const ContentSet& content);
+// Writes the content into a store whose tables exist (the questions' IDs not yet taken).
+// `more`, when given, writes what else belongs with it inside the same transaction.
+Result<> writeContent(Store& store, const ContentSet& content, const std::function<Result<>(Store&)>& more = nullptr);
 // Reads the content back: test information and every bank, in stored order.
 Result<ContentSet> readContent(Store& store);
 // The store as content texts: "test.zq" and "exam1.zq".."exam3.zq", name -> text.

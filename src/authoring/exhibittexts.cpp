@@ -30,10 +30,11 @@ Result<> writeExhibitTexts(Store& store, const QMap<QString, QString>& texts)
     if (texts.isEmpty())
         return {};
     Statement create(store);
-    if (auto ran =
-            create.run(QStringLiteral("CREATE TABLE %1 (diagram TEXT PRIMARY KEY NOT NULL, description TEXT NOT NULL)")
-                           .arg(quoteName(QLatin1String(exhibitTextTable))),
-                       {}, true);
+    if (auto ran = create.run(
+            QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS %1 (diagram TEXT PRIMARY KEY NOT NULL, description TEXT NOT NULL)")
+                .arg(quoteName(QLatin1String(exhibitTextTable))),
+            {}, true);
         !ran)
         return ran.failure();
     create.finish();

@@ -28,10 +28,11 @@ Result<> writeQuestionKinds(Store& store, const ContentSet& content)
         return {};
     const QString table = quoteName(QLatin1String(questionKindTable));
     Statement create(store);
-    if (auto made = create.run(QStringLiteral("CREATE TABLE %1 (exam INTEGER NOT NULL, ID INTEGER NOT NULL, kind TEXT "
-                                              "NOT NULL, PRIMARY KEY (exam, ID))")
-                                   .arg(table),
-                               {}, true);
+    if (auto made = create.run(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (exam INTEGER NOT NULL, ID INTEGER NOT NULL, kind TEXT "
+                           "NOT NULL, PRIMARY KEY (exam, ID))")
+                .arg(table),
+            {}, true);
         !made)
         return made;
     create.finish();

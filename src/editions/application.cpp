@@ -2,6 +2,7 @@
 
 #include "editions/registerscreens.h"
 #include "editions/singleinstance.h"
+#include "platform/commandline.h"
 #include "results/attempthistory.h"
 #include "shell/appcontext.h"
 #include "shell/editionprofile.h"
@@ -30,61 +31,62 @@ struct CommandLine {
     QString refused; // the first argument that is no option of ours or of Qt's
 };
 
-// Qt's own options, which QApplication takes out of the command line, with those that take
-// a value apart from the flags.
-bool isQtOption(const QString& name, bool& takesValue)
+// Qt's own options, which QApplication takes out of the command line itself: known here,
+// hidden from the help, so that they are no unknown options.
+QList<QCommandLineOption> qtOptions()
 {
-    static const QStringList withValue = {QStringLiteral("platform"),
-                                          QStringLiteral("platformpluginpath"),
-                                          QStringLiteral("platformtheme"),
-                                          QStringLiteral("plugin"),
-                                          QStringLiteral("qwindowgeometry"),
-                                          QStringLiteral("qwindowicon"),
-                                          QStringLiteral("qwindowtitle"),
-                                          QStringLiteral("session"),
-                                          QStringLiteral("style"),
-                                          QStringLiteral("stylesheet"),
-                                          QStringLiteral("display"),
-                                          QStringLiteral("geometry"),
-                                          QStringLiteral("qmljsdebugger"),
-                                          QStringLiteral("title"),
-                                          QStringLiteral("name")};
-    static const QStringList flags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
-                                      QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("sync")};
-    takesValue = withValue.contains(name);
-    return takesValue || flags.contains(name);
+    static const char* const withValue[] = {
+        "platform",    "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+        "qwindowicon", "qwindowtitle",       "session",       "style",  "stylesheet",
+        "display",     "geometry",           "qmljsdebugger", "title",  "name"};
+    static const char* const flags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+    QList<QCommandLineOption> options;
+    for (const char* name : withValue) {
+        options.append(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+        options.last().setFlags(QCommandLineOption::HiddenFromHelp);
+    }
+    for (const char* name : flags) {
+        options.append(QCommandLineOption(QString::fromLatin1(name)));
+        options.last().setFlags(QCommandLineOption::HiddenFromHelp);
+    }
+    return options;
 }
 
-// Read by hand before QApplication exists: --help must work without a display, and Qt's
-// own options (-platform, -style ...) must still reach QApplication untouched.
+// Our options, in the order --help lists them.
+QList<QCommandLineOption> ownOptions()
+{
+    return {QCommandLineOption(QStringLiteral("installed"),
+                               QStringLiteral("Run on the user's copy of the questions installed in DIR (the "
+                                              "menu entry's launcher gives it)."),
+                               QStringLiteral("DIR")),
+            QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                               QStringLiteral("Display this help and exit.")),
+            QCommandLineOption(QStringLiteral("version"), QStringLiteral("Output version information and exit."))};
+}
+
+// Read before QApplication exists: --help must work without a display, and Qt's own options
+// (-platform, -style ...) must still reach QApplication untouched. Like Qt, one dash or two.
 CommandLine readCommandLine(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions(ownOptions());
+    parser.addOptions(qtOptions());
+
     CommandLine line;
-    const QString installed = QStringLiteral("--installed");
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QFile::decodeName(argv[i]);
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            line.help = true;
-        } else if (arg == QLatin1String("--version")) {
-            line.version = true;
-        } else if (arg == installed && i + 1 < argc) {
-            line.installedFolder = QFile::decodeName(argv[++i]);
-        } else if (arg.startsWith(installed + QLatin1Char('='))) {
-            line.installedFolder = arg.mid(installed.size() + 1);
-        } else {
-            // Qt reads its options with one dash or two, and a value after "=" or apart.
-            QString name = arg.startsWith(QLatin1String("--")) ? arg.mid(2) : arg.mid(1);
-            const bool valueJoined = name.contains(QLatin1Char('='));
-            name = name.section(QLatin1Char('='), 0, 0);
-            bool takesValue = false;
-            if (arg.startsWith(QLatin1Char('-')) && isQtOption(name, takesValue)) {
-                if (takesValue && !valueJoined)
-                    ++i;
-            } else if (line.refused.isEmpty()) {
-                line.refused = arg;
-            }
-        }
+    const CommandLineProblem problem = parseCommandLine(parser, arguments);
+    if (problem.kind != CommandLineProblem::None) {
+        line.refused = problem.argument;
+        return line;
     }
+    line.help = parser.isSet(QStringLiteral("help"));
+    line.version = parser.isSet(QStringLiteral("version"));
+    line.installedFolder = parser.value(QStringLiteral("installed"));
+    if (!parser.positionalArguments().isEmpty())
+        line.refused = parser.positionalArguments().first();
     return line;
 }
 
@@ -111,31 +113,25 @@ QString helpText(const EditionProfile& profile)
                                     .arg(profile.ExamsOffered)
                                     .arg(profile.QuestionsPerExam)
                                     .arg(profile.ExamLengthMinutes);
-    return usageLine(profile) +
-           QStringLiteral("Practice exams for the ZENQ 2000 (408-317) certification: %1,\n"
-                          "scored out of 1000 against a pass mark of %2, with a review of the wrong\n"
-                          "answers and of every question with its explanation.\n"
-                          "\n"
-                          "Each user works on an own copy of the installed questions, kept in\n"
-                          "$XDG_DATA_HOME/brevantis/%3/ (~/.local/share/brevantis/%3/ when\n"
-                          "XDG_DATA_HOME is not an absolute path) and made on the first start. A damaged\n"
-                          "copy is set aside under a dated name and made afresh; newer installed\n"
-                          "questions replace it when it holds no unfinished exam, and the previous copy\n"
-                          "is kept beside it. One program runs on a copy at a time: a second start\n"
-                          "brings the first one's window to the front.\n"
-                          "\n"
-                          "Options:\n"
-                          "  --installed DIR  run on the user's copy of the questions installed in DIR\n"
-                          "                   (the menu entry's launcher gives it)\n"
-                          "  -h, --help       display this help and exit\n"
-                          "  --version        output version information and exit\n"
-                          "Qt's own options (-style, -platform ...) are passed on to Qt.\n"
+    const QString about =
+        QStringLiteral("Practice exams for the ZENQ 2000 (408-317) certification: %1, scored out of 1000 against "
+                       "a pass mark of %2, with a review of the wrong answers and of every question with its "
+                       "explanation.\n"
+                       "\n"
+                       "Each user works on an own copy of the installed questions, kept in "
+                       "$XDG_DATA_HOME/brevantis/%3/ (~/.local/share/brevantis/%3/ when XDG_DATA_HOME is not an "
+                       "absolute path) and made on the first start. A damaged copy is set aside under a dated "
+                       "name and made afresh; newer installed questions replace it when it holds no unfinished "
+                       "exam, and the previous copy is kept beside it. One program runs on a copy at a time: a "
+                       "second start brings the first one's window to the front.")
+            .arg(exams)
+            .arg(profile.PassMark)
+            .arg(profile.InstallName);
+    return usageLine(profile) + wrapText(about) + QStringLiteral("\n\nOptions:\n") + optionsHelp(ownOptions()) +
+           QStringLiteral("Qt's own options (-style, -platform ...) are passed on to Qt.\n"
                           "\n"
                           "Exit status: 0 when the program ended normally, 1 when it could not start,\n"
-                          "2 when the command line was wrong.\n")
-               .arg(exams)
-               .arg(profile.PassMark)
-               .arg(profile.InstallName);
+                          "2 when the command line was wrong.\n");
 }
 
 void print(const QString& text)

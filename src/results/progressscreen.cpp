@@ -6,10 +6,12 @@
 #include "shell/screens.h"
 #include "shell/widgets.h"
 #include "shell/windowservices.h"
+#include "store/store.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -74,7 +76,10 @@ QWidget* ProgressScreen::build()
     m_chart->setMinimumHeight(220);
     // The picture is for the eye; the table below says the same to the keyboard and the reader.
     m_chart->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(m_chart, 3);
+    auto* chartRow = new QHBoxLayout;
+    chartRow->addWidget(m_chart, 3);
+    chartRow->addWidget(buildPractice(), 1);
+    layout->addLayout(chartRow, 3);
 
     m_table = new QTableWidget;
     m_table->setObjectName(QStringLiteral("tblAttempts"));
@@ -142,6 +147,67 @@ void ProgressScreen::readHistory()
             QStringLiteral("Your progress history could not be read.\n\n%1").arg(read.message()),
             WindowServices::Buttons::Ok, true);
     m_attempts = read.valueOr({});
+    // Read after the attempts, which set a history that is no history aside.
+    m_practised = read ? practiceAttempts(AttemptHistory(m_context.historyFile), m_context.profile.InstallName, notices)
+                             .valueOr({})
+                       : QList<PracticeAttempt>();
+}
+
+QWidget* ProgressScreen::buildPractice()
+{
+    auto* box = new QGroupBox(QStringLiteral("Practice"));
+    box->setObjectName(QStringLiteral("grpPractice"));
+    auto* column = new QVBoxLayout(box);
+    m_due = makeLabel(QStringLiteral("lblDue"), QString());
+    m_due->setWordWrap(true);
+    column->addWidget(m_due);
+    m_practiceTable = new QTableWidget;
+    m_practiceTable->setObjectName(QStringLiteral("tblPractice"));
+    m_practiceTable->setColumnCount(4);
+    m_practiceTable->setHorizontalHeaderLabels(
+        {QStringLiteral("Date"), QStringLiteral("Practice"), QStringLiteral("Asked"), QStringLiteral("Wrong")});
+    m_practiceTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_practiceTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_practiceTable->setTabKeyNavigation(false);
+    m_practiceTable->verticalHeader()->setVisible(false);
+    m_practiceTable->horizontalHeader()->setStretchLastSection(true);
+    column->addWidget(m_practiceTable, 1);
+    return box;
+}
+
+void ProgressScreen::fillPractice(int exam)
+{
+    QList<PracticeAttempt> mine;
+    for (const PracticeAttempt& p : std::as_const(m_practised))
+        if (p.record.exam == exam)
+            mine.append(p);
+    const QLocale locale = QLocale::system();
+    m_practiceTable->setRowCount(int(mine.size()));
+    for (int i = 0; i < mine.size(); ++i) {
+        const AttemptRecord& a = mine.at(i).record;
+        const QStringList cells{locale.toString(a.taken, QLocale::ShortFormat), practiceKindTitle(mine.at(i).kind),
+                                QString::number(a.asked), QString::number(a.wrong)};
+        for (int c = 0; c < cells.size(); ++c)
+            m_practiceTable->setItem(i, c, new QTableWidgetItem(cells.at(c)));
+    }
+    m_practiceTable->resizeColumnsToContents();
+    describe(m_practiceTable, QStringLiteral("Practice runs at %1").arg(examName(exam)),
+             QStringLiteral("%1 practice runs, oldest first; they are not exam attempts").arg(mine.size()));
+    m_practiceTable->setVisible(!mine.isEmpty());
+
+    // The count is only as good as the history: without one there is nothing due.
+    int due = 0;
+    if (!m_attempts.isEmpty() || !m_practised.isEmpty()) {
+        Store store;
+        QStringList notices;
+        if (store.open(m_context.profile.StoreFile))
+            due = countDue(AttemptHistory(m_context.historyFile), store, m_context.profile.InstallName, exam,
+                           QDate::currentDate(), notices)
+                      .valueOr(0);
+    }
+    m_due->setText(due == 1 ? QStringLiteral("1 question of %1 is due again today.").arg(examName(exam))
+                            : QStringLiteral("%1 questions of %2 are due again today.").arg(due).arg(examName(exam)));
+    m_due->setAccessibleName(m_due->text());
 }
 
 QList<AttemptRecord> ProgressScreen::attemptsOf(int exam) const
@@ -172,6 +238,7 @@ void ProgressScreen::showExam(int exam)
     fillTable(attempts);
     fillDomains(attempts);
     fillFlagged(attempts);
+    fillPractice(exam);
     if (auto* clear = control<QPushButton>(QStringLiteral("cmdClearHistory")))
         clear->setEnabled(!m_attempts.isEmpty());
 }

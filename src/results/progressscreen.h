@@ -43,6 +43,8 @@ private:
     void fillDomains(const QList<AttemptRecord>& attempts);
     void fillFlagged(const QList<AttemptRecord>& attempts);
     void readHistory();
+    QWidget* buildPractice();
+    void fillPractice(int exam);
 
     QList<AttemptRecord> m_attempts;
     int m_exam = 1;
@@ -53,4 +55,8 @@ private:
     QPointer<QWidget> m_domains;
     QPointer<QLabel> m_flagged;
     QPointer<QVBoxLayout> m_domainsLayout;
+    // Practice, beside the exam chart and apart from it.
+    QList<PracticeAttempt> m_practised;
+    QPointer<QLabel> m_due;
+    QPointer<QTableWidget> m_practiceTable;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/files.h"
 #include "store/result.h"
 #include "store/store.h"
 #include "store/storeerror.h"
@@ -60,8 +61,7 @@ struct Store::Connection {
     bool readOnlyLog = false;
     bool immutable = false;
     QByteArray uri;
-    quint64 fileDevice = 0; // the file opened, to tell it from another put in its place
-    quint64 fileInode = 0;
+    std::optional<files::Identity> fileIdentity; // the file opened, to tell it from another put in its place
     bool wal = false;
     bool walTried = false;
     bool waiting = false;

@@ -61,14 +61,16 @@ bool storeHasDomains(Store& store)
 
 QString createDomainTableStatement()
 {
-    return QStringLiteral("CREATE TABLE %1 (position INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, weight REAL)")
+    return QStringLiteral(
+               "CREATE TABLE IF NOT EXISTS %1 (position INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, weight REAL)")
         .arg(quoteName(QLatin1String(domainTable)));
 }
 
 QString createQuestionDomainTableStatement()
 {
     // Keyed by exam and ID so the score sheet joins it from the drawn rows without a scan.
-    return QStringLiteral("CREATE TABLE %1 (exam INTEGER NOT NULL, ID INTEGER NOT NULL, domain TEXT NOT NULL, "
-                          "PRIMARY KEY (exam, ID)) WITHOUT ROWID")
+    return QStringLiteral(
+               "CREATE TABLE IF NOT EXISTS %1 (exam INTEGER NOT NULL, ID INTEGER NOT NULL, domain TEXT NOT NULL, "
+               "PRIMARY KEY (exam, ID)) WITHOUT ROWID")
         .arg(quoteName(QLatin1String(questionDomainTable)));
 }

@@ -1,5 +1,6 @@
 #include "store/store.h"
 
+#include "platform/files.h"
 #include "store/connection.h"
 #include "store/dialect.h"
 #include "store/statement.h"
@@ -16,13 +17,8 @@
 #include <sqlite3.h>
 
 #include <cctype>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <utility>
-#ifdef Q_OS_LINUX
-#include <sys/vfs.h>
-#endif
 
 namespace
 {
@@ -52,11 +48,9 @@ bool ownerMayWrite(const QString& path)
     return ownerMayWrite(QFile::encodeName(path));
 }
 
-bool exists(const QByteArray& path)
+bool exists(const QString& path)
 {
-    struct stat status {
-    };
-    return ::stat(path.constData(), &status) == 0;
+    return files::exists(QFile::encodeName(path));
 }
 
 // The URI the engine opens for an absolute path: every byte but letters, digits, "/" and
@@ -95,42 +89,14 @@ bool headerSaysLogMode(const QString& path)
 // system does not give: there the store keeps its rollback journal.
 bool onNetworkFileSystem(const QString& path)
 {
-#ifdef Q_OS_LINUX
-    struct statfs status {
-    };
-    if (::statfs(QFile::encodeName(path).constData(), &status) != 0)
-        return true; // unknown: the journal works everywhere
-    switch (static_cast<unsigned long>(status.f_type)) {
-    case 0x6969UL:     // NFS
-    case 0x517BUL:     // SMB
-    case 0xFF534D42UL: // CIFS
-    case 0xFE534D42UL: // SMB2
-    case 0x65735546UL: // FUSE (sshfs and the like)
-    case 0x01021997UL: // 9P
-    case 0x5346414FUL: // AFS
-    case 0x00C36400UL: // Ceph
-    case 0x47504653UL: // GPFS
-        return true;
-    default:
-        return false;
-    }
-#else
-    Q_UNUSED(path)
-    return false;
-#endif
+    return files::onNetworkFileSystem(QFile::encodeName(path));
 }
 
 } // namespace
 
-// One stat and one access() per path: QFileInfo's permissions() asks the system for every
-// kind of access in turn, and a draw looks at the file and its folder before its first write
-// and again before its commit.
 bool ownerMayWrite(const QByteArray& path)
 {
-    struct stat status {
-    };
-    return ::stat(path.constData(), &status) == 0 && (status.st_mode & S_IWUSR) != 0 &&
-           ::access(path.constData(), W_OK) == 0;
+    return files::ownerMay(path, files::Access::Write);
 }
 
 QString quoteName(const QString& name)
@@ -178,20 +144,13 @@ void Store::Connection::close()
 
 void Store::Connection::rememberFile()
 {
-    struct stat status {
-    };
-    const bool found = ::stat(QFile::encodeName(absolutePath).constData(), &status) == 0;
-    fileDevice = found ? quint64(status.st_dev) : 0;
-    fileInode = found ? quint64(status.st_ino) : 0;
+    fileIdentity = files::identity(QFile::encodeName(absolutePath));
 }
 
 bool Store::Connection::stillTheWritableFile() const
 {
     const QByteArray path = QFile::encodeName(absolutePath);
-    struct stat status {
-    };
-    return ::stat(path.constData(), &status) == 0 && quint64(status.st_dev) == fileDevice &&
-           quint64(status.st_ino) == fileInode && ownerMayWrite(path);
+    return fileIdentity && files::identity(path) == fileIdentity && files::ownerMay(path, files::Access::Write);
 }
 
 bool Store::Connection::journalModeIs(const char* mode)
@@ -295,7 +254,7 @@ Result<> Store::Connection::canRun(bool writing)
     if (!writing || (inTransaction && writeChecked))
         return {};
     const QByteArray file = QFile::encodeName(absolutePath);
-    if (!exists(file)) {
+    if (!files::exists(file)) {
         // The open connection would still write into the vanished file, and the change would
         // be lost without a word.
         return engineFailure(SQLITE_READONLY_DBMOVED, QString(), StoreAction::Write);
@@ -369,8 +328,8 @@ Result<> Store::open(const QString& fileName)
     // as it stands, as last synced.
     const bool onlyReading = c.readOnly || !ownerMayWrite(QFileInfo(c.absolutePath).absolutePath());
     const bool logMode = onlyReading && headerSaysLogMode(c.absolutePath);
-    const bool logFilesThere = exists(QFile::encodeName(c.absolutePath + QStringLiteral("-wal"))) &&
-                               exists(QFile::encodeName(c.absolutePath + QStringLiteral("-shm")));
+    const bool logFilesThere =
+        exists(c.absolutePath + QStringLiteral("-wal")) && exists(c.absolutePath + QStringLiteral("-shm"));
     c.readOnlyLog = logMode;
     c.immutable = logMode && !logFilesThere;
     if (auto opened = openConnection(false); !opened)

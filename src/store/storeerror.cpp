@@ -1,5 +1,6 @@
 #include "store/storeerror.h"
 
+#include "platform/files.h"
 #include "store/store.h"
 
 #include <QFile>
@@ -7,12 +8,7 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <array>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 namespace
 {
@@ -162,35 +158,9 @@ QString storeErrorMessage(const QString& fileName, int code, const QString& engi
 namespace
 {
 
-// The file's size and its first bytes, read with the system's own calls: every opening of a
-// store passes here, and a QFile costs several times as much for these few bytes. The bytes go
-// into a buffer of fixed size first, so that a fortified build checks the read against it.
-bool readHead(const QString& path, qint64& size, QByteArray& head)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat status {
-    };
-    bool ok = ::fstat(fd, &status) == 0;
-    if (ok) {
-        size = qint64(status.st_size);
-        std::array<char, 1024> buffer{};
-        const auto wanted = size_t(std::min<qint64>(size, qint64(buffer.size())));
-        const ssize_t got = wanted == 0 ? 0 : ::pread(fd, buffer.data(), wanted, 0);
-        ok = got >= 0;
-        head = ok ? QByteArray(buffer.data(), qsizetype(got)) : QByteArray();
-    }
-    ::close(fd);
-    return ok;
-}
-
 bool exists(const QString& path)
 {
-    struct stat status {
-    };
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0;
+    return files::exists(QFile::encodeName(path));
 }
 
 } // namespace
@@ -199,13 +169,16 @@ QString inspectStoreHeader(const QString& path)
 {
     qint64 size = 0;
     QByteArray head;
-    if (!readHead(path, size, head)) {
+    if (const std::optional<files::Head> read = files::readHead(QFile::encodeName(path))) {
+        size = read->size;
+        head = read->bytes;
+    } else {
         // Worded by Qt, as a person reads it.
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
         size = file.size();
-        head = file.read(1024);
+        head = file.read(files::headBytes);
     }
     if (size == 0)
         return QStringLiteral("the file is empty (0 bytes)");

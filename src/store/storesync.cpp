@@ -1,5 +1,6 @@
 #include "store/storesync.h"
 
+#include "platform/files.h"
 #include "store/store.h"
 
 #include <sqlite3.h>
@@ -168,7 +169,7 @@ private:
     {
         // A store marked read-only since (even for an administrator, who could write it) or
         // gone is not touched; its log keeps what was committed.
-        if (!ownerMayWrite(path))
+        if (!files::ownerMay(path, files::Access::Write))
             return true;
         sqlite3* db = nullptr;
         // No SQLITE_OPEN_CREATE: a store deleted or moved meanwhile is not made again.

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -77,6 +78,8 @@ private slots:
     void entryAndWindowAgree();
     void commandLine_data();
     void commandLine();
+    void helpFitsATerminal_data();
+    void helpFitsATerminal();
     void secondStartLeavesTheCopyAlone_data();
     void secondStartLeavesTheCopyAlone();
     void messageBoxesShowTheirIcon_data();
@@ -172,10 +175,40 @@ void TestDesktopEntry::commandLine()
     QVERIFY(process.waitForFinished(60000));
     const QString printed = QString::fromLocal8Bit(process.readAllStandardOutput());
     const QString complained = QString::fromLocal8Bit(process.readAllStandardError());
-    QVERIFY2((exitCode == 0 ? printed : complained).startsWith(output), qPrintable(printed + complained));
+    // Compared word by word: the help is wrapped to the terminal's 80 columns, not as typed here.
+    const auto words = [](const QString& text) {
+        const qsizetype rest = text.indexOf(QLatin1Char('\n')) + 1;
+        return text.left(rest) +
+               text.mid(rest).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+    };
+    QVERIFY2(words(exitCode == 0 ? printed : complained).startsWith(words(output)), qPrintable(printed + complained));
     QCOMPARE(exitCode == 0 ? complained : printed, QString());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), exitCode);
+}
+
+void TestDesktopEntry::helpFitsATerminal_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("pro") << QStringLiteral(ZENQ_PRO_PROGRAM);
+    QTest::newRow("demo") << QStringLiteral(ZENQ_DEMO_PROGRAM);
+}
+
+// Read in an 80-column terminal, the help wraps its own lines and lists every option of ours.
+void TestDesktopEntry::helpFitsATerminal()
+{
+    QFETCH(QString, program);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    process.setProcessEnvironment(environment);
+    process.start(program, {QStringLiteral("--help")});
+    QVERIFY(process.waitForFinished(60000));
+    const QString help = QString::fromLocal8Bit(process.readAllStandardOutput());
+    for (const QString& line : help.split(QLatin1Char('\n')))
+        QVERIFY2(line.size() < 80, qPrintable(line));
+    for (const char* option : {"--installed <DIR>", "-h, --help", "--version"})
+        QVERIFY2(help.contains(QLatin1String(option)), option);
 }
 
 // Two starts from the menu on one user's copy: the second asks the first for its window and

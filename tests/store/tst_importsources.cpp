@@ -75,10 +75,12 @@ private slots:
     void exportLeavesOutThePlaceholder_data();
     void exportLeavesOutThePlaceholder();
     void aikenExportWithNothingToWrite();
+    void exportLeavesOutThePadding_data();
+    void exportLeavesOutThePadding();
 
 private:
-    InterchangeOutcome importText(InterchangeFormat format, const QByteArray& text, bool pad = false,
-                                  bool trim = false);
+    interchangecheck::Run importText(InterchangeFormat format, const QByteArray& text, bool pad = false,
+                                     bool trim = false);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_previous;
@@ -98,7 +100,8 @@ void TestImportSources::cleanup()
     m_dir.reset();
 }
 
-InterchangeOutcome TestImportSources::importText(InterchangeFormat format, const QByteArray& text, bool pad, bool trim)
+interchangecheck::Run TestImportSources::importText(InterchangeFormat format, const QByteArray& text, bool pad,
+                                                    bool trim)
 {
     const QString name = QStringLiteral("in.") + interchangeFormatName(format);
     if (!fixture::writeFile(name, text))
@@ -108,7 +111,7 @@ InterchangeOutcome TestImportSources::importText(InterchangeFormat format, const
     options.pad = pad;
     options.trimChoices = trim;
     options.outputFolder = QStringLiteral("out");
-    return importQuestions({name}, options);
+    return interchangecheck::importRun({name}, options);
 }
 
 void TestImportSources::import_data()
@@ -129,7 +132,7 @@ void TestImportSources::import_data()
     QTest::newRow("gift: an unclosed brace skips its question only")
         << gift << QByteArray("Q1 {=a ~b ~c ~d####e}\n\nQ2\n{=a ~b\n") << false << 1
         << "1|single_answer|Q1|a|b|c|d|1|e|"
-        << "in.gift:4: skipped: the answers' \"{\" is not closed by \"}\" before the blank line\n";
+        << "in.gift:4: skipped: the answers' \"{\" is not closed by \"}\" before the next question\n";
     QTest::newRow("gift: a closing brace alone, an unclosed title")
         << gift << QByteArray("Q } {=a ~b ~c ~d}\n\n::title Q {=a ~b ~c ~d}\n\nR {=a ~b ~c ~d####e}\n") << false << 1
         << "1|single_answer|R|a|b|c|d|1|e|"
@@ -143,12 +146,13 @@ void TestImportSources::import_data()
     QTest::newRow("aiken: a question without its answer line is skipped, the next comes in")
         << aiken << QByteArray("Q\nA. a\nB. b\n\nR\nA. a\n\nS\nA. a\nB. b\nC. c\nD. d\nANSWER: D\n") << false << 1
         << "1|single_answer|S|a|b|c|d|4|(no explanation given)|"
-        << "in.aiken:5: skipped: expected the choice \"C.\" or \"ANSWER: X\"\n"
+        << "in.aiken:1: skipped: this question has no \"ANSWER: X\" line\n"
+           "in.aiken:5: skipped: this question has no \"ANSWER: X\" line\n"
            "in.aiken:8: " +
                QString::fromLatin1(noExplanation).arg(1) + "\n";
     QTest::newRow("aiken: an answer beyond the choices, a question left open at the end")
         << aiken << QByteArray("Q\nA. a\nB. b\nANSWER: E\n\nR\nA. a\nB. b\n") << false << 1 << ""
-        << "in.aiken:4: skipped: ANSWER: E is not one of the question's choices\n"
+        << "in.aiken:1: skipped: line 4: ANSWER: E is not one of the question's choices\n"
            "in.aiken:6: skipped: this question has no \"ANSWER: X\" line\n";
     const QByteArray csvHeader = "id,type,question,answer1,answer2,answer3,answer4,correct,explanation,exhibit\n";
     QTest::newRow("csv: rows that cannot be read are skipped one by one")
@@ -172,8 +176,8 @@ void TestImportSources::import_data()
                (fixture::pngHeader() + QByteArray(9 * 1024 * 1024, '\0')).toBase64() + "</file></questiontext>" +
                answers + "</quiz>"
         << false << 1 << ""
-        << "in.moodle-xml:\"Fake\": skipped: the picture fake.png is not a PNG, JPEG, GIF or BMP picture\n"
-           "in.moodle-xml:\"Big\": skipped: the picture big.png is larger than 8 MB\n";
+        << "in.moodle-xml:question 1 \"Fake\": skipped: the picture fake.png is not a PNG, JPEG, GIF or BMP picture\n"
+           "in.moodle-xml:question 2 \"Big\": skipped: the picture big.png is larger than 8 MB\n";
 
     // Weights as the share of the marks each choice earns.
     QTest::newRow("gift: penalties on wrong choices keep one key")
@@ -203,7 +207,8 @@ void TestImportSources::import_data()
                       "<answer fraction=\"0\"><text>c</text></answer><answer fraction=\"0\"><text>d</text></answer>"
                       "</question></quiz>")
         << false << 0 << "1|single_answer|T|a|b|c|d|1|e|"
-        << "in.moodle-xml:\"P\": imported: question 1: choice 2 earned 50% of the marks; it counts as wrong, as a "
+        << "in.moodle-xml:question 1 \"P\": imported: question 1: choice 2 earned 50% of the marks; it counts as "
+           "wrong, as a "
            "single answer question has one key\n";
 
     // GIFT as its writers lay it out.
@@ -254,12 +259,77 @@ void TestImportSources::import_data()
         << QByteArray("<quiz><question type=\"multichoice\"><name><text>Code</text></name><questiontext><text><![CDATA["
                       "<p>Code:</p><pre>int x;\n  x++;</pre><p>one<br>two</p>]]></text></questiontext>") +
                answers + "</quiz>"
-        << false << 0 << "1|single_answer|Code:\n\n  int x;\n    x++;\n\none\n  two|a|b|c|d|1|e|"
+        << false << 0 << "1|single_answer|Code:\n\nint x;\n  x++;\n\none\ntwo|a|b|c|d|1|e|"
         << "";
     QTest::newRow("aiken: a stem over several lines keeps its lines")
         << aiken << QByteArray("Which holds?\nI. x\nII. y\nA. I\nB. II\nC. both\nD. none\nANSWER: C\nFEEDBACK: e\n")
-        << false << 0 << "1|single_answer|Which holds?\n  I. x\n  II. y|I|II|both|none|3|e|"
+        << false << 0 << "1|single_answer|Which holds?\nI. x\nII. y|I|II|both|none|3|e|"
         << "";
+
+    // Every question of the file imported or reported, as its writers meant it.
+    const QString noExplanationAt = QStringLiteral("in.gift:%1: ") + QString::fromLatin1(noExplanation) + "\n";
+    QTest::newRow("gift: questions with no blank line between them")
+        << gift << QByteArray("::1:: A? {=a ~b ~c ~d}\n::2:: B? {=a ~b ~c ~d}\n::3:: C? {=a ~b ~c ~d}\n") << false << 0
+        << "1|single_answer|A?|a|b|c|d|1|(no explanation given)|\n"
+           "2|single_answer|B?|a|b|c|d|1|(no explanation given)|\n"
+           "3|single_answer|C?|a|b|c|d|1|(no explanation given)|"
+        << noExplanationAt.arg(1) + noExplanationAt.arg(2) + noExplanationAt.arg(3);
+    QTest::newRow("gift: untitled questions with no blank line between them")
+        << gift << QByteArray("A? {=a ~b ~c ~d####e}\nB? {=a ~b ~c ~d####e}\n") << false << 0
+        << "1|single_answer|A?|a|b|c|d|1|e|\n2|single_answer|B?|a|b|c|d|1|e|"
+        << "";
+    QTest::newRow("gift: a blank line inside the braces")
+        << gift << QByteArray("Q {\n=a\n~b\n\n~c\n~d\n\n####e\n}\n\nR {=a ~b ~c ~d####e}\n") << false << 0
+        << "1|single_answer|Q|a|b|c|d|1|e|\n2|single_answer|R|a|b|c|d|1|e|"
+        << "";
+    QTest::newRow("gift: an unclosed brace ends at the next question")
+        << gift << QByteArray("Q {=a ~b\n\nR {=a ~b ~c ~d####e}\n") << false << 1 << "1|single_answer|R|a|b|c|d|1|e|"
+        << "in.gift:1: skipped: the answers' \"{\" is not closed by \"}\" before the next question\n";
+    QTest::newRow("gift: ~= keys") << gift << QByteArray("Q {~one ~two ~=three ~four####e}\n") << false << 0
+                                   << "1|single_answer|Q|one|two|three|four|3|e|"
+                                   << "";
+    QTest::newRow("gift: choices holding -> are choices")
+        << gift << QByteArray("Which way? {=a -> b ~b -> a ~a <- b ~none####e}\n") << false << 0
+        << "1|single_answer|Which way?|a -> b|b -> a|a <- b|none|1|e|"
+        << "";
+    QTest::newRow("gift: a question that is not UTF-8 is skipped alone")
+        << gift << QByteArray("Q {=a ~b ~c ~d####e}\n\nR \xff {=a ~b ~c ~d####e}\n\nS {=a ~b ~c ~d####e}\n") << false
+        << 1 << "1|single_answer|Q|a|b|c|d|1|e|\n2|single_answer|S|a|b|c|d|1|e|"
+        << "in.gift:3: skipped: line 3 is not valid UTF-8 text\n";
+    QTest::newRow("gift: html comments dropped whole, table rows and pre kept")
+        << gift
+        << QByteArray("[html]Mass?<table><tr><td>1 kg<br></td><td>2</td></tr><tr><td>3</td><td>4</td></tr></table>"
+                      "<pre>\nif x:\n    y()\n</pre> {=a ~b ~c ~d####See <!--<var>X1</var>-->the law}\n")
+        << false << 0 << "1|single_answer|Mass?\n\n1 kg 2\n3 4\n\nif x:\n    y()|a|b|c|d|1|See the law|"
+        << "";
+    QTest::newRow("aiken: a good question after a broken one")
+        << aiken << QByteArray("Unfinished?\nA) x\nB) y\n\nGood one?\nA)Incorrect\nB)Correct\nANSWER: B") << true << 1
+        << "1|single_answer|Good one?|Incorrect|Correct|(no choice)|(no choice)|2|(no explanation given)|"
+        << "in.aiken:1: skipped: this question has no \"ANSWER: X\" line\n"
+           "in.aiken:5: padded: question 1: 2 of 4 choices given; the rest filled with \"(no choice)\"\n"
+           "in.aiken:5: padded: question 1: no explanation; \"(no explanation given)\" put in its place\n";
+    QTest::newRow("aiken: a broken question ends at its ANSWER line")
+        << aiken << QByteArray("Q\nA. a\nX. b\nANSWER: A\nR\nA. a\nB. b\nC. c\nD. d\nANSWER: A\nFEEDBACK: e\n") << false
+        << 1 << "1|single_answer|R|a|b|c|d|1|e|"
+        << "in.aiken:1: skipped: line 3: expected the choice \"B.\" or \"ANSWER: X\"\n";
+    QTest::newRow("csv: a stray quote skips its row only")
+        << csv << csvHeader + "1,single_answer,The 5\" floppy disk,a,b,c,d,1,e,\n2,single_answer,Q,a,b,c,d,1,e,\n"
+        << false << 1 << "2|single_answer|Q|a|b|c|d|1|e|"
+        << "in.csv:2: skipped: a quote stands inside a field that is not quoted, or text follows a closing quote (a "
+           "quote inside a field is written twice, and a field holding one is quoted)\n";
+    QTest::newRow("moodle: hints and feedback by outcome are reported, names repeat")
+        << moodle
+        << QByteArray("<quiz><question type=\"multichoice\"><name><text>Same</text></name><questiontext><text>T</text>"
+                      "</questiontext><correctfeedback><text>Well done</text></correctfeedback>"
+                      "<incorrectfeedback><text></text></incorrectfeedback><hint><text>Think</text></hint>") +
+               answers +
+               "<question type=\"truefalse\"><name><text>Same</text></name></question>"
+               "<question type=\"essay\"></question></quiz>"
+        << false << 1 << "1|single_answer|T|a|b|c|d|1|e|"
+        << "in.moodle-xml:question 1 \"Same\": imported: question 1: the feedback for a right answer was dropped\n"
+           "in.moodle-xml:question 1 \"Same\": imported: question 1: the hint was dropped\n"
+           "in.moodle-xml:question 2 \"Same\": skipped: a truefalse question; only multiple choice questions fit\n"
+           "in.moodle-xml:question 3: skipped: an essay question; only multiple choice questions fit\n";
 }
 
 void TestImportSources::import()
@@ -271,8 +341,9 @@ void TestImportSources::import()
     QFETCH(QString, questions);
     QFETCH(QString, report);
 
-    const InterchangeOutcome outcome = importText(format, input, pad);
+    const interchangecheck::Run outcome = importText(format, input, pad);
     QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+    interchangecheck::verifyAccounted(outcome);
     // Line by line, so a difference shows the line it is in.
     QCOMPARE(outcome.report.text().split(QLatin1Char('\n')), report.split(QLatin1Char('\n')));
     QCOMPARE(summary(readExam(QStringLiteral("out/exam1.zq"))).split(QLatin1Char('\n')),
@@ -311,7 +382,7 @@ void TestImportSources::trimChoices()
     QFETCH(QString, questions);
     QFETCH(QString, report);
 
-    const InterchangeOutcome outcome = importText(InterchangeFormat::Gift, gift, false, trim);
+    const interchangecheck::Run outcome = importText(InterchangeFormat::Gift, gift, false, trim);
     QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
     QCOMPARE(outcome.report.text(), report);
     QCOMPARE(summary(readExam(QStringLiteral("out/exam1.zq"))), questions);
@@ -324,7 +395,7 @@ void TestImportSources::moodlePictureForms_data()
     QTest::addColumn<QString>("report");
 
     const QByteArray png = fixture::pngHeader();
-    const QString prefix = QStringLiteral("in.moodle-xml:\"N\": imported: question 1: ");
+    const QString prefix = QStringLiteral("in.moodle-xml:question 1 \"N\": imported: question 1: ");
     QTest::newRow("an embedded file the text shows, with its alt text")
         << moodleQuestion("T <img src=\"@@PLUGINFILE@@/map.png\" alt=\"A map\">", fileElement("map.png", png))
         << "exhibits/map.png"
@@ -362,6 +433,10 @@ void TestImportSources::moodlePictureForms_data()
                       "</questiontext><image>old.png</image>") +
                answers + "</quiz>"
         << "" << prefix + "the picture old.png is named but not carried in the file and was dropped\n";
+    QTest::newRow("a question that is its picture alone")
+        << moodleQuestion("<p><img src=\"@@PLUGINFILE@@/only.png\"></p>", fileElement("only.png", png))
+        << "exhibits/only.png"
+        << prefix + "the question is its picture alone; \"(see the exhibit)\" put in as its text\n";
 }
 
 void TestImportSources::moodlePictureForms()
@@ -370,7 +445,7 @@ void TestImportSources::moodlePictureForms()
     QFETCH(QString, exhibit);
     QFETCH(QString, report);
 
-    const InterchangeOutcome outcome = importText(InterchangeFormat::MoodleXml, xml);
+    const interchangecheck::Run outcome = importText(InterchangeFormat::MoodleXml, xml);
     QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
     QCOMPARE(outcome.report.text(), report);
     const QList<ContentQuestion> questions = readExam(QStringLiteral("out/exam1.zq"));
@@ -411,7 +486,7 @@ void TestImportSources::domainsFromCategories()
     QFETCH(QStringList, domains);
     QFETCH(QString, report);
 
-    const InterchangeOutcome outcome = importText(format, input);
+    const interchangecheck::Run outcome = importText(format, input);
     QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
     QCOMPARE(outcome.report.text(), report);
     QStringList found;
@@ -453,8 +528,9 @@ void TestImportSources::realWorldFiles_data()
         << "1|single_answer|This is a multichoice question with an image in the old \"image\" field that was used in "
            "Moodle 1.9|wrong answer|another wrong answer|right answer|(no choice)|3|(no explanation given)|"
            "exhibits/moodle.png"
-        << QStringList{"moodle-xml-old-image-tag.xml:\"cloze question with image\": skipped: a cloze question; only "
-                       "multiple choice questions fit"};
+        << QStringList{
+               "moodle-xml-old-image-tag.xml:question 1 \"cloze question with image\": skipped: a cloze question; only "
+               "multiple choice questions fit"};
     QTest::newRow("Moodle's CSV plugin sample: letters as choices, Answer 1 and 2 as keys")
         << "qformat-csv-sample.csv" << InterchangeFormat::Csv << 10 << 0
         << "1|single_answer|The dmesg command|Shows user login logoff attempts|Shows the syslog file for info "
@@ -486,8 +562,9 @@ void TestImportSources::realWorldFiles()
     options.pad = true;
     options.trimChoices = true;
     options.outputFolder = QStringLiteral("out");
-    const InterchangeOutcome outcome = importQuestions({file}, options);
+    const interchangecheck::Run outcome = interchangecheck::importRun({file}, options);
     QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+    interchangecheck::verifyAccounted(outcome);
     const QString report = outcome.report.text();
     QCOMPARE(outcome.questions, imported);
     QCOMPARE(outcome.report.skipped(), skipped);
@@ -515,16 +592,16 @@ void TestImportSources::exportLeavesOutThePlaceholder()
     ImportOptions in;
     in.format = InterchangeFormat::Aiken;
     in.outputFolder = QStringLiteral("src");
-    QVERIFY(importQuestions({"in.aiken"}, in).error.isEmpty());
+    QVERIFY(interchangecheck::importRun({"in.aiken"}, in).error.isEmpty());
     ExportOptions out;
     out.format = format;
     out.output = QStringLiteral("bank.out");
-    const InterchangeOutcome exported = exportQuestions(QStringLiteral("src"), out);
+    const interchangecheck::Run exported = interchangecheck::exportRun(QStringLiteral("src"), out);
     QVERIFY2(exported.error.isEmpty(), qPrintable(exported.error));
     QVERIFY(!fixture::readFile(QStringLiteral("bank.out")).contains(missingExplanationText().toUtf8()));
     in.format = format;
     in.outputFolder = QStringLiteral("back");
-    const InterchangeOutcome back = importQuestions({"bank.out"}, in);
+    const interchangecheck::Run back = interchangecheck::importRun({"bank.out"}, in);
     QVERIFY2(back.error.isEmpty(), qPrintable(back.error));
     QCOMPARE(readExam(QStringLiteral("back/exam1.zq")).first().explanation, missingExplanationText());
 }
@@ -536,17 +613,58 @@ void TestImportSources::aikenExportWithNothingToWrite()
     ImportOptions in;
     in.format = InterchangeFormat::Gift;
     in.outputFolder = QStringLiteral("src");
-    QVERIFY(importQuestions({"in.gift"}, in).error.isEmpty());
+    QVERIFY(interchangecheck::importRun({"in.gift"}, in).error.isEmpty());
     ExportOptions out;
     out.format = InterchangeFormat::Aiken;
     out.output = QStringLiteral("bank.txt");
-    const InterchangeOutcome exported = exportQuestions(QStringLiteral("src"), out);
+    const interchangecheck::Run exported = interchangecheck::exportRun(QStringLiteral("src"), out);
     QCOMPARE(exported.status, 2);
     QCOMPARE(exported.error,
              QStringLiteral("none of the 1 questions of exam 1 can be written as aiken; nothing was written"));
     QCOMPARE(exported.report.text(),
              QStringLiteral("bank.txt: skipped: question 1 is multiple_answer; Aiken holds one key only\n"));
     QVERIFY(!QFileInfo::exists(QStringLiteral("bank.txt")));
+}
+
+void TestImportSources::exportLeavesOutThePadding_data()
+{
+    QTest::addColumn<InterchangeFormat>("format");
+    QTest::newRow("gift") << InterchangeFormat::Gift;
+    QTest::newRow("moodle-xml") << InterchangeFormat::MoodleXml;
+    QTest::newRow("aiken") << InterchangeFormat::Aiken;
+    QTest::newRow("csv") << InterchangeFormat::Csv;
+}
+
+void TestImportSources::exportLeavesOutThePadding()
+{
+    // --pad's filler is no choice: it goes out as fewer choices, reported, and comes back
+    // padded again rather than as a wrong choice of its own.
+    QFETCH(InterchangeFormat, format);
+    QVERIFY(fixture::writeFile(QStringLiteral("in.gift"), "Q {~a =b ~c####e}\n"));
+    ImportOptions in;
+    in.format = InterchangeFormat::Gift;
+    in.pad = true;
+    in.outputFolder = QStringLiteral("src");
+    QVERIFY(interchangecheck::importRun({"in.gift"}, in).error.isEmpty());
+    ExportOptions out;
+    out.format = format;
+    out.output = QStringLiteral("bank.out");
+    const interchangecheck::Run exported = interchangecheck::exportRun(QStringLiteral("src"), out);
+    QVERIFY2(exported.error.isEmpty(), qPrintable(exported.error));
+    QVERIFY(!fixture::readFile(QStringLiteral("bank.out")).contains(paddedChoiceText().toUtf8()));
+    QVERIFY2(exported.report.text().contains(
+                 QStringLiteral("bank.out: dropped: question 1: choice 4 \"(no choice)\" is padding, not a choice, "
+                                "and was left out\n")),
+             qPrintable(exported.report.text()));
+    in.format = format;
+    in.outputFolder = QStringLiteral("back");
+    const interchangecheck::Run back = interchangecheck::importRun({"bank.out"}, in);
+    QVERIFY2(back.error.isEmpty(), qPrintable(back.error));
+    const QList<ContentQuestion> again = readExam(QStringLiteral("back/exam1.zq"));
+    QCOMPARE(again.size(), 1);
+    QCOMPARE(QStringList(std::begin(again.first().answers), std::end(again.first().answers)),
+             (QStringList{"a", "b", "c", paddedChoiceText()}));
+    QCOMPARE(again.first().correct[1], true);
 }
 
 QTEST_GUILESS_MAIN(TestImportSources)

@@ -69,10 +69,11 @@ private slots:
     void intoStoreIsOneTransaction();
     void intoStoreRules_data();
     void intoStoreRules();
+    void intoStoreAgainAndAgain();
 
 private:
-    InterchangeOutcome importText(InterchangeFormat format, const QByteArray& text, bool pad = false,
-                                  const QString& folder = QStringLiteral("out"));
+    interchangecheck::Run importText(InterchangeFormat format, const QByteArray& text, bool pad = false,
+                                     const QString& folder = QStringLiteral("out"));
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_previous;
@@ -92,8 +93,8 @@ void TestInterchange::cleanup()
     m_dir.reset();
 }
 
-InterchangeOutcome TestInterchange::importText(InterchangeFormat format, const QByteArray& text, bool pad,
-                                               const QString& folder)
+interchangecheck::Run TestInterchange::importText(InterchangeFormat format, const QByteArray& text, bool pad,
+                                                  const QString& folder)
 {
     const QString name = QStringLiteral("in.") + formatName(format);
     if (!fixture::writeFile(name, text))
@@ -102,7 +103,7 @@ InterchangeOutcome TestInterchange::importText(InterchangeFormat format, const Q
     options.format = format;
     options.pad = pad;
     options.outputFolder = folder;
-    return importQuestions({name}, options);
+    return interchangecheck::importRun({name}, options);
 }
 
 void TestInterchange::import_data()
@@ -175,7 +176,7 @@ void TestInterchange::import_data()
                       "4\nANSWER: C\n")
         << false << 0
         << "1|single_answer|What is 2+2?|3|4|5|6|2|(no explanation given)|\n"
-           "2|single_answer|Which\n  layer?|1|2|3|4|3|(no explanation given)|"
+           "2|single_answer|Which\nlayer?|1|2|3|4|3|(no explanation given)|"
         << "in.aiken:1: " + QString::fromLatin1(noExplanation).arg(1) +
                "\nin.aiken:9: " + QString::fromLatin1(noExplanation).arg(2) + "\n";
     QTest::newRow("aiken: five choices skipped, two answers a multiple answer, three padded")
@@ -193,13 +194,19 @@ void TestInterchange::import_data()
                "in.aiken:16: padded: question 2: 3 of 4 choices given; the rest filled with \"(no choice)\"\n"
                "in.aiken:16: padded: question 2: no explanation; \"(no explanation given)\" put in its place\n";
 
+    QTest::newRow("aiken: a control character skips its question alone")
+        << aiken
+        << QByteArray("Q\x01\nA. a\nB. b\nC. c\nD. d\nANSWER: A\n\nR\nA. a\nB. b\nC. c\nD. d\nANSWER: A\nFEEDBACK: e\n")
+        << false << 1 << "1|single_answer|R|a|b|c|d|1|e|"
+        << "in.aiken:1: skipped: line 1 holds a control character (code 1)\n";
+
     const auto csv = InterchangeFormat::Csv;
     QTest::newRow("csv: every column, quoted comma, line break and quote")
         << csv
         << QByteArray(
                "id,type,question,answer1,answer2,answer3,answer4,correct,explanation,exhibit\r\n"
                "4,multiple_answer,\"Pick two, please\",a,\"b \"\"quoted\"\"\",c,d,1;3,\"Line one\nline two\",\r\n")
-        << false << 0 << "4|multiple_answer|Pick two, please|a|b \"quoted\"|c|d|1,3|Line one\n  line two|"
+        << false << 0 << "4|multiple_answer|Pick two, please|a|b \"quoted\"|c|d|1,3|Line one\nline two|"
         << "";
     QTest::newRow("csv: columns in another order, IDs assigned, type from the key")
         << csv << QByteArray("Question,Correct,Answer1,Answer2,Answer3,Answer4\nQ1,2,a,b,c,d\nQ2,1;2,a,b,c,d\n")
@@ -252,12 +259,12 @@ void TestInterchange::import_data()
         << false << 1
         << "12|single_answer|Which port?|21|22|23|443|2|It is 22 & only 22.|\n"
            "1|multiple_answer|Pick  two\n  indented|a|b|c|d|1,3|(no explanation given)|"
-        << "in.moodle-xml:\"SSH port\": imported: question 12: the feedback of single choices was dropped\n"
-           "in.moodle-xml:\"Two\": " +
+        << "in.moodle-xml:question 1 \"SSH port\": imported: question 12: the feedback of single choices was dropped\n"
+           "in.moodle-xml:question 2 \"Two\": " +
                QString::fromLatin1(noExplanation).arg(1) +
                "\n"
-               "in.moodle-xml:\"Sky\": skipped: a truefalse question; only multiple choice questions fit\n"
-               "in.moodle-xml:\"Essay\": skipped: an essay question; only multiple choice questions fit\n";
+               "in.moodle-xml:question 3 \"Sky\": skipped: a truefalse question; only multiple choice questions fit\n"
+               "in.moodle-xml:question 4 \"Essay\": skipped: an essay question; only multiple choice questions fit\n";
 }
 
 void TestInterchange::import()
@@ -269,8 +276,9 @@ void TestInterchange::import()
     QFETCH(QString, questions);
     QFETCH(QString, report);
 
-    const InterchangeOutcome outcome = importText(format, input, pad);
+    const interchangecheck::Run outcome = importText(format, input, pad);
     QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+    interchangecheck::verifyAccounted(outcome);
     // Line by line, so a difference shows the line it is in.
     QCOMPARE(outcome.report.text().split(QLatin1Char('\n')), report.split(QLatin1Char('\n')));
     QCOMPARE(summary(readExam(QStringLiteral("out/exam1.zq"))).split(QLatin1Char('\n')),
@@ -286,23 +294,16 @@ void TestInterchange::unusableInput_data()
     QTest::addColumn<QString>("error");
 
     const auto gift = InterchangeFormat::Gift;
-    QTest::newRow("gift: broken UTF-8") << gift << QByteArray("Q {=a ~b ~c ~d}\n\nR \xff {=a ~b ~c ~d}\n")
-                                        << "in.gift:3: the line is not valid UTF-8 text";
     QTest::newRow("gift: UTF-16") << gift << QByteArray("\xff\xfeQ\0", 4)
                                   << "in.gift:1: the file is UTF-16 text; save it as UTF-8";
     QTest::newRow("gift: empty") << gift << QByteArray("// nothing\n") << "no questions were found in in.gift";
 
-    const auto aiken = InterchangeFormat::Aiken;
-    QTest::newRow("aiken: control character")
-        << aiken << QByteArray("Q\x01\nA. a\nANSWER: A\n") << "in.aiken:1: the line holds a control character (code 1)";
-
     const auto csv = InterchangeFormat::Csv;
     const QByteArray header = "id,type,question,answer1,answer2,answer3,answer4,correct,explanation,exhibit\n";
-    QTest::newRow("csv: stray quote")
-        << csv << header + "1,single_answer,Wh\"at,a,b,c,d,1,e,\n"
-        << "in.csv:2: a quote stands inside a field that is not quoted, or text follows a "
-           "closing quote (a quote inside a field is written twice, and a field holding "
-           "one is quoted)";
+    QTest::newRow("csv: stray quote in the header")
+        << csv << QByteArray("id,ques\"tion,answer1,correct\n1,Q,a,1\n")
+        << "in.csv:1: the header row: a quote stands inside a field that is not quoted, or text follows a "
+           "closing quote (a quote inside a field is written twice, and a field holding one is quoted)";
     QTest::newRow("csv: quote never closed") << csv << header + "1,single_answer,\"What,a,b,c,d,1,e,\n"
                                              << "in.csv:2: a quoted field is not closed before the end of the file";
     QTest::newRow("csv: no question column")
@@ -343,7 +344,7 @@ void TestInterchange::unusableInput()
     QFETCH(QByteArray, input);
     QFETCH(QString, error);
 
-    const InterchangeOutcome outcome = importText(format, input);
+    const interchangecheck::Run outcome = importText(format, input);
     QCOMPARE(outcome.error, error);
     QCOMPARE(outcome.status, 2);
     QVERIFY(outcome.written.isEmpty());
@@ -361,11 +362,12 @@ void TestInterchange::moodlePictures()
                            "</text>\n<file name=\"extra.gif\" path=\"/\" encoding=\"base64\">" +
                            other.toBase64() + "</file>\n<file name=\"net map.png\" path=\"/\" encoding=\"base64\">" +
                            png.toBase64() + "</file></questiontext>\n" + answers + "</quiz>\n";
-    const InterchangeOutcome outcome = importText(InterchangeFormat::MoodleXml, xml);
+    const interchangecheck::Run outcome = importText(InterchangeFormat::MoodleXml, xml);
     QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
     QCOMPARE(outcome.report.text(),
-             QStringLiteral("in.moodle-xml:\"Shown\": imported: question 1: the file extra.gif, which the text does "
-                            "not show, was dropped\n"));
+             QStringLiteral(
+                 "in.moodle-xml:question 1 \"Shown\": imported: question 1: the file extra.gif, which the text does "
+                 "not show, was dropped\n"));
     QCOMPARE(summary(readExam(QStringLiteral("out/exam1.zq"))),
              QStringLiteral("1|single_answer|See|a|b|c|d|1|e|exhibits/netmap.png"));
     QCOMPARE(fixture::readFile(QStringLiteral("out/exhibits/netmap.png")), png);
@@ -376,18 +378,18 @@ void TestInterchange::nothingWrittenOnFailure()
 {
     // A good file and one that cannot be read: nothing of either is written.
     QVERIFY(fixture::writeFile(QStringLiteral("good.aiken"), "Q\nA. a\nB. b\nC. c\nD. d\nANSWER: A\n"));
-    QVERIFY(fixture::writeFile(QStringLiteral("bad.aiken"), "Q\xff\nA. a\n"));
+    QVERIFY(fixture::writeFile(QStringLiteral("bad.aiken"), QByteArray("\xff\xfeQ\0", 4)));
     ImportOptions options;
     options.format = InterchangeFormat::Aiken;
     options.outputFolder = QStringLiteral("new/out");
-    InterchangeOutcome outcome = importQuestions({"good.aiken", "bad.aiken"}, options);
+    interchangecheck::Run outcome = interchangecheck::importRun({"good.aiken", "bad.aiken"}, options);
     QCOMPARE(outcome.status, 2);
     QVERIFY(!QFileInfo::exists(QStringLiteral("new")));
 
     // An exam file already in the folder is left as it is.
     QVERIFY(fixture::writeFile(QStringLiteral("kept/exam1.zq"), "@exam 1\n"));
     options.outputFolder = QStringLiteral("kept");
-    outcome = importQuestions({"good.aiken"}, options);
+    outcome = interchangecheck::importRun({"good.aiken"}, options);
     QCOMPARE(outcome.error, QStringLiteral("kept/exam1.zq already exists and was left as it is"));
     QCOMPARE(fixture::readFile(QStringLiteral("kept/exam1.zq")), QByteArray("@exam 1\n"));
 
@@ -412,7 +414,7 @@ void TestInterchange::nothingWrittenOnFailure()
     huge.close();
     options.format = InterchangeFormat::Csv;
     options.outputFolder = QStringLiteral("big");
-    outcome = importQuestions({"huge.csv"}, options);
+    outcome = interchangecheck::importRun({"huge.csv"}, options);
     QCOMPARE(outcome.error, QStringLiteral("huge.csv: the file is larger than 32 MB; split it"));
     QVERIFY(!QFileInfo::exists(QStringLiteral("big")));
 }
@@ -444,7 +446,7 @@ void TestInterchange::sampleRoundTrip()
     out.exam = exam;
     out.output = QStringLiteral("bank/exam.") + formatName(format);
     QDir().mkpath(QStringLiteral("bank"));
-    const InterchangeOutcome exported = exportQuestions(content, out);
+    const interchangecheck::Run exported = interchangecheck::exportRun(content, out);
     QVERIFY2(exported.error.isEmpty(), qPrintable(exported.error));
     if (format == InterchangeFormat::Csv) {
         // CSV names its exhibits; the pictures travel beside it.
@@ -457,7 +459,7 @@ void TestInterchange::sampleRoundTrip()
     in.format = format;
     in.exam = exam;
     in.outputFolder = QStringLiteral("back");
-    const InterchangeOutcome imported = importQuestions({out.output}, in);
+    const interchangecheck::Run imported = interchangecheck::importRun({out.output}, in);
     QVERIFY2(imported.error.isEmpty(), qPrintable(imported.error));
     QCOMPARE(imported.report.text(), QString());
     QCOMPARE(imported.status, 0);
@@ -524,12 +526,12 @@ void TestInterchange::everyFieldRoundTrip()
     ExportOptions out;
     out.format = format;
     out.output = QStringLiteral("bank.out");
-    const InterchangeOutcome exported = exportQuestions(QStringLiteral("src"), out);
+    const interchangecheck::Run exported = interchangecheck::exportRun(QStringLiteral("src"), out);
     QVERIFY2(exported.error.isEmpty(), qPrintable(exported.error));
     ImportOptions in;
     in.format = format;
     in.outputFolder = QStringLiteral("back");
-    const InterchangeOutcome imported = importQuestions({out.output}, in);
+    const interchangecheck::Run imported = interchangecheck::importRun({out.output}, in);
     QVERIFY2(imported.error.isEmpty(), qPrintable(imported.error));
     QCOMPARE(summary(readExam(QStringLiteral("back/exam1.zq"))), expected);
 }
@@ -574,7 +576,7 @@ void TestInterchange::writersAvoidWhatTheirReaderMisreads()
     ExportOptions out;
     out.format = format;
     out.output = QStringLiteral("bank.out");
-    const InterchangeOutcome exported = exportQuestions(QStringLiteral("src"), out);
+    const interchangecheck::Run exported = interchangecheck::exportRun(QStringLiteral("src"), out);
     // A writer that leaves every question out writes no file at all.
     QVERIFY2(exported.error.isEmpty() || !report.isEmpty(), qPrintable(exported.error));
     QCOMPARE(exported.report.text().remove(QRegularExpression("bank.out: dropped: [^\n]*\n")), report);
@@ -583,7 +585,7 @@ void TestInterchange::writersAvoidWhatTheirReaderMisreads()
     ImportOptions in;
     in.format = format;
     in.outputFolder = QStringLiteral("back");
-    const InterchangeOutcome imported = importQuestions({out.output}, in);
+    const interchangecheck::Run imported = interchangecheck::importRun({out.output}, in);
     QVERIFY2(imported.error.isEmpty(), qPrintable(imported.error));
     const QList<ContentQuestion> back = readExam(QStringLiteral("back/exam1.zq"));
     QCOMPARE(back.size(), 1);
@@ -621,7 +623,7 @@ void TestInterchange::exportReportsWhatItDrops()
     ExportOptions options;
     options.format = format;
     options.output = QStringLiteral("bank.out");
-    const InterchangeOutcome outcome = exportQuestions(store, options);
+    const interchangecheck::Run outcome = interchangecheck::exportRun(store, options);
     QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
     QCOMPARE(outcome.report.text(), report);
     QCOMPARE(outcome.status, status);
@@ -646,7 +648,7 @@ void TestInterchange::intoStore()
     options.format = InterchangeFormat::MoodleXml;
     options.exam = 2;
     options.intoStore = store;
-    const InterchangeOutcome outcome = importQuestions({"in.xml"}, options);
+    const interchangecheck::Run outcome = interchangecheck::importRun({"in.xml"}, options);
     QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
     QCOMPARE(outcome.status, 0);
     QCOMPARE(fixture::queryRows(store, "SELECT ID, correctanswer1, correctanswer3, diagram1 FROM exam2 ORDER BY rowid"),
@@ -676,7 +678,7 @@ void TestInterchange::intoStoreIsOneTransaction()
     ImportOptions options;
     options.format = InterchangeFormat::Csv;
     options.intoStore = store;
-    const InterchangeOutcome outcome = importQuestions({"in/bank.csv"}, options);
+    const interchangecheck::Run outcome = interchangecheck::importRun({"in/bank.csv"}, options);
     QCOMPARE(outcome.status, 2);
     QVERIFY2(outcome.error.contains(QLatin1String("refused")), qPrintable(outcome.error));
     QCOMPARE(fixture::queryRows(store, "SELECT * FROM exam1") + "/" + fixture::queryRows(store, "SELECT * FROM exam11"),
@@ -724,11 +726,53 @@ void TestInterchange::intoStoreRules()
     options.format = InterchangeFormat::Csv;
     options.exam = exam;
     options.intoStore = QStringLiteral("zenq09.mdb");
-    const InterchangeOutcome outcome = importQuestions({"in.csv"}, options);
+    const interchangecheck::Run outcome = interchangecheck::importRun({"in.csv"}, options);
     QCOMPARE(outcome.status, 2 == status ? 2 : status);
     QCOMPARE(status == 2 ? outcome.error : outcome.report.text(), message);
     QCOMPARE(fixture::queryRows(QStringLiteral("zenq09.mdb"), "SELECT ID FROM exam1 ORDER BY rowid").replace('|', ','),
              ids);
+}
+
+void TestInterchange::intoStoreAgainAndAgain()
+{
+    // Pictures with their texts and categories, into the same store time after time: each
+    // import comes in, a picture of the same name with other bytes gets a name of its own,
+    // and the store checks clean after each, every question naming a domain.
+    const QString store = fixture::buildStore(m_dir->path(), 1);
+    const auto moodle = [](const QByteArray& picture, const QByteArray& category) {
+        return "<quiz><question type=\"category\"><category><text>$course$/top/" + category +
+               "</text></category></question><question type=\"multichoice\"><name><text>N</text></name>"
+               "<questiontext><text>T&lt;img src=\"@@PLUGINFILE@@/pic.png\" alt=\"A map\"&gt;</text>"
+               "<file name=\"pic.png\" encoding=\"base64\">" +
+               picture.toBase64() + "</file></questiontext>" + answers + "</quiz>";
+    };
+    const QByteArray png = fixture::pngHeader();
+    const QByteArray otherPng = png + QByteArray(16, '\x7f');
+    const QList<std::pair<InterchangeFormat, QByteArray>> imports = {
+        {InterchangeFormat::MoodleXml, moodle(png, "Routing")},
+        {InterchangeFormat::MoodleXml, moodle(png, "Routing")},
+        {InterchangeFormat::MoodleXml, moodle(otherPng, "Switching")},
+        {InterchangeFormat::Gift, "$CATEGORY: $course$/top/Routing\n\nQ {=a ~b ~c ~d####e}\n"},
+        {InterchangeFormat::Gift, "Q {=a ~b ~c ~d####e}\n"}};
+    QStringList exhibits;
+    for (const auto& [format, text] : imports) {
+        QVERIFY(fixture::writeFile(QStringLiteral("in.bank"), text));
+        ImportOptions options;
+        options.format = format;
+        options.intoStore = store;
+        const interchangecheck::Run outcome = interchangecheck::importRun({"in.bank"}, options);
+        QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+        QCOMPARE(outcome.questions, 1);
+        Store opened;
+        QVERIFY(opened.open(store));
+        QCOMPARE(checkStore(opened, 1, m_dir->path()), QStringList());
+    }
+    QCOMPARE(fixture::queryRows(store, "SELECT ID, diagram1 FROM exam11 WHERE ID > 5 ORDER BY ID"),
+             QStringLiteral("6,exhibits/pic.png|7,exhibits/pic.png|8,exhibits/q8-pic.png|9,|10,"));
+    QCOMPARE(fixture::readFile(m_dir->filePath(QStringLiteral("exhibits/q8-pic.png"))), otherPng);
+    QCOMPARE(fixture::queryRows(store, "SELECT ID, domain FROM question_domain WHERE exam = 1 ORDER BY ID"),
+             QStringLiteral("1,(no domain)|2,(no domain)|5,(no domain)|6,Routing|7,Routing|8,Switching|9,Routing|"
+                            "10,(no domain)"));
 }
 
 QTEST_GUILESS_MAIN(TestInterchange)

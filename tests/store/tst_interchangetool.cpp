@@ -43,7 +43,8 @@ void TestInterchangeTool::init()
     QVERIFY(fixture::writeFile(dir.filePath("five.aiken"),
                                "Which port?\nA. 21\nB. 23\nC. 25\nD. 80\nE. 22\nANSWER: E\nFEEDBACK: SSH.\n"));
     QVERIFY(fixture::writeFile(dir.filePath("mixed.gift"), "::1:: Q {=a ~b ~c ~d####e}\n\n::2:: Sky? {T}\n"));
-    QVERIFY(fixture::writeFile(dir.filePath("broken.gift"), "Q {=a ~b ~c ~d}\n\nR \xff {=a ~b ~c ~d}\n"));
+    QVERIFY(fixture::writeFile(dir.filePath("broken.gift"), QByteArray("\xff\xfeQ\0", 4)));
+    QVERIFY(fixture::writeFile(dir.filePath("badline.gift"), "Q {=a ~b ~c ~d####e}\n\nR \xff {=a ~b ~c ~d}\n"));
     fixture::buildStore(dir.path(), 1, QStringLiteral("clean.mdb"));
 }
 
@@ -89,22 +90,28 @@ void TestInterchangeTool::commands_data()
     QTest::newRow("import of everything")
         << QStringList{"import", "--from", "aiken", "--first-id", "40", "--exam", "2", "-o", "out", "one.aiken"} << 0
         << "one.aiken:1: imported: question 40: no explanation; \"(no explanation given)\" put in its place\n"
-           "Wrote out/exam2.zq\nImported 1 question, skipped 0 into exam 2."
+           "Wrote out/exam2.zq\nImported 1 of 1 question found, skipped 0, into exam 2."
         << QStringList{"out/exam2.zq"};
     QTest::newRow("import with a question skipped")
         << QStringList{"import", "--from", "gift", "-o", "out", "mixed.gift"} << 1
         << "mixed.gift:3: skipped: a true/false question; only multiple choice questions fit\nWrote out/exam1.zq\n"
-           "Imported 1 question, skipped 1 into exam 1."
+           "Imported 1 of 2 questions found, skipped 1, into exam 1."
         << QStringList{"out/exam1.zq"};
     QTest::newRow("dry run") << QStringList{"import", "--from", "gift", "--dry-run", "mixed.gift"} << 1
-                             << "Imported 1 question, skipped 1 (dry run: nothing written)." << QStringList();
+                             << "Imported 1 of 2 questions found, skipped 1 (dry run: nothing written)."
+                             << QStringList();
     QTest::newRow("import of a broken file")
         << QStringList{"import", "--from", "gift", "-o", "out", "one.aiken", "broken.gift"} << 2
-        << "zenq-store: broken.gift:3: the line is not valid UTF-8 text\n"
+        << "zenq-store: broken.gift:1: the file is UTF-16 text; save it as UTF-8\n"
            "zenq-store: nothing was written."
         << QStringList();
+    QTest::newRow("import of a file with a question that is not UTF-8")
+        << QStringList{"import", "--from", "gift", "-o", "out", "badline.gift"} << 1
+        << "badline.gift:3: skipped: line 3 is not valid UTF-8 text\nWrote out/exam1.zq\n"
+           "Imported 1 of 2 questions found, skipped 1, into exam 1."
+        << QStringList{"out/exam1.zq"};
     QTest::newRow("import into a store") << QStringList{"import", "--from", "aiken", "--into", "clean.mdb", "one.aiken"}
-                                         << 0 << "Imported 1 question, skipped 0 into exam 1 of clean.mdb."
+                                         << 0 << "Imported 1 of 1 question found, skipped 0, into exam 1 of clean.mdb."
                                          << QStringList();
     QTest::newRow("import into a missing store")
         << QStringList{"import", "--from", "aiken", "--into", "gone.mdb", "one.aiken"} << 2

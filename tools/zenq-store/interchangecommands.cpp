@@ -2,6 +2,7 @@
 
 #include "authoring/interchange/importer.h"
 #include "console.h"
+#include "options.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -47,49 +48,50 @@ struct Arguments {
 // Reads the options; returns the reason for a usage error, or nothing.
 QString readArguments(const QStringList& args, const QString& formatOption, bool importing, Arguments& a)
 {
-    auto value = [&](qsizetype& i, QString& into) {
-        if (++i >= args.size() || !into.isEmpty())
-            return false;
-        into = args.at(i);
-        return !into.isEmpty();
-    };
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args.at(i);
-        QString text;
-        if (arg == formatOption) {
-            if (!value(i, a.format))
-                return QStringLiteral("%1 needs one format: gift, moodle-xml, aiken or csv").arg(formatOption);
-        } else if (arg == QLatin1String("--exam")) {
-            bool ok = false;
-            a.exam = value(i, text) ? text.toInt(&ok) : 0;
-            if (!ok || a.exam < 1 || a.exam > 3)
-                return QStringLiteral("--exam needs a number from 1 to 3");
-        } else if (arg == QLatin1String("-o")) {
-            if (!value(i, a.output))
-                return QStringLiteral("-o needs one name");
-        } else if (importing && arg == QLatin1String("--first-id")) {
-            bool ok = false;
-            const qlonglong id = value(i, text) ? text.toLongLong(&ok) : -1;
+    const QString format = formatOption.mid(2);
+    const QString exam = QStringLiteral("exam");
+    const QString output = QStringLiteral("o");
+    const QString firstId = QStringLiteral("first-id");
+    const QString into = QStringLiteral("into");
+    const QString report = QStringLiteral("report");
+    QHash<QString, QString> needs{
+        {format, QStringLiteral("%1 needs one format: gift, moodle-xml, aiken or csv").arg(formatOption)},
+        {exam, QStringLiteral("--exam needs a number from 1 to 3")},
+        {output, QStringLiteral("-o needs one name")}};
+    QCommandLineParser parser;
+    for (const QString& name : {format, exam, output})
+        parser.addOption(valueOption(name));
+    if (importing) {
+        needs.insert(firstId, QStringLiteral("--first-id needs a whole number from 0 to 2147483647"));
+        needs.insert(into, QStringLiteral("--into needs one store file"));
+        needs.insert(report, QStringLiteral("--report needs one file name"));
+        for (const QString& name : {firstId, into, report})
+            parser.addOption(valueOption(name));
+        for (const char* flag : {"pad", "trim-choices", "dry-run"})
+            parser.addOption(QCommandLineOption(QString::fromLatin1(flag)));
+    }
+    if (const QString problem = readOptions(parser, args, needs); !problem.isEmpty())
+        return problem;
+    a.format = parser.value(format);
+    a.output = parser.value(output);
+    a.files = parser.positionalArguments();
+    bool ok = true;
+    if (parser.isSet(exam)) {
+        a.exam = parser.value(exam).toInt(&ok);
+        if (!ok || a.exam < 1 || a.exam > 3)
+            return needs.value(exam);
+    }
+    if (importing) {
+        a.into = parser.value(into);
+        a.report = parser.value(report);
+        a.pad = parser.isSet(QStringLiteral("pad"));
+        a.trimChoices = parser.isSet(QStringLiteral("trim-choices"));
+        a.dryRun = parser.isSet(QStringLiteral("dry-run"));
+        if (parser.isSet(firstId)) {
+            const qlonglong id = parser.value(firstId).toLongLong(&ok);
             if (!ok || id < 0 || id > 2147483647)
-                return QStringLiteral("--first-id needs a whole number from 0 to 2147483647");
+                return needs.value(firstId);
             a.firstId = id;
-        } else if (importing && arg == QLatin1String("--into")) {
-            if (!value(i, a.into))
-                return QStringLiteral("--into needs one store file");
-        } else if (importing && arg == QLatin1String("--report")) {
-            if (!value(i, a.report))
-                return QStringLiteral("--report needs one file name");
-        } else if (importing && arg == QLatin1String("--pad")) {
-            a.pad = true;
-        } else if (importing && arg == QLatin1String("--trim-choices")) {
-            a.trimChoices = true;
-        } else if (importing && arg == QLatin1String("--dry-run")) {
-            a.dryRun = true;
-
-        } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            return QStringLiteral("unknown option %1").arg(arg);
-        } else {
-            a.files << arg;
         }
     }
     if (a.format.isEmpty())
@@ -99,9 +101,24 @@ QString readArguments(const QStringList& args, const QString& formatOption, bool
     return {};
 }
 
-void printReport(const InterchangeOutcome& outcome)
+// The report, then the error that stopped the work, if one did.
+int finish(const ImportReport& report, const Result<InterchangeOutcome>& outcome, const char* nothing)
 {
-    out() << outcome.report.text();
+    out() << report.text();
+    out().flush();
+    if (outcome)
+        return outcome->status;
+    err() << "zenq-store: " << outcome.message() << "\n";
+    if (nothing)
+        err() << "zenq-store: " << nothing << "\n";
+    err().flush();
+    return 2;
+}
+
+QString questionsText(int count)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? QStringLiteral("question")
+                                                             : QStringLiteral("questions"));
 }
 
 } // namespace
@@ -128,34 +145,30 @@ int importCommand(const QStringList& args)
     options.dryRun = a.dryRun;
     options.outputFolder = a.output;
     options.intoStore = a.into;
-    const InterchangeOutcome outcome = importQuestions(a.files, options);
-    printReport(outcome);
-    if (!outcome.error.isEmpty()) {
-        out().flush();
-        err() << "zenq-store: " << outcome.error << "\n";
-        err() << "zenq-store: nothing was written.\n";
-        err().flush();
-        return outcome.status;
-    }
-    for (const QString& file : outcome.written)
+    ImportReport report;
+    const Result<InterchangeOutcome> outcome = importQuestions(a.files, options, report);
+    const int status = finish(report, outcome, "nothing was written.");
+    if (!outcome)
+        return status;
+    for (const QString& file : outcome->written)
         out() << "Wrote " << file << "\n";
-    const int skipped = outcome.report.skipped();
     const QString target = a.dryRun           ? QStringLiteral(" (dry run: nothing written)")
                            : a.into.isEmpty() ? QStringLiteral(" into exam %1").arg(a.exam)
                                               : QStringLiteral(" into exam %1 of %2").arg(a.exam).arg(a.into);
-    out() << "Imported " << outcome.questions << (outcome.questions == 1 ? " question" : " questions") << ", skipped "
-          << skipped << target << ".\n";
+    // All three numbers: what came in, out of what was found, and what was skipped and reported.
+    out() << "Imported " << outcome->questions << " of " << questionsText(outcome->found) << " found, skipped "
+          << outcome->skipped << (a.dryRun ? QString() : QStringLiteral(",")) << target << ".\n";
     out().flush();
     if (!a.report.isEmpty()) {
         QSaveFile file(a.report);
-        const QByteArray csv = outcome.report.csv();
+        const QByteArray csv = report.csv();
         if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
             err() << "zenq-store: the report " << a.report << " cannot be written: " << file.errorString() << "\n";
             err().flush();
             return 2;
         }
     }
-    return outcome.status;
+    return status;
 }
 
 int exportCommand(const QStringList& args)
@@ -172,16 +185,12 @@ int exportCommand(const QStringList& args)
     options.format = *interchangeFormatFromName(a.format);
     options.exam = a.exam;
     options.output = a.output;
-    const InterchangeOutcome outcome = exportQuestions(a.files.first(), options);
-    printReport(outcome);
-    if (!outcome.error.isEmpty()) {
-        out().flush();
-        err() << "zenq-store: " << outcome.error << "\n";
-        err().flush();
-        return outcome.status;
-    }
-    out() << "Exported " << outcome.questions << (outcome.questions == 1 ? " question" : " questions") << " of exam "
-          << a.exam << " to " << a.output << ".\n";
+    ImportReport report;
+    const Result<InterchangeOutcome> outcome = exportQuestions(a.files.first(), options, report);
+    const int status = finish(report, outcome, nullptr);
+    if (!outcome)
+        return status;
+    out() << "Exported " << questionsText(outcome->questions) << " of exam " << a.exam << " to " << a.output << ".\n";
     out().flush();
-    return outcome.status;
+    return status;
 }

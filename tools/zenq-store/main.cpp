@@ -7,6 +7,7 @@
 #include "authoring/storecheck.h"
 #include "console.h"
 #include "interchangecommands.h"
+#include "options.h"
 #include "platform/buildsettings.h"
 #include "store/schema.h"
 #include "store/store.h"
@@ -77,47 +78,57 @@ struct Options {
     QString output;
     int exams = 0;
     bool force = false;
+    int contentVersion = 0;
     QStringList positional;
 };
 
 // Reads the options a command allows; returns an empty text or the reason for a usage error.
-QString parseOptions(const QStringList& args, bool allowOutput, bool allowExams, bool allowForce, Options& options)
+QString parseOptions(const QStringList& args, bool allowOutput, bool allowExams, bool allowForce, Options& options,
+                     bool allowContentVersion = false)
 {
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args.at(i);
-        if (arg == QLatin1String("-o") && allowOutput) {
-            if (++i >= args.size() || !options.output.isEmpty())
-                return QStringLiteral("-o needs one file or folder name");
-            options.output = args.at(i);
-        } else if (arg == QLatin1String("--exams") && allowExams) {
-            bool ok = false;
-            options.exams = ++i < args.size() ? args.at(i).toInt(&ok) : 0;
-            if (!ok || options.exams < 1 || options.exams > 3)
-                return QStringLiteral("--exams needs a number from 1 to 3");
-        } else if (arg == QLatin1String("--force") && allowForce) {
-            options.force = true;
-        } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            return QStringLiteral("unknown option %1").arg(arg);
-        } else {
-            options.positional << arg;
-        }
+    const QString output = QStringLiteral("o");
+    const QString exams = QStringLiteral("exams");
+    const QString force = QStringLiteral("force");
+    const QString contentVersion = QStringLiteral("content-version");
+    QCommandLineParser parser;
+    QHash<QString, QString> needs;
+    if (allowOutput) {
+        parser.addOption(valueOption(output));
+        needs.insert(output, QStringLiteral("-o needs one file or folder name"));
+    }
+    if (allowExams) {
+        parser.addOption(valueOption(exams));
+        needs.insert(exams, QStringLiteral("--exams needs a number from 1 to 3"));
+    }
+    if (allowForce)
+        parser.addOption(QCommandLineOption(force));
+    if (allowContentVersion) {
+        parser.addOption(valueOption(contentVersion));
+        needs.insert(contentVersion, QStringLiteral("--content-version needs a whole number from 0"));
+    }
+    if (const QString problem = readOptions(parser, args, needs); !problem.isEmpty())
+        return problem;
+    options.output = parser.value(output);
+    options.force = allowForce && parser.isSet(force);
+    options.positional = parser.positionalArguments();
+    bool ok = true;
+    if (allowExams && parser.isSet(exams)) {
+        options.exams = parser.value(exams).toInt(&ok);
+        if (!ok || options.exams < 1 || options.exams > 3)
+            return needs.value(exams);
+    }
+    if (allowContentVersion && parser.isSet(contentVersion)) {
+        options.contentVersion = parser.value(contentVersion).toInt(&ok);
+        if (!ok || options.contentVersion < 0)
+            return needs.value(contentVersion);
     }
     return {};
 }
 
-int build(QStringList args)
+int build(const QStringList& args)
 {
-    int contentVersion = 0;
-    const qsizetype versionAt = args.indexOf(QStringLiteral("--content-version"));
-    if (versionAt >= 0) {
-        bool ok = false;
-        contentVersion = versionAt + 1 < args.size() ? args.at(versionAt + 1).toInt(&ok) : 0;
-        if (!ok || contentVersion < 0)
-            return usage(QStringLiteral("--content-version needs a whole number from 0"));
-        args.remove(versionAt, 2);
-    }
     Options options;
-    const QString problem = parseOptions(args, true, true, true, options);
+    const QString problem = parseOptions(args, true, true, true, options, true);
     if (!problem.isEmpty())
         return usage(problem);
     if (options.output.isEmpty())
@@ -132,8 +143,8 @@ int build(QStringList args)
         err() << "zenq-store: " << error << "\n";
         return Problems;
     }
-    if (contentVersion > 0) {
-        if (const Result<> written = writeContentVersion(options.output, contentVersion); !written) {
+    if (options.contentVersion > 0) {
+        if (const Result<> written = writeContentVersion(options.output, options.contentVersion); !written) {
             err() << "zenq-store: " << written.message() << "\n";
             return Problems;
         }
@@ -236,24 +247,24 @@ int dump(const QStringList& args)
 int lint(const QStringList& args)
 {
     LintOptions options;
-    QStringList positional;
-    QStringList against;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--against")) {
-            if (++i >= args.size())
-                return usage(QStringLiteral("--against needs a store file or content folder"));
-            against << args.at(i);
-        } else if (args.at(i) == QLatin1String("--near-duplicate")) {
-            bool ok = false;
-            options.nearDuplicate = ++i < args.size() ? args.at(i).toDouble(&ok) : -1;
-            if (!ok || options.nearDuplicate <= 0 || options.nearDuplicate > 1)
-                return usage(QStringLiteral("--near-duplicate needs a number above 0, at most 1"));
-        } else if (args.at(i).startsWith(QLatin1Char('-')) && args.at(i).size() > 1) {
-            return usage(QStringLiteral("unknown option %1").arg(args.at(i)));
-        } else {
-            positional << args.at(i);
-        }
+    const QString nearDuplicate = QStringLiteral("near-duplicate");
+    const QString againstOption = QStringLiteral("against");
+    const QHash<QString, QString> needs{
+        {nearDuplicate, QStringLiteral("--near-duplicate needs a number above 0, at most 1")},
+        {againstOption, QStringLiteral("--against needs a store file or content folder")}};
+    QCommandLineParser parser;
+    parser.addOption(valueOption(nearDuplicate));
+    parser.addOption(valueOption(againstOption));
+    if (const QString problem = readOptions(parser, args, needs, {againstOption}); !problem.isEmpty())
+        return usage(problem);
+    if (parser.isSet(nearDuplicate)) {
+        bool ok = false;
+        options.nearDuplicate = parser.value(nearDuplicate).toDouble(&ok);
+        if (!ok || options.nearDuplicate <= 0 || options.nearDuplicate > 1)
+            return usage(needs.value(nearDuplicate));
     }
+    const QStringList positional = parser.positionalArguments();
+    const QStringList against = parser.values(againstOption);
     if (positional.size() != 1)
         return usage(QStringLiteral("lint needs exactly one store file or content folder"));
     const Result<ContentSet> content = loadContentForLint(positional.first());

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace
 {
 
@@ -41,51 +43,67 @@ bool isAnswerLine(const QString& line, QString* rest)
 class AikenReader
 {
 public:
-    AikenReader(const QString& fileName, SourceFile& result) : m_file(fileName), m_result(result) {}
-    void read(const QStringList& lines);
+    AikenReader(const QString& fileName, const SourceSink& sink) : m_file(fileName), m_sink(sink) {}
+    void read(const QByteArray& bytes);
+    SourceSummary summary;
 
 private:
-    void start(qsizetype i);
-    void line(qsizetype i, const QString& line);
-    bool answer(qsizetype i, const QString& rest);
+    void start(int number);
+    void line(int number, const QString& line, const QString& problem);
+    // A question is handed on once the line after it is read: a FEEDBACK line may follow.
+    void flush()
+    {
+        if (m_pending)
+            m_sink.question(*std::exchange(m_pending, std::nullopt));
+    }
+    bool answer(int number, const QString& rest);
     void close();
-    // The question cannot be made out: skipped with the reason, up to the next blank line.
-    void fail(qsizetype i, const QString& message)
+    // The question cannot be made out: skipped with the reason, up to its ANSWER line or the
+    // next blank line.
+    void fail(const QString& message)
     {
         SourceQuestion q;
         q.file = m_file;
-        q.line = int(i + 1);
+        q.line = m_q.line;
         q.problem = message;
-        m_result.questions.append(q);
+        m_sink.question(std::move(q));
         m_open = false;
         m_skipping = true;
+        m_anyRead = true;
     }
 
     QString m_file;
-    SourceFile& m_result;
+    const SourceSink& m_sink;
     SourceQuestion m_q;
     QStringList m_text;
+    QString m_problem; // a line of the open question that cannot be read
     bool m_open = false;
     bool m_skipping = false;
+    bool m_blank = true;    // the line before was blank
+    bool m_anyRead = false; // a question was read before this one
+    std::optional<SourceQuestion> m_pending;
 };
 
-void AikenReader::start(qsizetype i)
+void AikenReader::start(int number)
 {
+    flush();
     m_q = SourceQuestion();
     m_q.file = m_file;
-    m_q.line = int(i + 1);
+    m_q.line = number;
     m_text.clear();
+    m_problem.clear();
     m_open = true;
+    ++summary.questions;
 }
 
-bool AikenReader::answer(qsizetype i, const QString& rest)
+bool AikenReader::answer(int number, const QString& rest)
 {
     if (m_q.choices.isEmpty()) {
-        fail(i, QStringLiteral("the ANSWER line comes before any choice \"A.\""));
+        fail(QStringLiteral("line %1: the ANSWER line comes before any choice \"A.\"").arg(number));
         return false;
     }
     if (rest.isEmpty()) {
-        fail(i, QStringLiteral("the ANSWER line names no choice"));
+        fail(QStringLiteral("line %1: the ANSWER line names no choice").arg(number));
         return false;
     }
     m_q.correct = QList<bool>(m_q.choices.size(), false);
@@ -94,7 +112,7 @@ bool AikenReader::answer(qsizetype i, const QString& rest)
          rest.split(QRegularExpression(QStringLiteral("[,; ]+|\\s+and\\s+")), Qt::SkipEmptyParts)) {
         const int index = part.size() == 1 ? part.at(0).toUpper().unicode() - 'A' : -1;
         if (index < 0 || index >= m_q.choices.size()) {
-            fail(i, QStringLiteral("ANSWER: %1 is not one of the question's choices").arg(part));
+            fail(QStringLiteral("line %1: ANSWER: %2 is not one of the question's choices").arg(number).arg(part));
             return false;
         }
         keys += m_q.correct[index] ? 0 : 1;
@@ -112,37 +130,46 @@ void AikenReader::close()
         m_text.removeLast();
     // Before the first question a file may hold a title or instructions: a block apart from
     // the question by a blank line. It is no part of the question, and is reported.
-    if (m_result.questions.isEmpty() && m_text.contains(QString())) {
+    if (!m_anyRead && m_text.contains(QString())) {
         const qsizetype last = m_text.lastIndexOf(QString());
-        m_result.notes.append({m_file, QString::number(m_q.line), QStringLiteral("noted"),
-                               QStringLiteral("the lines before the first question (\"%1\") were not read as part "
-                                              "of it")
-                                   .arg(m_text.first().left(60))});
+        m_sink.note({m_file, QString::number(m_q.line), QStringLiteral("noted"),
+                     QStringLiteral("the lines before the first question (\"%1\") were not read as part "
+                                    "of it")
+                         .arg(m_text.first().left(60))});
         m_q.line += int(last + 1);
         m_text = m_text.mid(last + 1);
     }
     m_q.text = m_text.join(QLatin1Char('\n'));
-    m_result.questions.append(m_q);
+    if (!m_problem.isEmpty())
+        m_q.problem = m_problem;
     m_open = false;
+    m_anyRead = true;
+    m_pending = std::move(m_q);
 }
 
-void AikenReader::line(qsizetype i, const QString& text)
+void AikenReader::line(int number, const QString& text, const QString& problem)
 {
     QString rest;
-    if (isLabelLine(text, QLatin1String("FEEDBACK"), &rest) && !m_result.questions.isEmpty() &&
-        (!m_open || !m_q.choices.isEmpty())) {
-        SourceQuestion& q = m_open ? m_q : m_result.questions.last();
+    if (isLabelLine(text, QLatin1String("FEEDBACK"), &rest) && (m_pending || (m_open && !m_q.choices.isEmpty()))) {
+        SourceQuestion& q = m_open ? m_q : *m_pending;
         q.explanation = rest;
+        if (!problem.isEmpty() && q.problem.isEmpty())
+            (m_open ? m_problem : q.problem) = problem;
         return;
     }
+    flush();
     if (!m_open) {
         if (text.isEmpty())
             return;
-        start(i);
+        start(number);
     }
+    if (!problem.isEmpty() && m_problem.isEmpty())
+        m_problem = problem;
     if (isAnswerLine(text, &rest)) {
-        if (answer(i, rest))
+        if (answer(number, rest))
             close();
+        else
+            m_skipping = false; // the ANSWER line ends the question it could not finish
         return;
     }
     const QChar letter = choiceLetter(text, &rest);
@@ -150,40 +177,52 @@ void AikenReader::line(qsizetype i, const QString& text)
     if (!letter.isNull() && letter == expected && !m_text.isEmpty()) {
         m_q.choices << rest;
     } else if (!m_q.choices.isEmpty()) {
-        if (!text.isEmpty())
-            fail(i, QStringLiteral("expected the choice \"%1.\" or \"ANSWER: X\"").arg(expected));
+        if (text.isEmpty())
+            return;
+        // After a blank line a text that is no choice starts the next question: the open one
+        // never got its ANSWER line.
+        if (m_blank) {
+            fail(QStringLiteral("this question has no \"ANSWER: X\" line"));
+            m_skipping = false;
+            start(number);
+            m_text << text;
+            return;
+        }
+        fail(QStringLiteral("line %1: expected the choice \"%2.\" or \"ANSWER: X\"").arg(number).arg(expected));
     } else {
         m_text << text;
     }
 }
 
-void AikenReader::read(const QStringList& lines)
+void AikenReader::read(const QByteArray& bytes)
 {
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString text = lines.at(i).trimmed();
+    SourceLine source;
+    for (SourceLines lines(bytes); lines.next(source);) {
+        const QString text = source.text.trimmed();
         if (m_skipping) {
-            m_skipping = !text.isEmpty();
+            QString rest;
+            // The question given up on ends at its ANSWER line or at a blank line.
+            m_skipping = !text.isEmpty() && !isAnswerLine(text, &rest);
+            m_blank = text.isEmpty();
             continue;
         }
-        line(i, text);
+        line(source.number, text, text.isEmpty() ? QString() : source.problem);
+        m_blank = text.isEmpty();
     }
+    flush();
     if (m_open)
-        fail(m_q.line - 1, QStringLiteral("this question has no \"ANSWER: X\" line"));
+        fail(QStringLiteral("this question has no \"ANSWER: X\" line"));
 }
 
 } // namespace
 
-SourceFile readAiken(const QString& fileName, const QByteArray& bytes)
+Result<SourceSummary> readAiken(const QString& fileName, const QByteArray& bytes, const SourceSink& sink)
 {
-    SourceFile result;
-    const Result<QStringList> decoded = decodeInterchangeLines(fileName, bytes);
-    if (!decoded) {
-        result.error = decoded.message();
-        return result;
-    }
-    AikenReader reader(fileName, result);
-    reader.read(*decoded);
-    return result;
+    if (auto refused = refuseUtf16(fileName, bytes); !refused)
+        return refused.failure();
+    AikenReader reader(fileName, sink);
+    reader.read(bytes);
+    return reader.summary;
 }
 
 QByteArray writeAiken(const QList<ContentQuestion>& questions, ImportReport& report)
@@ -223,15 +262,17 @@ QByteArray writeAiken(const QList<ContentQuestion>& questions, ImportReport& rep
                 text << line.trimmed();
         out += text.join(QLatin1Char('\n')) + QLatin1Char('\n');
         int key = 0;
-        for (int k = 0; k < 4; ++k) {
+        int letter = 0;
+        for (int k : writtenChoices(q, report)) {
             QString choice = q.answers[k];
             if (choice.contains(QLatin1Char('\n'))) {
                 choice = choice.simplified();
                 dropped << QStringLiteral("the line breaks of choice %1").arg(k + 1);
             }
-            out += QStringLiteral("%1. %2\n").arg(QChar(u'A' + char16_t(k))).arg(choice);
+            out += QStringLiteral("%1. %2\n").arg(QChar(u'A' + char16_t(letter))).arg(choice);
             if (q.correct[k])
-                key = k;
+                key = letter;
+            ++letter;
         }
         out += QStringLiteral("ANSWER: %1\n\n").arg(QChar(u'A' + char16_t(key)));
         report.add(QString(), where, QStringLiteral("dropped"),

@@ -1,7 +1,8 @@
 // CSV (RFC 4180, UTF-8) with a header row naming the columns: id, type, question,
 // answer1..answer4, correct ("2" or "1;3"), explanation, exhibit, and the other names
 // spreadsheets commonly give them ("Question Text", "Option A", "Correct Answer", ...). The
-// fields are split by libcsv in strict mode, so a stray quote is a fault rather than a guess;
+// fields are split by libcsv in strict mode, so a stray quote is a fault rather than a guess
+// (the row is skipped, and the next line starts the next one);
 // a file whose header is split by semicolons (a spreadsheet in a comma-decimal locale) is
 // read with semicolons.
 
@@ -9,6 +10,10 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include <csv.h>
 
@@ -20,8 +25,9 @@ struct Row {
     QList<QByteArray> fields;
 };
 
+// Rows are handed on as libcsv ends them, so a bank's rows are never held at once.
 struct Collector {
-    QList<Row> rows;
+    std::function<void(Row&&)> onRow;
     Row current;
     int rowStart = 0;
 };
@@ -36,8 +42,7 @@ void onRowEnd(int, void* context)
 {
     auto* collector = static_cast<Collector*>(context);
     collector->current.line = collector->rowStart;
-    collector->rows.append(collector->current);
-    collector->current = Row();
+    collector->onRow(std::exchange(collector->current, Row()));
     collector->rowStart = 0;
 }
 
@@ -124,86 +129,114 @@ char separatorOf(const QByteArray& bytes)
     return header.contains('\t') ? '\t' : ',';
 }
 
-// Splits the bytes into rows, noting the line each row starts on.
-bool splitRows(const QString& fileName, const QByteArray& bytes, char separator, QList<Row>& rows, QString& error)
+// A row libcsv cannot split (a stray quote) is handed on with its fault and no fields.
+const QString strayQuote = QStringLiteral("a quote stands inside a field that is not quoted, or text follows a "
+                                          "closing quote (a quote inside a field is written twice, and a field "
+                                          "holding one is quoted)");
+
+class CsvParser
 {
-    csv_parser parser;
-    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
-        error = QStringLiteral("%1: the CSV reader could not start").arg(fileName);
-        return false;
+public:
+    explicit CsvParser(char separator) : m_separator(separator) { start(); }
+    ~CsvParser() { csv_free(&m_parser); }
+    CsvParser(const CsvParser&) = delete;
+    CsvParser& operator=(const CsvParser&) = delete;
+    bool started() const { return m_started; }
+    csv_parser* get() { return &m_parser; }
+    // After a fault libcsv keeps its state: the next line starts afresh.
+    bool restart()
+    {
+        csv_free(&m_parser);
+        start();
+        return m_started;
     }
-    csv_set_delim(&parser, static_cast<unsigned char>(separator));
+
+private:
+    void start()
+    {
+        m_started = csv_init(&m_parser, CSV_STRICT | CSV_STRICT_FINI) == 0;
+        if (m_started)
+            csv_set_delim(&m_parser, static_cast<unsigned char>(m_separator));
+    }
+    csv_parser m_parser{};
+    char m_separator;
+    bool m_started = false;
+};
+
+// Splits the bytes into rows, noting the line each row starts on. A row with a stray quote
+// is handed on as a fault (`problem`) and the next line starts the next row; a quoted field
+// left open to the end of the file holds the rest of it, and fails.
+Result<> splitRows(const QString& fileName, const QByteArray& bytes, char separator,
+                   const std::function<void(Row&&, const QString& problem)>& onRow)
+{
+    CsvParser parser(separator);
+    if (!parser.started())
+        return Failure{QStringLiteral("%1: the CSV reader could not start").arg(fileName)};
     Collector collector;
+    collector.onRow = [&onRow](Row&& row) { onRow(std::move(row), QString()); };
     qsizetype start = 0;
     int line = 0;
-    bool ok = true;
-    while (ok && start < bytes.size()) {
+    while (start < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', start);
         end = end < 0 ? bytes.size() : end + 1;
         ++line;
-        const QByteArray piece = bytes.mid(start, end - start);
+        const QByteArrayView piece(bytes.constData() + start, end - start);
+        start = end;
         if (collector.rowStart == 0 && !piece.trimmed().isEmpty())
             collector.rowStart = line;
-        if (csv_parse(&parser, piece.constData(), size_t(piece.size()), onField, onRowEnd, &collector) !=
-            size_t(piece.size())) {
-            error = csv_error(&parser) == CSV_EPARSE
-                        ? QStringLiteral("%1:%2: a quote stands inside a field that is not quoted, or text follows a "
-                                         "closing quote (a quote inside a field is written twice, and a field "
-                                         "holding one is quoted)")
-                              .arg(fileName)
-                              .arg(line)
-                        : QStringLiteral("%1:%2: the CSV reader ran out of memory").arg(fileName).arg(line);
-            ok = false;
-        }
-        start = end;
+        if (csv_parse(parser.get(), piece.data(), size_t(piece.size()), onField, onRowEnd, &collector) ==
+            size_t(piece.size()))
+            continue;
+        if (csv_error(parser.get()) != CSV_EPARSE)
+            return Failure{QStringLiteral("%1:%2: the CSV reader ran out of memory").arg(fileName).arg(line)};
+        Row faulty;
+        faulty.line = collector.rowStart > 0 ? collector.rowStart : line;
+        collector.current = Row();
+        collector.rowStart = 0;
+        onRow(std::move(faulty),
+              line == faulty.line ? strayQuote : QStringLiteral("line %1: %2").arg(line).arg(strayQuote));
+        if (!parser.restart())
+            return Failure{QStringLiteral("%1: the CSV reader could not start").arg(fileName)};
     }
-    if (ok && csv_fini(&parser, onField, onRowEnd, &collector) != 0) {
-        error = QStringLiteral("%1:%2: a quoted field is not closed before the end of the file")
-                    .arg(fileName)
-                    .arg(collector.rowStart > 0 ? collector.rowStart : line);
-        ok = false;
-    }
-    csv_free(&parser);
-    rows = collector.rows;
-    return ok;
+    if (csv_fini(parser.get(), onField, onRowEnd, &collector) != 0)
+        return Failure{QStringLiteral("%1:%2: a quoted field is not closed before the end of the file")
+                           .arg(fileName)
+                           .arg(collector.rowStart > 0 ? collector.rowStart : line)};
+    return {};
 }
 
-bool decodeField(const QByteArray& bytes, QString& text, QString& error)
+Result<QString> decodeField(const QByteArray& bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        error = QStringLiteral("the row is not valid UTF-8 text");
-        return false;
-    }
-    for (QChar c : text) {
-        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r')) {
-            error = QStringLiteral("the row holds a control character (code %1)").arg(c.unicode());
-            return false;
-        }
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return Failure{QStringLiteral("the row is not valid UTF-8 text")};
+    for (QChar c : std::as_const(text)) {
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            return Failure{QStringLiteral("the row holds a control character (code %1)").arg(c.unicode())};
     }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return true;
+    return text;
 }
 
 // The header row: columns by name, in any order. A name not understood is reported, not
 // refused, so a sheet with columns of its own still imports; the three without which no
 // question can be built are required, and their absence names what was not understood.
-bool readHeader(const QString& fileName, const Row& header, QMap<QString, int>& columns, SourceFile& result)
+Result<QMap<QString, int>> readHeader(const QString& fileName, const Row& header, const SourceSink& sink)
 {
     QStringList names;
     for (const QByteArray& field : header.fields) {
-        QString name;
-        if (!decodeField(field, name, result.error)) {
-            result.error = QStringLiteral("%1:%2: the header row: %3").arg(fileName).arg(header.line).arg(result.error);
-            return false;
-        }
-        names << name;
+        Result<QString> name = decodeField(field);
+        if (!name)
+            return Failure{
+                QStringLiteral("%1:%2: the header row: %3").arg(fileName).arg(header.line).arg(name.message())};
+        names << std::move(name).value();
     }
     bool lettersNameChoices = false;
     for (const QString& name : std::as_const(names))
         lettersNameChoices = lettersNameChoices || namesChoiceByLetter(name);
+    QMap<QString, int> columns;
     QStringList unknown;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString& name = names.at(i);
@@ -213,21 +246,19 @@ bool readHeader(const QString& fileName, const Row& header, QMap<QString, int>& 
                 unknown << QStringLiteral("\"%1\"").arg(name.trimmed());
             continue;
         }
-        if (columns.contains(column)) {
-            result.error = QStringLiteral("%1:%2: the header names the column %3 twice (as \"%4\" the second time)")
+        if (columns.contains(column))
+            return Failure{QStringLiteral("%1:%2: the header names the column %3 twice (as \"%4\" the second time)")
                                .arg(fileName)
                                .arg(header.line)
-                               .arg(column, name.trimmed());
-            return false;
-        }
+                               .arg(column, name.trimmed())};
         columns.insert(column, int(i));
     }
     for (const QString& name : std::as_const(unknown))
-        result.notes.append({fileName, QString::number(header.line), QStringLiteral("noted"),
-                             QStringLiteral("the column %1 is not understood and was not read").arg(name)});
+        sink.note({fileName, QString::number(header.line), QStringLiteral("noted"),
+                   QStringLiteral("the column %1 is not understood and was not read").arg(name)});
     for (const char* needed : {"question", "answer1", "correct"}) {
-        if (!columns.contains(QLatin1String(needed))) {
-            result.error =
+        if (!columns.contains(QLatin1String(needed)))
+            return Failure{
                 QStringLiteral("%1:%2: the header row has no %3 column%4; the names understood are listed "
                                "in the content format's import section (id, type, question, answer1.., "
                                "correct, explanation, exhibit and their common other names)")
@@ -236,48 +267,47 @@ bool readHeader(const QString& fileName, const Row& header, QMap<QString, int>& 
                     .arg(QLatin1String(needed))
                     .arg(unknown.isEmpty()
                              ? QString()
-                             : QStringLiteral(" (not understood: %1)").arg(unknown.join(QStringLiteral(", "))));
-            return false;
-        }
+                             : QStringLiteral(" (not understood: %1)").arg(unknown.join(QStringLiteral(", "))))};
     }
-    return true;
+    return columns;
 }
 
 // The row's text under each column name; a short row leaves its missing columns empty, while
 // fields past the header's count are an error unless they are blank (a trailing comma).
-bool readValues(const Row& header, const Row& row, const QMap<QString, int>& columns, QMap<QString, QString>& values,
-                QString& error)
+Result<QMap<QString, QString>> readValues(const Row& header, const Row& row, const QMap<QString, int>& columns)
 {
+    QMap<QString, QString> values;
     for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
         QString text;
-        if (it.value() < row.fields.size() && !decodeField(row.fields.at(it.value()), text, error))
-            return false;
+        if (it.value() < row.fields.size()) {
+            Result<QString> decoded = decodeField(row.fields.at(it.value()));
+            if (!decoded)
+                return decoded.failure();
+            text = std::move(decoded).value();
+        }
         values.insert(it.key(), text);
     }
     if (row.fields.size() > header.fields.size()) {
         bool extra = false;
         for (qsizetype i = header.fields.size(); i < row.fields.size(); ++i)
             extra = extra || !row.fields.at(i).trimmed().isEmpty();
-        if (extra) {
-            error =
-                QStringLiteral("the row has %1 fields, the header %2").arg(row.fields.size()).arg(header.fields.size());
-            return false;
-        }
+        if (extra)
+            return Failure{QStringLiteral("the row has %1 fields, the header %2")
+                               .arg(row.fields.size())
+                               .arg(header.fields.size())};
     }
-    return true;
+    return values;
 }
 
 // The id and type columns; both may be left empty.
-bool readIdAndType(const QMap<QString, QString>& values, SourceQuestion& q, QString& error)
+Result<> readIdAndType(const QMap<QString, QString>& values, SourceQuestion& q)
 {
     const QString id = values.value(QStringLiteral("id")).trimmed();
     if (!id.isEmpty()) {
         bool ok = false;
         const qlonglong number = id.toLongLong(&ok);
-        if (!ok || number < 0) {
-            error = QStringLiteral("the id must be a whole number, not \"%1\"").arg(id);
-            return false;
-        }
+        if (!ok || number < 0)
+            return Failure{QStringLiteral("the id must be a whole number, not \"%1\"").arg(id)};
         q.id = number;
     }
     const QString type = values.value(QStringLiteral("type")).trimmed();
@@ -297,7 +327,7 @@ bool readIdAndType(const QMap<QString, QString>& values, SourceQuestion& q, QStr
         q.single = false;
     else if (!word.isEmpty() && !either.contains(word))
         q.otherType = QStringLiteral("\"%1\"").arg(type);
-    return true;
+    return {};
 }
 
 // The choice one part of the correct column names: its number, its letter, or its text.
@@ -317,7 +347,7 @@ int choiceNamed(const QString& part, const QStringList& choices)
 // The choices and which of them are correct. The numbers (or letters) in "correct" are
 // checked against the choices the row gives, after empty trailing ones are dropped; a sheet
 // that writes the key's text instead names one choice.
-bool readChoices(const QMap<QString, QString>& values, int answerColumns, SourceQuestion& q, QString& error)
+Result<> readChoices(const QMap<QString, QString>& values, int answerColumns, SourceQuestion& q)
 {
     for (int k = 1; k <= answerColumns; ++k)
         q.choices << values.value(QStringLiteral("answer%1").arg(k));
@@ -332,98 +362,105 @@ bool readChoices(const QMap<QString, QString>& values, int answerColumns, Source
     const qsizetype byText = q.choices.indexOf(correct);
     if (!correct.isEmpty() && byText >= 0 && choiceNamed(correct, q.choices) == 0) {
         q.correct[byText] = true;
-        return true;
+        return {};
     }
     static const QRegularExpression separators(QStringLiteral("[;,\\s]+"));
     for (const QString& part : correct.split(separators, Qt::SkipEmptyParts)) {
         const int choice = choiceNamed(part, q.choices);
-        if (choice == 0) {
-            error = QStringLiteral("the correct column must name the correct choices by number or letter, as \"2\", "
-                                   "\"B\" or \"1;3\"; \"%1\" is not one of the row's choices")
-                        .arg(part);
-            return false;
-        }
+        if (choice == 0)
+            return Failure{QStringLiteral("the correct column must name the correct choices by number or letter, as "
+                                          "\"2\", \"B\" or \"1;3\"; \"%1\" is not one of the row's choices")
+                               .arg(part)};
         q.correct[choice - 1] = true;
     }
-    return true;
+    return {};
 }
 
 // One question from one row below the header.
-bool readQuestion(const QString& fileName, const Row& header, const Row& row, const QMap<QString, int>& columns,
-                  int answerColumns, SourceQuestion& q, QString& error)
+Result<SourceQuestion> readQuestion(const QString& fileName, const Row& header, const Row& row,
+                                    const QMap<QString, int>& columns, int answerColumns)
 {
-    QMap<QString, QString> values;
-    if (!readValues(header, row, columns, values, error))
-        return false;
+    const Result<QMap<QString, QString>> read = readValues(header, row, columns);
+    if (!read)
+        return read.failure();
+    const QMap<QString, QString>& values = *read;
+    SourceQuestion q;
     q.file = fileName;
     q.line = row.line;
     q.name = values.value(QStringLiteral("name")).trimmed();
-    if (!readIdAndType(values, q, error))
-        return false;
+    if (auto typed = readIdAndType(values, q); !typed)
+        return typed.failure();
     // Quoted fields keep their blanks (libcsv trims unquoted ones): a command line may be indented.
     q.text = values.value(QStringLiteral("question"));
-    if (!readChoices(values, answerColumns, q, error))
-        return false;
+    if (auto chosen = readChoices(values, answerColumns, q); !chosen)
+        return chosen.failure();
     q.explanation = values.value(QStringLiteral("explanation"));
     q.exhibit = values.value(QStringLiteral("exhibit")).trimmed();
     q.exhibitText = values.value(QStringLiteral("exhibit_text"));
     q.domain = values.value(QStringLiteral("domain"));
-    return true;
-}
-
-SourceFile readRows(const QString& fileName, const QByteArray& bytes)
-{
-    SourceFile result;
-    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")) {
-        result.error = QStringLiteral("%1:1: the file is UTF-16 text; save it as UTF-8").arg(fileName);
-        return result;
-    }
-    QList<Row> rows;
-    const QByteArray text = bytes.startsWith("\xef\xbb\xbf") ? bytes.mid(3) : bytes;
-    const char separator = separatorOf(text);
-    if (!splitRows(fileName, text, separator, rows, result.error))
-        return result;
-    if (separator != ',')
-        result.notes.append({fileName, QStringLiteral("1"), QStringLiteral("noted"),
-                             separator == ';' ? QStringLiteral("the fields are separated by semicolons, not commas")
-                                              : QStringLiteral("the fields are separated by tabs, not commas")});
-    if (rows.isEmpty()) {
-        result.error = QStringLiteral("%1:1: the file is empty; it needs a header row").arg(fileName);
-        return result;
-    }
-    QMap<QString, int> columns;
-    const Row& header = rows.first();
-    if (!readHeader(fileName, header, columns, result))
-        return result;
-    // The choices are answer1, answer2, ... as far as the header goes.
-    int answerColumns = 0;
-    while (columns.contains(QStringLiteral("answer%1").arg(answerColumns + 1)))
-        ++answerColumns;
-
-    // A row that cannot be read is skipped with the reason; the others still come in.
-    for (qsizetype r = 1; r < rows.size(); ++r) {
-        SourceQuestion q;
-        QString problem;
-        if (!readQuestion(fileName, header, rows.at(r), columns, answerColumns, q, problem)) {
-            q = SourceQuestion();
-            q.file = fileName;
-            q.line = rows.at(r).line;
-            q.problem = problem;
-        }
-        result.questions.append(q);
-    }
-    return result;
+    return q;
 }
 
 } // namespace
 
-SourceFile readCsv(const QString& fileName, const QByteArray& bytes)
+// Every row below the header is a question; one that cannot be read is skipped with the
+// reason, and the others still come in.
+Result<SourceSummary> readCsv(const QString& fileName, const QByteArray& bytes, const SourceSink& sink)
 {
-    // An unusable file gives no questions, even those read before the fault.
-    SourceFile result = readRows(fileName, bytes);
-    if (!result.error.isEmpty())
-        result.questions.clear();
-    return result;
+    if (auto refused = refuseUtf16(fileName, bytes); !refused)
+        return refused.failure();
+    SourceSummary summary;
+    const QByteArray text = bytes.startsWith("\xef\xbb\xbf") ? bytes.mid(3) : bytes;
+    const char separator = separatorOf(text);
+    if (separator != ',')
+        sink.note({fileName, QStringLiteral("1"), QStringLiteral("noted"),
+                   separator == ';' ? QStringLiteral("the fields are separated by semicolons, not commas")
+                                    : QStringLiteral("the fields are separated by tabs, not commas")});
+    std::optional<Row> header;
+    QMap<QString, int> columns;
+    int answerColumns = 0;
+    std::optional<Failure> headerFault;
+    const auto onRow = [&](Row&& row, const QString& problem) {
+        if (headerFault)
+            return;
+        if (!header) {
+            if (!problem.isEmpty()) {
+                headerFault =
+                    Failure{QStringLiteral("%1:%2: the header row: %3").arg(fileName).arg(row.line).arg(problem)};
+                return;
+            }
+            Result<QMap<QString, int>> named = readHeader(fileName, row, sink);
+            if (!named) {
+                headerFault = named.failure();
+                return;
+            }
+            columns = std::move(named).value();
+            // The choices are answer1, answer2, ... as far as the header goes.
+            while (columns.contains(QStringLiteral("answer%1").arg(answerColumns + 1)))
+                ++answerColumns;
+            header = std::move(row);
+            return;
+        }
+        ++summary.questions;
+        Result<SourceQuestion> q = problem.isEmpty() ? readQuestion(fileName, *header, row, columns, answerColumns)
+                                                     : Result<SourceQuestion>(Failure{problem});
+        if (q) {
+            sink.question(std::move(q).value());
+            return;
+        }
+        SourceQuestion skipped;
+        skipped.file = fileName;
+        skipped.line = row.line;
+        skipped.problem = q.message();
+        sink.question(std::move(skipped));
+    };
+    if (auto split = splitRows(fileName, text, separator, onRow); !split)
+        return split.failure();
+    if (headerFault)
+        return *headerFault;
+    if (!header)
+        return Failure{QStringLiteral("%1:1: the file is empty; it needs a header row").arg(fileName)};
+    return summary;
 }
 
 QByteArray writeCsv(const QList<ContentQuestion>& questions, ImportReport& report)
@@ -432,12 +469,14 @@ QByteArray writeCsv(const QList<ContentQuestion>& questions, ImportReport& repor
         "id,type,question,answer1,answer2,answer3,answer4,correct,explanation,exhibit,exhibit_text,domain\r\n";
     for (const ContentQuestion& q : questions) {
         QStringList correct;
-        for (int k = 0; k < 4; ++k)
-            if (q.correct[k])
-                correct << QString::number(k + 1);
         QList<QByteArray> fields{csvField(QString::number(q.id)), csvField(q.type), csvField(q.question)};
-        for (const QString& answer : q.answers)
-            fields << csvField(answer);
+        // The choices written come first; the columns of those left out stay empty.
+        const QList<int> choices = writtenChoices(q, report);
+        for (int n = 0; n < 4; ++n) {
+            fields << csvField(n < choices.size() ? q.answers[choices.at(n)] : QString());
+            if (n < choices.size() && q.correct[choices.at(n)])
+                correct << QString::number(n + 1);
+        }
         // The placeholder an import puts in for a missing explanation is no explanation to pass on.
         const QString explanation = q.explanation == missingExplanationText() ? QString() : q.explanation;
         fields << csvField(correct.join(QLatin1Char(';'))) << csvField(explanation) << csvField(q.exhibit)

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace
@@ -20,6 +21,9 @@ QString where(const SourceQuestion& q)
 {
     if (q.line > 0)
         return QString::number(q.line);
+    if (q.position > 0)
+        return q.name.isEmpty() ? QStringLiteral("question %1").arg(q.position)
+                                : QStringLiteral("question %1 \"%2\"").arg(q.position).arg(q.name);
     return q.name.isEmpty() ? QString() : QStringLiteral("\"%1\"").arg(q.name);
 }
 
@@ -79,22 +83,7 @@ QString sourceLocation(const SourceQuestion& q)
 
 QString keepSourceLines(const QString& text)
 {
-    const QStringList lines = cleanText(text).split(QLatin1Char('\n'));
-    QString out;
-    out.reserve(text.size() + 16);
-    bool previousText = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& line = lines.at(i);
-        const bool blank = line.trimmed().isEmpty();
-        if (i > 0)
-            out += QLatin1Char('\n');
-        // A line after a line of text would be joined to it: indenting it keeps it apart.
-        if (!blank && previousText && !line.startsWith(QLatin1Char(' ')))
-            out += QStringLiteral("  ");
-        out += line;
-        previousText = !blank;
-    }
-    return out;
+    return cleanText(text);
 }
 
 QString domainFromCategory(const QString& path, bool* dropped)
@@ -192,35 +181,54 @@ QString keysFromCredit(const SourceQuestion& q, QList<bool>& correct, bool& sing
     return {};
 }
 
-class Fitter
+} // namespace
+
+class QuestionFitter::Private
 {
 public:
-    Fitter(const FitOptions& options, ImportReport& report)
+    Private(const FitOptions& options, ImportReport& report)
         : m_options(options), m_report(report), m_next(qMax(options.firstId, options.lowestId))
     {
     }
 
-    void fit(const SourceQuestion& q);
+    std::optional<ContentQuestion> fit(const SourceQuestion& q);
     FittedContent result;
+    int imported = 0;
+    int skipped = 0;
 
 private:
-    void skip(const SourceQuestion& q, const QString& reason)
+    std::nullopt_t skip(const SourceQuestion& q, const QString& reason)
     {
+        ++skipped;
         m_report.add(q.file, where(q), QStringLiteral("skipped"), reason);
+        return std::nullopt;
     }
     QString keys(const SourceQuestion& q, QStringList& choices, QList<bool>& correct, bool& single,
                  QStringList& notes) const;
     QString trim(QStringList& choices, QList<bool>& correct, QStringList& notes) const;
     bool takeId(const SourceQuestion& q, qlonglong& id);
+    bool pictureNameTaken(const QString& path, const QByteArray& picture) const
+    {
+        if (result.pictures.contains(path))
+            return result.pictures.value(path) != picture;
+        if (m_options.pictureFolder.isEmpty())
+            return false;
+        QFile existing(QDir(m_options.pictureFolder).filePath(path));
+        if (!existing.exists())
+            return false;
+        return existing.size() != picture.size() || !existing.open(QIODevice::ReadOnly) ||
+               existing.readAll() != picture;
+    }
     QString takePicture(const SourceQuestion& q, ContentQuestion& c);
     QString takeExhibitPath(const SourceQuestion& q, ContentQuestion& c, QStringList& notes);
 
-    const FitOptions& m_options;
+    // Copied: a caller may hand over options made on the spot.
+    const FitOptions m_options;
     ImportReport& m_report;
     qlonglong m_next;
-    QMap<qlonglong, QString> m_used; // ID -> where it came from
+    QHash<qlonglong, QString> m_used; // ID -> where it came from
 };
-bool Fitter::takeId(const SourceQuestion& q, qlonglong& id)
+bool QuestionFitter::Private::takeId(const SourceQuestion& q, qlonglong& id)
 {
     if (q.id) {
         id = *q.id;
@@ -256,7 +264,7 @@ bool Fitter::takeId(const SourceQuestion& q, qlonglong& id)
 }
 
 // The embedded picture as the exhibit, or the reason it cannot be one.
-QString Fitter::takePicture(const SourceQuestion& q, ContentQuestion& c)
+QString QuestionFitter::Private::takePicture(const SourceQuestion& q, ContentQuestion& c)
 {
     const QString shown = q.pictureName.isEmpty() ? QStringLiteral("the embedded picture")
                                                   : QStringLiteral("the picture %1").arg(q.pictureName);
@@ -267,9 +275,11 @@ QString Fitter::takePicture(const SourceQuestion& q, ContentQuestion& c)
         return QStringLiteral("%1 %2").arg(shown, problem);
     const QString name = safePictureName(q.pictureName, c.id, q.picture);
     QString path = QStringLiteral("exhibits/") + name;
-    // Two questions may each bring a picture of the same name with other bytes.
-    if (result.pictures.contains(path) && result.pictures.value(path) != q.picture)
-        path = QStringLiteral("exhibits/q%1-%2").arg(c.id).arg(name);
+    // Two questions may each bring a picture of the same name with other bytes, and an
+    // earlier import may have left one there.
+    for (int n = 1; pictureNameTaken(path, q.picture); ++n)
+        path = n == 1 ? QStringLiteral("exhibits/q%1-%2").arg(c.id).arg(name)
+                      : QStringLiteral("exhibits/q%1-%2-%3").arg(c.id).arg(n).arg(name);
     result.pictures.insert(path, q.picture);
     c.exhibit = path;
     return {};
@@ -277,7 +287,7 @@ QString Fitter::takePicture(const SourceQuestion& q, ContentQuestion& c)
 
 // The picture a source names by its path, looked up beside the source, or the reason it
 // cannot be the exhibit. A path not found is kept (the author copies the picture later).
-QString Fitter::takeExhibitPath(const SourceQuestion& q, ContentQuestion& c, QStringList& notes)
+QString QuestionFitter::Private::takeExhibitPath(const SourceQuestion& q, ContentQuestion& c, QStringList& notes)
 {
     const QString path = QDir::fromNativeSeparators(q.exhibit.trimmed());
     if (!staysInside(path)) {
@@ -309,7 +319,7 @@ QString Fitter::takeExhibitPath(const SourceQuestion& q, ContentQuestion& c, QSt
 }
 
 // More than four choices: the keys and the first wrong choices, four in all, in their order.
-QString Fitter::trim(QStringList& choices, QList<bool>& correct, QStringList& notes) const
+QString QuestionFitter::Private::trim(QStringList& choices, QList<bool>& correct, QStringList& notes) const
 {
     const qsizetype given = choices.size();
     if (!m_options.trimChoices)
@@ -341,8 +351,8 @@ QString Fitter::trim(QStringList& choices, QList<bool>& correct, QStringList& no
 
 // The choices (four, or fewer when padding is allowed), which are correct, and whether the
 // question has one key; or the reason it does not fit.
-QString Fitter::keys(const SourceQuestion& q, QStringList& choices, QList<bool>& correct, bool& single,
-                     QStringList& notes) const
+QString QuestionFitter::Private::keys(const SourceQuestion& q, QStringList& choices, QList<bool>& correct, bool& single,
+                                      QStringList& notes) const
 {
     if (!q.credit.isEmpty()) {
         QString problem = keysFromCredit(q, correct, single, notes);
@@ -372,13 +382,16 @@ QString Fitter::keys(const SourceQuestion& q, QStringList& choices, QList<bool>&
     return {};
 }
 
-void Fitter::fit(const SourceQuestion& q)
+std::optional<ContentQuestion> QuestionFitter::Private::fit(const SourceQuestion& q)
 {
     if (!q.problem.isEmpty())
         return skip(q, q.problem);
     if (!q.otherType.isEmpty())
         return skip(q, QStringLiteral("%1 question; only multiple choice questions fit").arg(withArticle(q.otherType)));
-    if (cleanText(q.text).trimmed().isEmpty())
+    // A question may be a picture alone; its exhibit shows what it asks.
+    const bool pictureOnly =
+        cleanText(q.text).trimmed().isEmpty() && (!q.picture.isEmpty() || !q.exhibit.trimmed().isEmpty());
+    if (cleanText(q.text).trimmed().isEmpty() && !pictureOnly)
         return skip(q, QStringLiteral("the question text is empty"));
     for (qsizetype k = 0; k < q.choices.size(); ++k)
         if (cleanText(q.choices.at(k)).trimmed().isEmpty())
@@ -392,7 +405,7 @@ void Fitter::fit(const SourceQuestion& q)
 
     ContentQuestion c;
     if (!takeId(q, c.id))
-        return;
+        return std::nullopt;
     if (!q.picture.isEmpty()) {
         if (const QString problem = takePicture(q, c); !problem.isEmpty())
             return skip(q, problem);
@@ -400,6 +413,8 @@ void Fitter::fit(const SourceQuestion& q)
         if (const QString problem = takeExhibitPath(q, c, notes); !problem.isEmpty())
             return skip(q, problem);
     }
+    if (pictureOnly && c.exhibit.isEmpty())
+        return skip(q, QStringLiteral("the question text is empty, and its picture was not taken"));
     m_used.insert(c.id, sourceLocation(q));
     const int given = int(choices.size());
     while (choices.size() < 4) {
@@ -411,6 +426,10 @@ void Fitter::fit(const SourceQuestion& q)
             << QStringLiteral("%1 of 4 choices given; the rest filled with \"%2\"").arg(given).arg(paddedChoiceText());
     c.type = questionTypeText(single ? QuestionType::SingleAnswer : QuestionType::MultipleAnswer);
     c.question = keepSourceLines(q.text);
+    if (pictureOnly) {
+        c.question = pictureOnlyText();
+        notes << QStringLiteral("the question is its picture alone; \"%1\" put in as its text").arg(pictureOnlyText());
+    }
     for (int k = 0; k < 4; ++k) {
         c.answers[k] = keepSourceLines(choices.at(k));
         c.correct[k] = correct.at(k);
@@ -425,18 +444,47 @@ void Fitter::fit(const SourceQuestion& q)
     // A domain is a name on one line.
     c.domain = cleanText(q.domain).simplified();
     c.origin = sourceLocation(q);
-    result.questions.append(c);
     const QString action = given < 4 ? QStringLiteral("padded") : QStringLiteral("imported");
     for (const QString& note : std::as_const(q.notes) + notes)
         m_report.add(q.file, where(q), action, QStringLiteral("question %1: %2").arg(c.id).arg(note));
+    ++imported;
+    return c;
 }
 
-} // namespace
+QuestionFitter::QuestionFitter(const FitOptions& options, ImportReport& report)
+    : d(std::make_unique<Private>(options, report))
+{
+}
+
+QuestionFitter::~QuestionFitter() = default;
+
+std::optional<ContentQuestion> QuestionFitter::fit(const SourceQuestion& q)
+{
+    return d->fit(q);
+}
+
+const QMap<QString, QByteArray>& QuestionFitter::pictures() const
+{
+    return d->result.pictures;
+}
+
+int QuestionFitter::imported() const
+{
+    return d->imported;
+}
+
+int QuestionFitter::skipped() const
+{
+    return d->skipped;
+}
 
 FittedContent fitQuestions(const QList<SourceQuestion>& source, const FitOptions& options, ImportReport& report)
 {
-    Fitter fitter(options, report);
+    QuestionFitter fitter(options, report);
+    FittedContent fitted;
     for (const SourceQuestion& q : source)
-        fitter.fit(q);
-    return fitter.result;
+        if (std::optional<ContentQuestion> c = fitter.fit(q))
+            fitted.questions.append(std::move(*c));
+    fitted.pictures = fitter.pictures();
+    return fitted;
 }

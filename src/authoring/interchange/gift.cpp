@@ -63,8 +63,9 @@ QString escape(const QString& text)
 }
 
 struct Block {
-    int line = 0; // first line of the block
-    QString text; // its lines joined by '\n'
+    int line = 0;    // first line of the block
+    QString text;    // its lines joined by '\n'
+    QString problem; // a line of it that cannot be read (not UTF-8, a control character)
 };
 
 struct Answer {
@@ -92,7 +93,7 @@ qsizetype formatMarker(const QString& text, qsizetype from, bool& html)
 class GiftReader
 {
 public:
-    GiftReader(const QString& fileName, SourceFile& result) : m_file(fileName), m_result(result) {}
+    GiftReader(const QString& fileName, const SourceSink& sink) : m_file(fileName), m_sink(sink) {}
     bool read(const Block& block);
     // The questions that follow a "$CATEGORY:" line are filed under its domain.
     void setDomain(const QString& domain) { m_domain = domain; }
@@ -105,10 +106,11 @@ private:
         q.file = m_file;
         q.line = block.line + int(QStringView(block.text).left(position).count(QLatin1Char('\n')));
         q.problem = message;
-        m_result.questions.append(q);
+        m_sink.question(std::move(q));
         return false;
     }
-    // A text as the question shows it. Indentation is layout in GIFT, so each line is trimmed.
+    // A text as the question shows it. Indentation is layout in plain GIFT, so each line is
+    // trimmed; HTML keeps its lines for <pre>, which alone gives them a meaning.
     // An answer or a feedback may start with a marker of its own ("[plain]") that overrides
     // the question's format; the question text's marker is read before it comes here.
     QString plain(const QString& raw, bool html, QStringList* notes = nullptr, bool ownMarker = true) const
@@ -116,10 +118,13 @@ private:
         QString source = raw.trimmed();
         if (ownMarker)
             source = source.mid(formatMarker(source, 0, html));
-        QStringList lines = source.split(QLatin1Char('\n'));
-        for (QString& line : lines)
-            line = line.trimmed();
-        QString text = unescape(lines.join(QLatin1Char('\n')).trimmed());
+        if (!html) {
+            QStringList lines = source.split(QLatin1Char('\n'));
+            for (QString& line : lines)
+                line = line.trimmed();
+            source = lines.join(QLatin1Char('\n'));
+        }
+        QString text = unescape(source).trimmed();
         if (!html)
             return text;
         if (notes)
@@ -133,13 +138,21 @@ private:
     static void keepChoices(const QList<Answer>& list, SourceQuestion& q);
 
     QString m_file;
-    SourceFile& m_result;
+    const SourceSink& m_sink;
     QString m_domain;
 };
 
 bool GiftReader::read(const Block& block)
 {
     const QString& text = block.text;
+    if (!block.problem.isEmpty()) {
+        SourceQuestion q;
+        q.file = m_file;
+        q.line = block.line;
+        q.problem = block.problem;
+        m_sink.question(std::move(q));
+        return false;
+    }
     SourceQuestion q;
     q.file = m_file;
     q.line = block.line;
@@ -170,12 +183,12 @@ bool GiftReader::read(const Block& block)
     if (open < 0) {
         q.otherType = QStringLiteral("description (no answers)");
         q.text = plain(text.mid(offset), html, &q.notes, false);
-        m_result.questions.append(q);
+        m_sink.question(std::move(q));
         return true;
     }
     const qsizetype close = findUnescaped(text, QStringLiteral("}"), open + 1);
     if (close < 0)
-        return fail(block, open, QStringLiteral("the answers' \"{\" is not closed by \"}\" before the blank line"));
+        return fail(block, open, QStringLiteral("the answers' \"{\" is not closed by \"}\" before the next question"));
     const qsizetype again = findUnescaped(text, QStringLiteral("{"), open + 1);
     if (again >= 0 && again < close)
         return fail(block, again, QStringLiteral("a \"{\" inside the answers (write \\{ for the character)"));
@@ -192,7 +205,7 @@ bool GiftReader::read(const Block& block)
     q.text = after.isEmpty() ? before : before + QStringLiteral(" _____ ") + after;
     if (!readAnswers(block, open + 1, text.mid(open + 1, close - open - 1), html, q))
         return false;
-    m_result.questions.append(q);
+    m_sink.question(std::move(q));
     return true;
 }
 
@@ -209,11 +222,14 @@ bool GiftReader::readAnswers(const Block& block, qsizetype offset, const QString
     QList<qsizetype> starts;
     if (!findAnswerStarts(block, offset, answers, starts))
         return false;
-    bool matching = false;
+    // Pairs "=a -> 1", every one of them: a choice of a multiple choice question may hold "->".
+    bool matching = !starts.isEmpty();
     QList<Answer> list;
     for (qsizetype n = 0; n < starts.size(); ++n) {
         const qsizetype to = n + 1 < starts.size() ? starts.at(n + 1) : answers.size();
-        list << readAnswer(answers.mid(starts.at(n), to - starts.at(n)), html, matching, q.notes);
+        bool pair = false;
+        list << readAnswer(answers.mid(starts.at(n), to - starts.at(n)), html, pair, q.notes);
+        matching = matching && pair && list.last().right;
     }
     if (matching) {
         q.otherType = QStringLiteral("matching");
@@ -257,9 +273,10 @@ bool GiftReader::findAnswerStarts(const Block& block, qsizetype offset, const QS
             qsizetype next = i + 1;
             while (next < answers.size() && answers.at(next).isSpace())
                 ++next;
-            if (c == QLatin1Char('~') && next < answers.size() && answers.at(next) == QLatin1Char('='))
-                continue;
             starts << i;
+            // "~=" is one right answer: its "=" starts no other.
+            if (c == QLatin1Char('~') && next < answers.size() && answers.at(next) == QLatin1Char('='))
+                i = next;
         } else if (starts.isEmpty() && !c.isSpace()) {
             return fail(block, offset + i,
                         QStringLiteral("the answers start with neither \"=\" (right) nor \"~\" (wrong); a short "
@@ -269,14 +286,18 @@ bool GiftReader::findAnswerStarts(const Block& block, qsizetype offset, const QS
     return true;
 }
 
-// One answer from its "=" or "~" up to the next one; `matching` is set when it pairs
-// two texts with "->".
-Answer GiftReader::readAnswer(const QString& source, bool html, bool& matching, QStringList& notes) const
+// One answer from its "=", "~" or "~=" up to the next one; `pair` is set when it pairs two
+// texts with "->".
+Answer GiftReader::readAnswer(const QString& source, bool html, bool& pair, QStringList& notes) const
 {
     Answer answer;
-    answer.right = source.at(0) == QLatin1Char('=');
-    answer.credit = answer.right ? 100.0 : 0.0;
     QString part = source.mid(1).trimmed();
+    answer.right = source.at(0) == QLatin1Char('=');
+    if (!answer.right && part.startsWith(QLatin1Char('='))) {
+        answer.right = true;
+        part = part.mid(1).trimmed();
+    }
+    answer.credit = answer.right ? 100.0 : 0.0;
     if (part.startsWith(QLatin1Char('%'))) {
         const qsizetype end = part.indexOf(QLatin1Char('%'), 1);
         bool ok = false;
@@ -292,8 +313,7 @@ Answer GiftReader::readAnswer(const QString& source, bool html, bool& matching, 
         answer.feedback = !part.mid(feedback + 1).trimmed().isEmpty();
         part = part.left(feedback);
     }
-    if (findUnescaped(part, QStringLiteral("->")) >= 0)
-        matching = true;
+    pair = findUnescaped(part, QStringLiteral("->")) >= 0;
     answer.text = plain(part, html, &notes);
     return answer;
 }
@@ -322,48 +342,97 @@ void GiftReader::keepChoices(const QList<Answer>& list, SourceQuestion& q)
 
 } // namespace
 
-SourceFile readGift(const QString& fileName, const QByteArray& bytes)
+namespace
 {
-    SourceFile result;
-    const Result<QStringList> decoded = decodeInterchangeLines(fileName, bytes);
-    if (!decoded) {
-        result.error = decoded.message();
-        return result;
+
+// Where a line stands with the answers' braces: what an unescaped "{" or "}" in it does.
+struct Braces {
+    bool opens = false;  // it holds a "{"
+    bool inside = false; // the line ends inside the answers
+};
+
+Braces braces(const QString& line, bool inside)
+{
+    Braces found;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (c == QLatin1Char('{')) {
+            found.opens = true;
+            inside = true;
+        } else if (c == QLatin1Char('}')) {
+            inside = false;
+        }
     }
-    const QStringList& lines = *decoded;
-    // Each question is read as soon as its block ends, so the blocks of a whole bank are
-    // never held at once.
-    GiftReader reader(fileName, result);
+    found.inside = inside;
+    return found;
+}
+
+} // namespace
+
+// A question starts at the first line after a blank line, at a "::title::" and, once the
+// answers of the one before are closed, at a line bringing answers of its own ("{"). A blank
+// line inside the braces is part of the answers.
+Result<SourceSummary> readGift(const QString& fileName, const QByteArray& bytes, const SourceSink& sink)
+{
+    if (auto refused = refuseUtf16(fileName, bytes); !refused)
+        return refused.failure();
+    SourceSummary summary;
+    GiftReader reader(fileName, sink);
     Block current;
-    for (qsizetype i = 0; i <= lines.size(); ++i) {
-        const QString line = i < lines.size() ? lines.at(i) : QString();
-        if (line.trimmed().startsWith(QLatin1String("//")))
+    bool inside = false;   // within the current question's braces
+    bool answered = false; // the current question's answers are closed
+    const auto end = [&] {
+        if (current.line > 0)
+            reader.read(current);
+        current = Block();
+        inside = false;
+        answered = false;
+    };
+    SourceLine line;
+    for (SourceLines lines(bytes); lines.next(line);) {
+        const QString trimmed = line.text.trimmed();
+        if (trimmed.startsWith(QLatin1String("//")))
             continue;
-        if (line.trimmed().isEmpty()) {
-            if (current.line > 0)
-                reader.read(current);
-            current = Block();
+        if (trimmed.isEmpty()) {
+            if (inside)
+                current.text += QLatin1Char('\n');
+            else
+                end();
             continue;
         }
-        if (line.trimmed().startsWith(QLatin1String("$CATEGORY:"))) {
-            const QString category = line.trimmed().mid(10).trimmed();
+        if (line.problem.isEmpty() && trimmed.startsWith(QLatin1String("$CATEGORY:"))) {
+            end();
+            const QString category = trimmed.mid(10).trimmed();
             bool dropped = false;
             const QString domain = domainFromCategory(category, &dropped);
             reader.setDomain(domain);
             if (dropped)
-                result.notes.append(
-                    {fileName, QString::number(i + 1), QStringLiteral("noted"),
-                     QStringLiteral("category \"%1\" is read as the domain \"%2\"").arg(category, domain)});
+                sink.note({fileName, QString::number(line.number), QStringLiteral("noted"),
+                           QStringLiteral("category \"%1\" is read as the domain \"%2\"").arg(category, domain)});
             continue;
         }
-        if (current.line == 0) {
-            current.line = int(i + 1);
-            current.text = line;
-        } else {
-            current.text += QLatin1Char('\n') + line;
+        Braces state = braces(line.text, inside);
+        const bool titled = trimmed.startsWith(QLatin1String("::"));
+        if (current.line > 0 && (titled || (state.opens && (answered || inside)))) {
+            end();
+            state = braces(line.text, false);
         }
+        if (current.line == 0) {
+            ++summary.questions;
+            current.line = line.number;
+            current.text = line.text;
+        } else {
+            current.text += QLatin1Char('\n') + line.text;
+        }
+        if (!line.problem.isEmpty() && current.problem.isEmpty())
+            current.problem = line.problem;
+        answered = answered || (state.opens && !state.inside) || (inside && !state.inside);
+        inside = state.inside;
     }
-    return result;
+    end();
+    return summary;
 }
 
 namespace
@@ -394,7 +463,7 @@ QByteArray writeGift(const QList<ContentQuestion>& questions, ImportReport& repo
                    QStringLiteral("\n\n");
         }
         out += QStringLiteral("::%1:: %2 {\n").arg(q.id).arg(guarded(q.question));
-        for (int k = 0; k < 4; ++k) {
+        for (int k : writtenChoices(q, report)) {
             if (questionTypeFromText(q.type) == QuestionType::SingleAnswer) {
                 out += (q.correct[k] ? QStringLiteral("=") : QStringLiteral("~")) + guarded(q.answers[k]) +
                        QLatin1Char('\n');

@@ -26,6 +26,13 @@ public:
         m_pendingSpace = false;
         m_out += QLatin1Char('\n');
     }
+    // A list item or a table row starts a line of its own, unless one has just started.
+    void startLine()
+    {
+        m_pendingSpace = false;
+        if (!m_out.isEmpty() && !m_out.endsWith(QLatin1Char('\n')))
+            m_out += QLatin1Char('\n');
+    }
     void paragraph()
     {
         m_pendingSpace = false;
@@ -33,7 +40,7 @@ public:
             return;
         m_out += m_out.endsWith(QLatin1Char('\n')) ? QStringLiteral("\n") : QStringLiteral("\n\n");
     }
-    // Preformatted text: each line kept as it is, indented so the content format keeps it a line.
+    // Preformatted text: each line kept as it is, its indentation with it.
     void preformatted(const QString& text)
     {
         QStringList lines = text.split(QLatin1Char('\n'));
@@ -49,7 +56,7 @@ public:
             QString kept = line;
             while (kept.endsWith(QLatin1Char(' ')) || kept.endsWith(QLatin1Char('\t')))
                 kept.chop(1);
-            m_out += (kept.isEmpty() ? QString() : QStringLiteral("  ") + kept) + QLatin1Char('\n');
+            m_out += kept + QLatin1Char('\n');
         }
         paragraph();
     }
@@ -111,9 +118,16 @@ QString htmlToPlainText(const QString& html)
     PlainWriter out;
     QString skipUntil; // inside <script> or <style>: their text is not shown
     bool inPre = false;
-    QString pre; // the text of a <pre> element, as written
+    QString pre;         // the text of a <pre> element, as written
+    bool inCell = false; // a table's cell is one piece of its row's line
     for (qsizetype i = 0; i < html.size(); ++i) {
         const QChar c = html.at(i);
+        // A comment is not shown, whatever it holds (markup too).
+        if (c == QLatin1Char('<') && QStringView(html).mid(i).startsWith(QLatin1String("<!--"))) {
+            const qsizetype end = html.indexOf(QLatin1String("-->"), i + 4);
+            i = end < 0 ? html.size() : end + 2;
+            continue;
+        }
         if (c == QLatin1Char('<')) {
             const qsizetype end = html.indexOf(QLatin1Char('>'), i + 1);
             if (end < 0) {
@@ -145,14 +159,22 @@ QString htmlToPlainText(const QString& html)
             } else if (inPre) {
                 if (name == QLatin1String("br"))
                     pre += QLatin1Char('\n');
-            } else if (name == QLatin1String("br"))
-                out.lineBreak();
-            else if (isBlock(name))
-                out.paragraph();
-            else if (isLine(name) && !closing)
-                out.lineBreak();
-            else if ((name == QLatin1String("td") || name == QLatin1String("th")) && !closing)
+            } else if (name == QLatin1String("td") || name == QLatin1String("th")) {
+                inCell = !closing;
                 out.blank();
+            } else if (inCell && (name == QLatin1String("br") || (isBlock(name) && name != QLatin1String("table")))) {
+                out.blank();
+            } else if (name == QLatin1String("br")) {
+                out.lineBreak();
+            } else if (isBlock(name)) {
+                inCell = false;
+                out.paragraph();
+            } else if (isLine(name) && !closing) {
+                inCell = false;
+                out.startLine();
+            } else if (name == QLatin1String("tr")) {
+                inCell = false;
+            }
             continue;
         }
         if (!skipUntil.isEmpty())

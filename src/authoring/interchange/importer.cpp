@@ -1,6 +1,9 @@
 #include "authoring/interchange/importer.h"
 
 #include "authoring/contentstore.h"
+#include "authoring/domainwriter.h"
+#include "store/domains.h"
+#include "store/exhibittext.h"
 #include "store/schema.h"
 #include "store/store.h"
 
@@ -14,115 +17,116 @@
 namespace
 {
 
-InterchangeOutcome failed(InterchangeOutcome outcome, const QString& error)
-{
-    outcome.status = 2;
-    outcome.error = error;
-    outcome.written.clear();
-    outcome.questions = 0;
-    return outcome;
-}
-
-bool readInput(const QString& path, QByteArray& bytes, QString& error)
+Result<QByteArray> readInput(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.isFile()) {
-        error = QStringLiteral("%1: %2").arg(path, info.exists() ? QStringLiteral("is not a file")
-                                                                 : QStringLiteral("does not exist"));
-        return false;
-    }
+    if (!info.isFile())
+        return Failure{QStringLiteral("%1: %2").arg(path, info.exists() ? QStringLiteral("is not a file")
+                                                                        : QStringLiteral("does not exist"))};
     // Judged before reading, so a huge file costs nothing.
-    if (info.size() > maxInterchangeFileSize) {
-        error = QStringLiteral("%1: the file is larger than %2 MB; split it")
-                    .arg(path)
-                    .arg(maxInterchangeFileSize / (qint64{1024} * 1024));
-        return false;
-    }
+    if (info.size() > maxInterchangeFileSize)
+        return Failure{QStringLiteral("%1: the file is larger than %2 MB; split it")
+                           .arg(path)
+                           .arg(maxInterchangeFileSize / (qint64{1024} * 1024))};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString());
-        return false;
-    }
-    bytes = file.read(maxInterchangeFileSize + 1);
-    return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure{QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString())};
+    return file.read(maxInterchangeFileSize + 1);
 }
 
-// The IDs of one exam of a store, through the content store's own reading.
-bool storeIds(const QString& storeFile, int exam, QSet<qlonglong>& ids, qlonglong& highest, QString& error)
+// What an import into a store needs to know of it before the first question is fitted.
+struct StoreTarget {
+    QSet<qlonglong> ids;
+    qlonglong highest = -1;
+    QList<qlonglong> withoutDomain; // the exam's questions that name no domain
+    bool anyDomain = false;         // some question of the exam names one
+    QMap<QString, QString> exhibitTexts;
+};
+
+// The exam's questions, their domains and the pictures' texts, through the content store's
+// own reading.
+Result<StoreTarget> readTarget(const QString& storeFile, int exam)
 {
     Store store;
-    if (auto opened = store.open(storeFile); !opened) {
-        error = opened.message();
-        return false;
-    }
+    if (auto opened = store.open(storeFile); !opened)
+        return opened.failure();
     const int exams = examsInStore(store);
-    if (exam > exams) {
-        error = QStringLiteral("%1 holds %2 exam(s); it has no tables for exam %3").arg(storeFile).arg(exams).arg(exam);
-        return false;
-    }
+    if (exam > exams)
+        return Failure{
+            QStringLiteral("%1 holds %2 exam(s); it has no tables for exam %3").arg(storeFile).arg(exams).arg(exam)};
     Result<ContentSet> read = readContent(store);
-    if (!read) {
-        error = read.message();
-        return false;
+    if (!read)
+        return read.failure();
+    Result<QMap<QString, QString>> texts = readExhibitTexts(store);
+    if (!texts)
+        return texts.failure();
+    StoreTarget target;
+    target.exhibitTexts = std::move(texts).value();
+    for (const ContentQuestion& q : read->exams.value(exam)) {
+        target.ids.insert(q.id);
+        target.highest = qMax(target.highest, q.id);
+        if (q.domain.isEmpty())
+            target.withoutDomain << q.id;
+        else
+            target.anyDomain = true;
     }
-    const ContentSet content = std::move(read).value();
-    highest = -1;
-    for (const ContentQuestion& q : content.exams.value(exam)) {
-        ids.insert(q.id);
-        highest = qMax(highest, q.id);
+    return target;
+}
+
+// Where some questions of an exam name a domain, every one does: the questions that name
+// none are filed under the name the results count them under anyway.
+Result<> fileUnderNoDomain(Store& store, int exam, const QList<qlonglong>& ids)
+{
+    ContentSet filed;
+    for (qlonglong id : ids) {
+        ContentQuestion q;
+        q.id = id;
+        q.domain = noDomainName();
+        filed.exams[exam] << q;
     }
-    return true;
+    return writeDomains(store, filed);
 }
 
 // Adds the questions to a store: the answer sheet and the bank in one transaction, with every
-// mark No on the answer sheet, by the content store's own writing.
-bool addToStore(const QString& storeFile, int exam, const QList<ContentQuestion>& questions, QString& error)
+// mark No on the answer sheet, by the content store's own writing. Tables the store holds
+// from an earlier import (domains, kinds, pictures' texts) are added to.
+Result<> addToStore(const QString& storeFile, int exam, QList<ContentQuestion> questions, const StoreTarget& target)
 {
-    Store store;
-    if (auto opened = store.open(storeFile); !opened) {
-        error = opened.message();
-        return false;
+    bool anyDomain = target.anyDomain;
+    for (const ContentQuestion& q : std::as_const(questions))
+        anyDomain = anyDomain || !q.domain.isEmpty();
+    QList<qlonglong> withoutDomain;
+    if (anyDomain) {
+        withoutDomain = target.withoutDomain;
+        for (ContentQuestion& q : questions)
+            if (q.domain.isEmpty())
+                q.domain = noDomainName();
     }
+    // A picture the store already describes keeps its text.
+    for (ContentQuestion& q : questions)
+        if (target.exhibitTexts.contains(q.exhibit))
+            q.exhibitText.clear();
+    Store store;
+    if (auto opened = store.open(storeFile); !opened)
+        return opened.failure();
     ContentSet content;
     content.exams.insert(exam, questions);
-    if (const Result<> written = writeContent(store, content); !written) {
-        error = written.message();
-        return false;
-    }
-    return true;
+    return writeContent(store, content, [&](Store& s) { return fileUnderNoDomain(s, exam, withoutDomain); });
 }
 
-// Brings the questions through the content format's canonical text, so what an import
-// writes into a store is exactly what building from its .zq output would write. One question
-// at a time: the text of a whole bank at once would cost several times the bank's size.
-bool normalise(int exam, QList<ContentQuestion>& questions, QString& error)
+// Brings a question through the content format's canonical text, so what an import writes
+// into a store is exactly what building from its .zq output would write.
+Result<ContentQuestion> normalise(int exam, const ContentQuestion& q, const QString& text)
 {
-    for (ContentQuestion& q : questions) {
-        ContentSet set;
-        if (auto parsed = parseContent(QStringLiteral("imported.zq"), formatExam(exam, {q}).toUtf8(), set); !parsed) {
-            error = parsed.message();
-            return false;
-        }
-        const QList<ContentQuestion> parsed = set.exams.value(exam);
-        if (parsed.size() != 1) {
-            error = QStringLiteral("the imported question at %1 does not read back as content").arg(q.origin);
-            return false;
-        }
-        const QString origin = q.origin;
-        q = parsed.first();
-        q.origin = origin;
-    }
-    return true;
-}
-
-// The exam's content file, written a question at a time (the same text formatExam makes).
-QByteArray examText(int exam, const QList<ContentQuestion>& questions)
-{
-    const QString header = formatExam(exam, {});
-    QByteArray out = header.toUtf8();
-    for (const ContentQuestion& q : questions)
-        out += QStringView(formatExam(exam, {q})).mid(header.size()).toUtf8();
-    return out;
+    ContentSet set;
+    if (auto parsed = parseContent(QStringLiteral("imported.zq"), text.toUtf8(), set); !parsed)
+        return parsed.failure();
+    const QList<ContentQuestion> parsed = set.exams.value(exam);
+    if (parsed.size() != 1)
+        return Failure{QStringLiteral("the imported question at %1 does not read back as content").arg(q.origin)};
+    ContentQuestion normal = parsed.first();
+    normal.origin = q.origin;
+    return normal;
 }
 
 // What a write made: the files, and the folders it had to make for them.
@@ -144,7 +148,7 @@ void undoWrite(Written& written)
 
 // Writes new files all or none: a file that exists with other bytes stops the whole write
 // before anything is written, and a failure removes what was written.
-bool writeAllOrNone(const QString& folder, const QMap<QString, QByteArray>& files, Written& written, QString& error)
+Result<> writeAllOrNone(const QString& folder, const QMap<QString, QByteArray>& files, Written& written)
 {
     QMap<QString, QByteArray> toWrite;
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
@@ -153,8 +157,7 @@ bool writeAllOrNone(const QString& folder, const QMap<QString, QByteArray>& file
         if (existing.exists()) {
             if (existing.open(QIODevice::ReadOnly) && existing.readAll() == it.value())
                 continue;
-            error = QStringLiteral("%1 already exists and was left as it is").arg(path);
-            return false;
+            return Failure{QStringLiteral("%1 already exists and was left as it is").arg(path)};
         }
         toWrite.insert(path, it.value());
     }
@@ -164,91 +167,130 @@ bool writeAllOrNone(const QString& folder, const QMap<QString, QByteArray>& file
         for (QFileInfo dir(QFileInfo(it.key()).absolutePath()); !dir.exists(); dir = QFileInfo(dir.absolutePath()))
             missing.prepend(dir.absoluteFilePath());
         if (!missing.isEmpty() && !QDir().mkpath(missing.last())) {
-            error = QStringLiteral("the folder %1 cannot be made").arg(missing.last());
             undoWrite(written);
-            return false;
+            return Failure{QStringLiteral("the folder %1 cannot be made").arg(missing.last())};
         }
         written.folders << missing;
         QSaveFile file(it.key());
         if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size() || !file.commit()) {
-            error = QStringLiteral("%1 cannot be written: %2").arg(it.key(), file.errorString());
             undoWrite(written);
-            return false;
+            return Failure{QStringLiteral("%1 cannot be written: %2").arg(it.key(), file.errorString())};
         }
         written.files << it.key();
     }
-    return true;
+    return {};
+}
+
+// The counts of one file, checked: every question found is either imported or reported.
+Result<> accountFor(const QString& file, int found, int imported, int skipped)
+{
+    if (imported + skipped == found)
+        return {};
+    return Failure{QStringLiteral("%1: %2 questions were found, but %3 imported and %4 skipped account for %5 of "
+                                  "them; the import stops rather than lose a question without a word (please report "
+                                  "this as a fault of the importer)")
+                       .arg(file)
+                       .arg(found)
+                       .arg(imported)
+                       .arg(skipped)
+                       .arg(imported + skipped)};
 }
 
 } // namespace
 
-InterchangeOutcome importQuestions(const QStringList& files, const ImportOptions& options)
+Result<InterchangeOutcome> importQuestions(const QStringList& files, const ImportOptions& options, ImportReport& report)
 {
-    InterchangeOutcome outcome;
-    QList<SourceQuestion> source;
-    for (const QString& path : files) {
-        QByteArray bytes;
-        QString error;
-        if (!readInput(path, bytes, error))
-            return failed(outcome, error);
-        SourceFile read = readInterchange(options.format, path, bytes);
-        bytes = QByteArray();
-        if (!read.error.isEmpty())
-            return failed(outcome, read.error);
-        for (const ReportLine& note : std::as_const(read.notes))
-            outcome.report.add(note);
-        source << read.questions;
-    }
-    if (source.isEmpty())
-        return failed(outcome, QStringLiteral("no questions were found in %1").arg(files.join(QStringLiteral(", "))));
-
     FitOptions fit;
     fit.pad = options.pad;
     fit.trimChoices = options.trimChoices;
     fit.firstId = options.firstId.value_or(1);
     const QString examFile = QStringLiteral("exam%1.zq").arg(options.exam);
+    StoreTarget target;
     if (!options.intoStore.isEmpty()) {
-        QString error;
-        qlonglong highest = -1;
-        if (!storeIds(options.intoStore, options.exam, fit.takenIds, highest, error))
-            return failed(outcome, error);
+        Result<StoreTarget> read = readTarget(options.intoStore, options.exam);
+        if (!read)
+            return read.failure();
+        target = std::move(read).value();
+        fit.takenIds = target.ids;
         // The draw takes the first and last row as its range of IDs: new rows follow the old.
-        fit.lowestId = highest + 1;
+        fit.lowestId = target.highest + 1;
         if (!options.firstId)
-            fit.firstId = highest + 1;
-    } else if (!options.outputFolder.isEmpty() && QFileInfo::exists(QDir(options.outputFolder).filePath(examFile))) {
-        return failed(outcome, QStringLiteral("%1 already exists and was left as it is")
-                                   .arg(QDir(options.outputFolder).filePath(examFile)));
+            fit.firstId = target.highest + 1;
+        fit.pictureFolder = QFileInfo(options.intoStore).absolutePath();
+    } else if (!options.outputFolder.isEmpty()) {
+        if (QFileInfo::exists(QDir(options.outputFolder).filePath(examFile)))
+            return Failure{QStringLiteral("%1 already exists and was left as it is")
+                               .arg(QDir(options.outputFolder).filePath(examFile))};
     }
-    FittedContent content = fitQuestions(source, fit, outcome.report);
-    if (!content.error.isEmpty())
-        return failed(outcome, content.error);
-    QString error;
-    if (!normalise(options.exam, content.questions, error))
-        return failed(outcome, error);
-    outcome.questions = int(content.questions.size());
-    outcome.status = outcome.report.skipped() > 0 ? 1 : 0;
-    if (options.dryRun || content.questions.isEmpty())
+
+    // Each question is fitted, brought to its canonical form and kept as soon as it is read:
+    // for a store as a question, for a folder as the text of the exam's file.
+    InterchangeOutcome outcome;
+    QuestionFitter fitter(fit, report);
+    QList<ContentQuestion> kept;
+    const QString header = formatExam(options.exam, {});
+    QByteArray examBytes = header.toUtf8();
+    std::optional<Failure> fault;
+    SourceSink sink;
+    sink.note = [&report](ReportLine&& line) { report.add(line); };
+    sink.question = [&](SourceQuestion&& q) {
+        if (fault)
+            return;
+        std::optional<ContentQuestion> fitted = fitter.fit(q);
+        if (!fitted)
+            return;
+        Result<ContentQuestion> normal = normalise(options.exam, *fitted, formatExam(options.exam, {*fitted}));
+        if (!normal) {
+            fault = normal.failure();
+            return;
+        }
+        if (!options.intoStore.isEmpty())
+            kept.append(std::move(normal).value());
+        else if (!options.outputFolder.isEmpty())
+            examBytes += QStringView(formatExam(options.exam, {*normal})).mid(header.size()).toUtf8();
+    };
+    for (const QString& path : files) {
+        const int imported = fitter.imported();
+        const int skipped = fitter.skipped();
+        const Result<QByteArray> bytes = readInput(path);
+        if (!bytes)
+            return bytes.failure();
+        const Result<SourceSummary> read = readInterchange(options.format, path, *bytes, sink);
+        if (!read)
+            return read.failure();
+        if (fault)
+            return *fault;
+        if (auto counted = accountFor(path, read->questions, fitter.imported() - imported, fitter.skipped() - skipped);
+            !counted)
+            return counted.failure();
+        outcome.found += read->questions;
+    }
+    if (outcome.found == 0)
+        return Failure{QStringLiteral("no questions were found in %1").arg(files.join(QStringLiteral(", ")))};
+    outcome.questions = fitter.imported();
+    outcome.skipped = fitter.skipped();
+    outcome.status = outcome.skipped > 0 ? 1 : 0;
+    if (options.dryRun || outcome.questions == 0)
         return outcome;
 
     if (!options.intoStore.isEmpty()) {
         const QString folder = QFileInfo(options.intoStore).absolutePath();
         Written pictures;
-        if (!writeAllOrNone(folder, content.pictures, pictures, error))
-            return failed(outcome, error);
-        if (!addToStore(options.intoStore, options.exam, content.questions, error)) {
+        if (auto written = writeAllOrNone(folder, fitter.pictures(), pictures); !written)
+            return written.failure();
+        if (auto added = addToStore(options.intoStore, options.exam, std::move(kept), target); !added) {
             undoWrite(pictures);
-            return failed(outcome, error);
+            return added.failure();
         }
         outcome.written = pictures.files;
         return outcome;
     }
     if (!options.outputFolder.isEmpty()) {
-        QMap<QString, QByteArray> out = content.pictures;
-        out.insert(examFile, examText(options.exam, content.questions));
+        QMap<QString, QByteArray> out = fitter.pictures();
+        out.insert(examFile, examBytes);
         Written written;
-        if (!writeAllOrNone(options.outputFolder, out, written, error))
-            return failed(outcome, error);
+        if (auto wrote = writeAllOrNone(options.outputFolder, out, written); !wrote)
+            return wrote.failure();
         outcome.written = written.files;
     }
     return outcome;
@@ -257,66 +299,63 @@ InterchangeOutcome importQuestions(const QStringList& files, const ImportOptions
 namespace
 {
 
-bool readSource(const QString& source, ContentSet& content, QString& pictureFolder, QString& error)
+struct ExportSource {
+    ContentSet content;
+    QString pictureFolder;
+};
+
+Result<ExportSource> readSource(const QString& source)
 {
+    ExportSource read;
     const QFileInfo info(source);
     if (info.isDir()) {
-        pictureFolder = info.absoluteFilePath();
+        read.pictureFolder = info.absoluteFilePath();
         const QStringList names = QDir(source).entryList({QStringLiteral("*.zq")}, QDir::Files, QDir::Name);
-        if (names.isEmpty()) {
-            error = QStringLiteral("%1 holds no content files (*.zq)").arg(source);
-            return false;
-        }
+        if (names.isEmpty())
+            return Failure{QStringLiteral("%1 holds no content files (*.zq)").arg(source)};
         for (const QString& name : names) {
-            if (auto parsed = parseContentFile(QDir(source).filePath(name), content); !parsed) {
-                error = parsed.message();
-                return false;
-            }
+            if (auto parsed = parseContentFile(QDir(source).filePath(name), read.content); !parsed)
+                return parsed.failure();
         }
-        return true;
+        return read;
     }
-    pictureFolder = info.absolutePath();
+    read.pictureFolder = info.absolutePath();
     Store store;
-    if (auto opened = store.open(source); !opened) {
-        error = opened.message();
-        return false;
-    }
-    Result<ContentSet> read = readContent(store);
-    if (!read) {
-        error = read.message();
-        return false;
-    }
-    content = std::move(read).value();
-    return true;
+    if (auto opened = store.open(source); !opened)
+        return opened.failure();
+    Result<ContentSet> content = readContent(store);
+    if (!content)
+        return content.failure();
+    read.content = std::move(content).value();
+    return read;
 }
 
 } // namespace
 
-InterchangeOutcome exportQuestions(const QString& source, const ExportOptions& options)
+Result<InterchangeOutcome> exportQuestions(const QString& source, const ExportOptions& options, ImportReport& report)
 {
-    InterchangeOutcome outcome;
-    ContentSet content;
-    QString pictureFolder;
-    QString error;
-    if (!readSource(source, content, pictureFolder, error))
-        return failed(outcome, error);
-    const QList<ContentQuestion> questions = content.exams.value(options.exam);
+    const Result<ExportSource> read = readSource(source);
+    if (!read)
+        return read.failure();
+    const QList<ContentQuestion> questions = read->content.exams.value(options.exam);
     if (questions.isEmpty())
-        return failed(outcome, QStringLiteral("%1 has no questions in exam %2").arg(source).arg(options.exam));
-    const QByteArray text = writeInterchange(options.format, questions, pictureFolder, outcome.report);
-    outcome.report.setFileWhereEmpty(options.output);
+        return Failure{QStringLiteral("%1 has no questions in exam %2").arg(source).arg(options.exam)};
+    const QByteArray text = writeInterchange(options.format, questions, read->pictureFolder, report);
+    report.setFileWhereEmpty(options.output);
     // A file that would hold no question is not written: it would read as an empty bank.
-    if (outcome.report.skipped() >= questions.size())
-        return failed(outcome, QStringLiteral("none of the %1 questions of exam %2 can be written as %3; nothing was "
-                                              "written")
-                                   .arg(questions.size())
-                                   .arg(options.exam)
-                                   .arg(interchangeFormatName(options.format)));
+    if (report.skipped() >= questions.size())
+        return Failure{QStringLiteral("none of the %1 questions of exam %2 can be written as %3; nothing was written")
+                           .arg(questions.size())
+                           .arg(options.exam)
+                           .arg(interchangeFormatName(options.format))};
     QSaveFile file(options.output);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        return failed(outcome, QStringLiteral("%1 cannot be written: %2").arg(options.output, file.errorString()));
+        return Failure{QStringLiteral("%1 cannot be written: %2").arg(options.output, file.errorString())};
+    InterchangeOutcome outcome;
     outcome.written << options.output;
-    outcome.questions = int(questions.size()) - outcome.report.skipped();
-    outcome.status = outcome.report.skipped() > 0 ? 1 : 0;
+    outcome.found = int(questions.size());
+    outcome.skipped = report.skipped();
+    outcome.questions = outcome.found - outcome.skipped;
+    outcome.status = outcome.skipped > 0 ? 1 : 0;
     return outcome;
 }

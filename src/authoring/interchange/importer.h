@@ -19,17 +19,21 @@ struct ImportOptions {
     QString intoStore;    // or adds the questions to this store
 };
 
+// What an import or export did. A failure (unusable input, or the work failed) has written
+// nothing; its report still names what was found on the way.
 struct InterchangeOutcome {
-    // 0: everything came over; 1: some questions were skipped; 2: unusable input or the
-    // work failed, and nothing was written.
+    // 0: every question came over; 1: some were skipped (and reported).
     int status = 0;
-    QString error;
-    ImportReport report;
+    int found = 0;       // questions in the input, by the format's own rules for where one starts
     int questions = 0;   // questions that came over
+    int skipped = 0;     // questions skipped, each a line of the report
     QStringList written; // files written
 };
 
-InterchangeOutcome importQuestions(const QStringList& files, const ImportOptions& options);
+// Every question found is imported or reported skipped: when the counts disagree, the import
+// fails and says so rather than lose a question without a word.
+Result<InterchangeOutcome> importQuestions(const QStringList& files, const ImportOptions& options,
+                                           ImportReport& report);
 
 struct ExportOptions {
     InterchangeFormat format = InterchangeFormat::Gift;
@@ -38,4 +42,4 @@ struct ExportOptions {
 };
 
 // `source` is a store file or a folder of content files; exhibits are taken relative to it.
-InterchangeOutcome exportQuestions(const QString& source, const ExportOptions& options);
+Result<InterchangeOutcome> exportQuestions(const QString& source, const ExportOptions& options, ImportReport& report);

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 // Question banks kept in the formats learning systems read and write: GIFT, Moodle XML,
@@ -32,6 +34,7 @@ struct SourceQuestion {
     QString file;
     int line = 0;      // where it starts, 0 when the format has no lines to name
     QString name;      // its name or title, where the format gives one
+    int position = 0;  // its place among the file's questions, where the format has no lines
     QString otherType; // empty for multiple choice; otherwise what it is ("true/false", ...)
     std::optional<qlonglong> id;
     std::optional<bool> single; // the format's own word on one key or several, if it has one
@@ -53,25 +56,61 @@ struct SourceQuestion {
     QStringList notes;   // what the reader dropped on the way ("per-choice feedback")
 };
 
-// "file:line", or "file: name" where the format has no lines.
+// "file:line", or where the format has no lines "file:question N \"name\"".
 QString sourceLocation(const SourceQuestion& q);
 
-// What a reader produced; `error` set (as "file:line: what") when the file is unusable.
-struct SourceFile {
-    QList<SourceQuestion> questions;
-    QList<ReportLine> notes; // about the file as a whole ($CATEGORY, categories, ...)
-    QString error;
+// Where a reader hands what it reads, as soon as it reads it, so a bank is never held whole.
+struct SourceSink {
+    std::function<void(SourceQuestion&&)> question;
+    std::function<void(ReportLine&&)> note; // about the file as a whole ($CATEGORY, columns, ...)
 };
 
-SourceFile readGift(const QString& fileName, const QByteArray& bytes);
-SourceFile readMoodleXml(const QString& fileName, const QByteArray& bytes);
-SourceFile readAiken(const QString& fileName, const QByteArray& bytes);
-SourceFile readCsv(const QString& fileName, const QByteArray& bytes);
-SourceFile readInterchange(InterchangeFormat format, const QString& fileName, const QByteArray& bytes);
+// What a reader says of a file once it is read.
+struct SourceSummary {
+    // The questions the file holds by the format's own rules for where one starts, counted
+    // where each starts: every one of them reaches the sink, to be imported or reported.
+    int questions = 0;
+};
 
-// Decodes UTF-8 text (a byte order mark dropped) and splits it into lines without their
-// line ends. On a bad byte or a control character fails with "file:line: what".
-Result<QStringList> decodeInterchangeLines(const QString& fileName, const QByteArray& bytes);
+// Each reader hands every question and note to `sink` as soon as it is read; an unusable file fails
+// with "file:line: what" (questions already handed on are then of no use).
+Result<SourceSummary> readGift(const QString& fileName, const QByteArray& bytes, const SourceSink& sink);
+Result<SourceSummary> readMoodleXml(const QString& fileName, const QByteArray& bytes, const SourceSink& sink);
+Result<SourceSummary> readAiken(const QString& fileName, const QByteArray& bytes, const SourceSink& sink);
+Result<SourceSummary> readCsv(const QString& fileName, const QByteArray& bytes, const SourceSink& sink);
+Result<SourceSummary> readInterchange(InterchangeFormat format, const QString& fileName, const QByteArray& bytes,
+                                      const SourceSink& sink);
+
+// A whole file's questions at once, for a small file.
+struct SourceFile {
+    QList<SourceQuestion> questions;
+    QList<ReportLine> notes;
+    SourceSummary summary;
+};
+Result<SourceFile> readInterchange(InterchangeFormat format, const QString& fileName, const QByteArray& bytes);
+
+// The lines of an interchange file one at a time, decoded from UTF-8 (a byte order mark
+// dropped), without their line ends. A line that is not UTF-8 or holds a control character
+// comes with the reason, so the question it belongs to can be skipped alone.
+struct SourceLine {
+    int number = 0;
+    QString text;
+    QString problem;
+};
+class SourceLines
+{
+public:
+    explicit SourceLines(const QByteArray& bytes);
+    // False at the end of the text.
+    bool next(SourceLine& line);
+
+private:
+    const QByteArray& m_bytes;
+    qsizetype m_at = 0;
+    int m_number = 0;
+};
+// A file in UTF-16 is refused as a whole: "file:1: ...", or nothing.
+Result<> refuseUtf16(const QString& fileName, const QByteArray& bytes);
 
 struct FitOptions {
     qlonglong firstId = 1;
@@ -79,6 +118,8 @@ struct FitOptions {
     bool trimChoices = false; // more than four choices: keep the keys and the first wrong ones
     QSet<qlonglong> takenIds; // already in the target
     qlonglong lowestId = 0;   // IDs below this do not fit (a store keeps ascending order)
+    // Where the pictures go: a name taken there by other bytes is not used again.
+    QString pictureFolder;
 };
 
 // The questions that fit, with IDs given or assigned, and pictures to write as exhibits
@@ -86,22 +127,42 @@ struct FitOptions {
 struct FittedContent {
     QList<ContentQuestion> questions;
     QMap<QString, QByteArray> pictures;
-    // Set when the work cannot go on: "file:where: what". A question that does not fit is
-    // skipped and reported instead.
-    QString error;
 };
 
-// Applies the rules every format shares and reports each question skipped, padded or
-// changed on the way. An exhibit path the source names (CSV) is looked up beside its file.
+// Applies the rules every format shares, one question at a time, and reports each question
+// skipped, padded or changed on the way. An exhibit path the source names (CSV) is looked up
+// beside its file.
+class QuestionFitter
+{
+public:
+    QuestionFitter(const FitOptions& options, ImportReport& report);
+    ~QuestionFitter();
+    QuestionFitter(const QuestionFitter&) = delete;
+    QuestionFitter& operator=(const QuestionFitter&) = delete;
+    // The question as our content holds it, or nothing when it was skipped (and reported).
+    std::optional<ContentQuestion> fit(const SourceQuestion& q);
+    // The pictures the questions so far bring (path relative to the target folder -> bytes).
+    const QMap<QString, QByteArray>& pictures() const;
+    int imported() const;
+    int skipped() const;
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+// The same for a list of questions.
 FittedContent fitQuestions(const QList<SourceQuestion>& source, const FitOptions& options, ImportReport& report);
 
-// The text a padded choice shows, and the explanation a question without one gets.
+// The text a padded choice shows, the explanation a question without one gets, and the text
+// of a question that is a picture alone.
 QString paddedChoiceText();
+QString pictureOnlyText();
 QString missingExplanationText();
 
-// Hard line breaks of a source text kept as lines of the content format: a line that would
-// join the one before it (a paragraph's wrapped lines are joined) is indented by two
-// spaces, which keeps its line. Control characters the format cannot hold are dropped.
+// Hard line breaks of a source text kept as they are (the content format writes a line that
+// would join the one before it with a break mark). Control characters the format cannot
+// hold are dropped.
 QString keepSourceLines(const QString& text);
 
 // The domain a learning system's category path names: its last part ("$course$/top/Network
@@ -110,6 +171,10 @@ QString keepSourceLines(const QString& text);
 QString domainFromCategory(const QString& path, bool* dropped = nullptr);
 // The category path a writer gives a domain (its "/" written "//").
 QString categoryOfDomain(const QString& domain);
+
+// The choices a writer writes: all four but those an import filled with the padding (unless
+// one is marked correct). A padded choice left out is reported.
+QList<int> writtenChoices(const ContentQuestion& q, ImportReport& report);
 
 // "a" or "an" before a word, for the report's sentences.
 QString withArticle(const QString& word);

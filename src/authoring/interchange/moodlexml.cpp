@@ -16,6 +16,7 @@
 #include <QXmlStreamWriter>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -147,8 +148,9 @@ std::optional<QByteArray> dataAddress(const QString& target)
 class MoodleReader
 {
 public:
-    MoodleReader(const QString& fileName, SourceFile& result) : m_file(fileName), m_result(result) {}
+    MoodleReader(const QString& fileName, const SourceSink& sink) : m_file(fileName), m_sink(sink) {}
     void question(const Element& element, int line);
+    SourceSummary summary;
 
 private:
     // The plain text of a <questiontext>-like element.
@@ -159,7 +161,7 @@ private:
     QMap<QString, QByteArray> files(const Element* element) const;
 
     QString m_file;
-    SourceFile& m_result;
+    const SourceSink& m_sink;
     QString m_domain;
 };
 
@@ -213,6 +215,21 @@ void MoodleReader::readAnswers(const Element& element, SourceQuestion& q) const
     if (general && isHtml(general))
         for (const QString& note : htmlLeftOut(general->childText(QStringLiteral("text"))))
             q.notes << QStringLiteral("explanation: %1").arg(note);
+    // The feedback by outcome and the hints have no place in a question of ours.
+    static const QList<std::pair<QString, QString>> dropped = {
+        {QStringLiteral("correctfeedback"), QStringLiteral("the feedback for a right answer was dropped")},
+        {QStringLiteral("partiallycorrectfeedback"),
+         QStringLiteral("the feedback for a partly right answer was dropped")},
+        {QStringLiteral("incorrectfeedback"), QStringLiteral("the feedback for a wrong answer was dropped")}};
+    for (const auto& [name, note] : dropped)
+        if (!text(element.child(name)).isEmpty())
+            q.notes << note;
+    int hints = 0;
+    for (const Element* hint : element.all(QStringLiteral("hint")))
+        hints += text(hint).isEmpty() ? 0 : 1;
+    if (hints > 0)
+        q.notes << (hints == 1 ? QStringLiteral("the hint was dropped")
+                               : QStringLiteral("%1 hints were dropped").arg(hints));
 }
 
 // The first picture the text shows becomes the exhibit: an embedded file, a data: address or
@@ -283,21 +300,20 @@ void MoodleReader::question(const Element& element, int line)
         bool dropped = false;
         m_domain = domainFromCategory(category, &dropped);
         if (dropped)
-            m_result.notes.append(
-                {m_file, QString::number(line), QStringLiteral("noted"),
-                 QStringLiteral("category \"%1\" is read as the domain \"%2\"").arg(category, m_domain)});
+            m_sink.note({m_file, QString::number(line), QStringLiteral("noted"),
+                         QStringLiteral("category \"%1\" is read as the domain \"%2\"").arg(category, m_domain)});
         return;
     }
     SourceQuestion q;
     q.file = m_file;
     q.domain = m_domain;
+    // Names repeat in real files: the question's place among the file's questions is named too.
+    q.position = ++summary.questions;
     const Element* name = element.child(QStringLiteral("name"));
     q.name = name ? name->childText(QStringLiteral("text")).trimmed() : QString();
-    if (q.name.isEmpty())
-        q.line = line;
     if (type != QLatin1String("multichoice")) {
         q.otherType = type.isEmpty() ? QStringLiteral("untyped") : type;
-        m_result.questions.append(q);
+        m_sink.question(std::move(q));
         return;
     }
     bool ok = false;
@@ -314,7 +330,7 @@ void MoodleReader::question(const Element& element, int line)
     q.explanation = text(element.child(QStringLiteral("generalfeedback")));
     readAnswers(element, q);
     readPictures(element, q);
-    m_result.questions.append(q);
+    m_sink.question(std::move(q));
 }
 
 } // namespace
@@ -322,31 +338,48 @@ void MoodleReader::question(const Element& element, int line)
 namespace
 {
 
-// The XML reader's own words are terse and vary; these sentences say what is wrong with the file.
+// The XML reader's own words are terse and vary; these sentences say what is wrong with the
+// file in an author's terms, and its words are never shown.
 QString xmlProblem(const QXmlStreamReader& xml)
 {
-    QString raw = xml.errorString();
     if (xml.error() == QXmlStreamReader::CustomError)
-        return raw;
+        return xml.errorString();
+    const QString raw = xml.errorString();
     if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
         return QStringLiteral("the file ends before its <quiz> is closed; it may have been cut short");
-    if (raw.contains(QLatin1String("incorrectly encoded"), Qt::CaseInsensitive))
+    const auto says = [&raw](const char* words) { return raw.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    if (says("incorrectly encoded"))
         return QStringLiteral("the text is not in the encoding the file declares (UTF-8 unless its first line says "
                               "otherwise); save it as UTF-8");
-    if (raw.contains(QLatin1String("unsupported"), Qt::CaseInsensitive))
+    if (says("unsupported"))
         return QStringLiteral("the file declares an encoding this program does not read; save it as UTF-8");
-    if (raw.contains(QLatin1String("tag mismatch"), Qt::CaseInsensitive))
+    if (says("tag mismatch"))
         return QStringLiteral("an element is closed by the end tag of another; the XML is not well formed");
-    return QStringLiteral("the XML is not well formed here (the reader says: %1)").arg(raw);
+    if (says("Expected '#'") || says("[a-zA-Z]"))
+        return QStringLiteral("a \"&\" stands in the text on its own; in XML it is written &amp; (or the text is put "
+                              "inside <![CDATA[ ... ]]>)");
+    if (says("not declared") || says("entity"))
+        return QStringLiteral("the text uses a named character (such as &nbsp;) that XML does not know; write the "
+                              "character itself, or put the text inside <![CDATA[ ... ]]>");
+    if (says("Invalid XML character"))
+        return QStringLiteral("the text holds a character XML does not allow (a control character); remove it");
+    if (says("Invalid XML name") || says("Expected character data"))
+        return QStringLiteral("a \"<\" in the text starts no element; in XML it is written &lt; (or the text is put "
+                              "inside <![CDATA[ ... ]]>)");
+    if (says("Extra content"))
+        return QStringLiteral("there is more after the closing </quiz>; a file holds one <quiz>");
+    if (says("Attribute redefined"))
+        return QStringLiteral("an element gives the same attribute twice");
+    return QStringLiteral("the XML is not well formed here: an element, an attribute or a \"<\" or \"&\" in the text "
+                          "is written in a way XML does not allow");
 }
 
 } // namespace
 
-SourceFile readMoodleXml(const QString& fileName, const QByteArray& bytes)
+Result<SourceSummary> readMoodleXml(const QString& fileName, const QByteArray& bytes, const SourceSink& sink)
 {
-    SourceFile result;
     QXmlStreamReader xml(bytes);
-    MoodleReader reader(fileName, result);
+    MoodleReader reader(fileName, sink);
     bool quiz = false;
     while (!xml.atEnd() && !xml.hasError()) {
         const auto token = xml.readNext();
@@ -371,11 +404,9 @@ SourceFile readMoodleXml(const QString& fileName, const QByteArray& bytes)
     }
     if (!xml.hasError() && !quiz)
         xml.raiseError(QStringLiteral("the file holds no <quiz>"));
-    if (xml.hasError()) {
-        result.error = QStringLiteral("%1:%2: %3").arg(fileName).arg(xml.lineNumber()).arg(xmlProblem(xml));
-        result.questions.clear();
-    }
-    return result;
+    if (xml.hasError())
+        return Failure{QStringLiteral("%1:%2: %3").arg(fileName).arg(xml.lineNumber()).arg(xmlProblem(xml))};
+    return reader.summary;
 }
 
 namespace
@@ -480,7 +511,7 @@ QByteArray writeMoodleXml(const QList<ContentQuestion>& questions, const QString
         int keys = 0;
         for (bool k : q.correct)
             keys += k ? 1 : 0;
-        for (int k = 0; k < 4; ++k) {
+        for (int k : writtenChoices(q, report)) {
             xml.writeStartElement(QStringLiteral("answer"));
             // A wrong choice among several keys takes the marks away, so ticking all earns nothing.
             const double value = q.correct[k] ? 100.0 / qMax(keys, 1) : (single ? 0.0 : -100.0);
