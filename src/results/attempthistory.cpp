@@ -151,6 +151,55 @@ Result<> openOrRenew(Store& store, const QString& fileName, QStringList& notices
     return setAsideAndStart(store, fileName, damage, notices);
 }
 
+// Which questions of an attempt were flagged for review: a table of its own, made with the
+// first attempt that has any, so a history written before flags existed reads as it did.
+Result<> insertFlagged(Store& store, qint64 attempt, const QList<qlonglong>& flagged)
+{
+    if (flagged.isEmpty())
+        return {};
+    Statement insert(store);
+    if (auto made = insert.run(QStringLiteral("CREATE TABLE IF NOT EXISTS attempt_flag (attempt INTEGER NOT NULL "
+                                              "REFERENCES attempt(id), question INTEGER NOT NULL, PRIMARY KEY "
+                                              "(attempt, question)) WITHOUT ROWID"),
+                               {}, true);
+        !made)
+        return made;
+    if (auto prepared = insert.prepare(
+            QStringLiteral("INSERT OR IGNORE INTO attempt_flag (attempt, question) VALUES (?, ?)"), true);
+        !prepared)
+        return prepared;
+    for (const qlonglong question : flagged) {
+        if (auto ran = insert.exec({attempt, question}); !ran)
+            return ran;
+        insert.finish();
+    }
+    return {};
+}
+
+// Each attempt's flagged questions and how many of them were answered right, by attempt.
+Result<> readFlagged(Store& store, const QString& edition, const QHash<qint64, int>& byId, QList<AttemptRecord>& list)
+{
+    if (!store.hasTable(QStringLiteral("attempt_flag")))
+        return {};
+    Statement query(store);
+    if (auto ran = query.run(QStringLiteral("SELECT f.attempt, f.question, coalesce(q.answered_right, 0) FROM "
+                                            "attempt_flag f JOIN attempt a ON a.id = f.attempt LEFT JOIN "
+                                            "attempt_question q ON q.attempt = f.attempt AND q.question = f.question "
+                                            "WHERE a.edition = ? ORDER BY f.attempt, f.question"),
+                             {edition}, false);
+        !ran)
+        return ran;
+    while (query.next()) {
+        const auto at = byId.constFind(query.value(0).toLongLong());
+        if (at == byId.cend())
+            continue;
+        AttemptRecord& a = list[at.value()];
+        a.flagged.append(query.value(1).toLongLong());
+        a.flaggedRight += query.value(2).toInt() != 0 ? 1 : 0;
+    }
+    return query.status();
+}
+
 Result<> insertAttempt(Store& store, const AttemptRecord& a)
 {
     Statement insert(store);
@@ -189,6 +238,8 @@ Result<> insertAttempt(Store& store, const AttemptRecord& a)
             return ran;
         question.finish();
     }
+    if (auto flagged = insertFlagged(store, id, a.flagged); !flagged)
+        return flagged;
     return writeAttemptStems(store, id, a.stems);
 }
 
@@ -377,6 +428,8 @@ Result<QList<AttemptRecord>> readAttempts(Store& store, const QString& edition)
     }
     if (auto read = domains.status(); !read)
         return read.failure();
+    if (auto flagged = readFlagged(store, edition, byId, list); !flagged)
+        return flagged.failure();
     return list;
 }
 
@@ -420,6 +473,11 @@ Result<> AttemptHistory::clear(const QString& edition, QStringList& notices) con
         const QString mine = QStringLiteral("(SELECT id FROM attempt WHERE edition = ?)");
         if (!transaction.began())
             return transaction.began();
+        if (store.hasTable(QStringLiteral("attempt_flag")))
+            if (auto deleted =
+                    store.execute(QStringLiteral("DELETE FROM attempt_flag WHERE attempt IN ") + mine, {edition});
+                !deleted)
+                return deleted;
         // Before the attempts, whose IDs tell which stems are this edition's.
         if (auto practice = clearPractice(store, edition); !practice)
             return practice;

@@ -29,6 +29,10 @@ struct AttemptRecord {
     int seconds = 0; // time used
     QList<DomainResult> domains;
     QList<std::pair<qlonglong, bool>> questions; // question ID, answered right
+    // The questions flagged for review (IDs among `questions`); read back from the history
+    // with how many of them were answered right.
+    QList<qlonglong> flagged;
+    int flaggedRight = 0;
     // Each question's stem (practice.h) by ID, where known: what tells the question asked from
     // another text under the same ID after a content update.
     QHash<qlonglong, qint64> stems;

@@ -104,6 +104,11 @@ QWidget* ProgressScreen::build()
     m_table->horizontalHeader()->setResizeContentsPrecision(sizingRows);
     layout->addWidget(m_table, 2);
 
+    // Whether the candidate's doubts were well placed: how the flagged questions came out.
+    m_flagged = makeLabel(QStringLiteral("lblFlagged"), QString());
+    m_flagged->setVisible(false);
+    layout->addWidget(m_flagged);
+
     m_domains = new QWidget;
     m_domains->setObjectName(QStringLiteral("progressDomains"));
     m_domainsLayout = new QVBoxLayout(m_domains);
@@ -242,6 +247,7 @@ void ProgressScreen::showExam(int exam)
     fillChart(attempts, exam);
     fillTable(attempts);
     fillDomains(attempts);
+    fillFlagged(attempts);
     fillPractice(exam);
     if (auto* clear = control<QPushButton>(QStringLiteral("cmdClearHistory")))
         clear->setEnabled(!m_attempts.isEmpty());
@@ -353,6 +359,22 @@ void ProgressScreen::fillDomains(const QList<AttemptRecord>& attempts)
     const QString heading = recent.size() == 1 ? QStringLiteral("Domains in the last attempt")
                                                : QStringLiteral("Domains over the last %1 attempts").arg(recent.size());
     m_domainsLayout->addWidget(makeDomainPanel(sums, heading));
+}
+
+void ProgressScreen::fillFlagged(const QList<AttemptRecord>& attempts)
+{
+    const QList<AttemptRecord> recent = attempts.mid(std::max<qsizetype>(0, attempts.size() - recentAttempts));
+    int flagged = 0;
+    int right = 0;
+    for (const AttemptRecord& a : recent) {
+        flagged += int(a.flagged.size());
+        right += a.flaggedRight;
+    }
+    const QString over = recent.size() == 1 ? QStringLiteral("In the last attempt")
+                                            : QStringLiteral("Over the last %1 attempts").arg(recent.size());
+    m_flagged->setText(QStringLiteral("%1, flagged questions: %2 of %3 right").arg(over).arg(right).arg(flagged));
+    m_flagged->setAccessibleName(m_flagged->text());
+    m_flagged->setVisible(flagged > 0);
 }
 
 void ProgressScreen::clearHistory()

@@ -41,6 +41,7 @@ private:
     void fillChart(const QList<AttemptRecord>& attempts, int exam);
     void fillTable(const QList<AttemptRecord>& attempts);
     void fillDomains(const QList<AttemptRecord>& attempts);
+    void fillFlagged(const QList<AttemptRecord>& attempts);
     void readHistory();
     // What the screen shows for the chosen exam, in a sentence: its name, the attempts and
     // the last score, or that it has none.
@@ -56,6 +57,7 @@ private:
     QPointer<QChartView> m_chart;
     QPointer<QTableWidget> m_table;
     QPointer<QWidget> m_domains;
+    QPointer<QLabel> m_flagged;
     QPointer<QVBoxLayout> m_domainsLayout;
     // Practice, beside the exam chart and apart from it.
     QList<PracticeAttempt> m_practised;

@@ -3,6 +3,7 @@
 #include "shell/appstate.h"
 #include "shell/editionprofile.h"
 #include "shell/screenregistry.h"
+#include "shell/textzoom.h"
 
 #include <QObject>
 
@@ -34,4 +35,6 @@ struct AppContext {
     // The exam run in progress, from its draw to its Exit (ExamFlow makes it and ends it); the
     // screens of an exam show it. Null while no exam runs.
     std::shared_ptr<QObject> run;
+    // The size of the question texts on every question screen, kept beside the history.
+    TextZoom textZoom;
 };

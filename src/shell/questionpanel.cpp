@@ -2,6 +2,7 @@
 
 #include "shell/accessibility.h"
 #include "shell/fieldbinding.h"
+#include "shell/textzoom.h"
 #include "store/schema.h"
 
 #include <QBoxLayout>
@@ -150,5 +151,11 @@ QuestionPanel addQuestionPanel(QBoxLayout* column, FieldBinding& binding, const 
         binding.bind(panel.explanation, QStringLiteral("explanation"));
         column->addWidget(panel.explanation, options.explanationStretch);
     }
+    // The texts a candidate reads grow with the text size; marks and captions keep theirs.
+    for (QWidget* text : {static_cast<QWidget*>(panel.question), static_cast<QWidget*>(panel.explanation)})
+        if (text)
+            followTextZoom(text);
+    for (QWidget* text : panel.choices)
+        followTextZoom(text);
     return panel;
 }

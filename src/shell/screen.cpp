@@ -3,6 +3,7 @@
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
 #include "shell/handles.h"
+#include "shell/textzoom.h"
 #include "shell/windowservices.h"
 #include "store/boundview.h"
 
@@ -71,6 +72,7 @@ void Screen::buildAndLoad()
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->installEventFilter(new CloseBoxFilter(this, w));
     announceAsWindow(w, m_kind == Kind::Dialog);
+    attachTextZoom(m_context, w);
     m_window = w;
     load();
     m_loading = false;

@@ -47,6 +47,11 @@ QStringList questionFieldNames();
 QStringList testInformationFieldNames();
 inline constexpr auto testInformationTable = "Test Information";
 
+// The candidate's flags for review: an optional table beside the answer sheets, one row per
+// flagged question (exam, ID). It is made at the first flag, so every other table keeps
+// exactly its fields and a store without it works as before (it simply has no flags).
+inline constexpr auto reviewFlagTable = "review_flag";
+
 // Creates every table and index of a store with `exams` practice exams (1 to 3) in an empty
 // database. A Demo store (1 exam) has exam1, exam11 and the shared tables only.
 Result<> createSchema(Store& store, int exams);

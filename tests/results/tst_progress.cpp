@@ -96,6 +96,8 @@ private slots:
     void recordThatCannotBeWrittenKeepsTheScore();
     void damagedHistoryIsSetAside();
     void domainsOverTheLastAttempts();
+    void flaggedQuestionsOverTheLastAttempts_data();
+    void flaggedQuestionsOverTheLastAttempts();
 };
 
 void TestProgress::opensOnTheHistory_data()
@@ -258,6 +260,54 @@ void TestProgress::domainsOverTheLastAttempts()
     QCOMPARE(domains->item(0, DomainPercentColumn)->text(), QStringLiteral("60%"));
     QCOMPARE(domains->item(1, DomainRightColumn)->text(), QStringLiteral("10 of 10"));
     QCOMPARE(text(QStringLiteral("lblWeakestDomain")), QStringLiteral("Weakest domain: Routing, 9 of 15 right (60%)."));
+}
+
+void TestProgress::flaggedQuestionsOverTheLastAttempts_data()
+{
+    // Each attempt's flagged questions, oldest first; question 1 was answered right, 2 wrongly.
+    QTest::addColumn<QStringList>("flagged");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("none flagged: nothing said") << QStringList{QString(), QString()} << QString();
+    QTest::newRow("the last attempt") << QStringList{QStringLiteral("1,2")}
+                                      << QStringLiteral("In the last attempt, flagged questions: 1 of 2 right");
+    QTest::newRow("only the last five count")
+        << QStringList{QStringLiteral("1,2"), QStringLiteral("2"),  QStringLiteral("1"), QString(),
+                       QStringLiteral("1"),   QStringLiteral("1,2")}
+        << QStringLiteral("Over the last 5 attempts, flagged questions: 3 of 5 right");
+}
+
+void TestProgress::flaggedQuestionsOverTheLastAttempts()
+{
+    QFETCH(QStringList, flagged);
+    QFETCH(QString, said);
+    for (const QString& ids : std::as_const(flagged)) {
+        AttemptRecord a = attempt(1, 600);
+        for (const QString& id : ids.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            a.flagged.append(id.toLongLong());
+        record(a);
+    }
+    // Another edition's flags are its own.
+    AttemptRecord demo = attempt(1, 999);
+    demo.edition = QStringLiteral("demo");
+    demo.flagged = {1};
+    record(demo);
+    QVERIFY(app->trigger(QStringLiteral("mnuProgressSubShow")));
+    auto* label = control<QLabel>(QStringLiteral("lblFlagged"));
+    QVERIFY(label);
+    QCOMPARE(label->isVisibleTo(app->screen(Handles::progress)->window()), !said.isEmpty());
+    if (!said.isEmpty()) {
+        QCOMPARE(label->text(), said);
+        QCOMPARE(label->accessibleName(), said);
+    }
+    // Clearing the history takes the flags with the attempts.
+    app->services.messageAnswers.enqueue(int(WindowServices::Yes));
+    QVERIFY(app->click(Handles::progress, QStringLiteral("cmdClearHistory")));
+    QVERIFY(!label->isVisibleTo(app->screen(Handles::progress)->window()));
+    QCOMPARE(fixture::queryValue(app->context.historyFile,
+                                 QStringLiteral("SELECT count(*) FROM attempt_flag f JOIN attempt a ON a.id = "
+                                                "f.attempt WHERE a.edition = 'pro'"))
+                 .toInt(),
+             0);
 }
 
 QTEST_MAIN(TestProgress)
