@@ -246,8 +246,7 @@ void TestUserStore::start_data()
     QTest::newRow("a copy whose header names a newer file format is set aside")
         << home << "" << 2 << Before::NewerReadFormat << true << standard << QStringList{formatKept} << 2 << setAside;
     QTest::newRow("a copy whose header names an unknown schema format is set aside")
-        << home << "" << 2 << Before::NewerSchemaFormat << true << standard << QStringList{formatKept} << 2
-        << setAside;
+        << home << "" << 2 << Before::NewerSchemaFormat << true << standard << QStringList{formatKept} << 2 << setAside;
     QTest::newRow("newer content replaces a copy without marks")
         << home << "" << 2 << Before::Version1 << true << standard
         << QStringList{"(content version 2) and your copy was brought up to date. The previous copy was kept as "
