@@ -25,7 +25,7 @@ public:
     // Keeps one question's marks; once it returns they are in the store.
     virtual Result<> write(Store& store, const QuestionValue& question, const Marks& marks) = 0;
     // Makes this the question whose answer is shown, and reads it with its key. A question
-    // the key does not know comes back empty.
+    // the key does not know, or a key that cannot be read, comes back empty.
     virtual Result<MarkedQuestion> reveal(Store& store, const QuestionValue& question) = 0;
     // Each question asked, right or not, in the order asked: what the score is made of.
     virtual Result<QList<DrawnAnswer>> answers(Store& store) = 0;

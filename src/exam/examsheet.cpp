@@ -99,15 +99,13 @@ Result<MarkedQuestion> ExamSheet::reveal(Store& store, const QuestionValue& ques
         if (auto committed = transaction.commit(); !committed)
             return committed.failure();
     }
+    // The reveal stands once it is written. A key that cannot be read (its bank gone) is told
+    // by the show-answer screen as it opens, by the rule for a screen that cannot open.
     Statement row(store);
-    if (auto ran = query(row, showAnswerQuery(m_revealExam)); !ran)
-        return ran.failure();
     MarkedQuestion key;
-    if (row.next())
+    if (query(row, showAnswerQuery(m_revealExam)) && row.next())
         key = {questionOfRow(row), flagsOfRow(row)};
     row.finish();
-    if (auto read = row.status(); !read)
-        return read.failure();
     return key;
 }
 
