@@ -44,13 +44,14 @@ private slots:
         QTest::newRow("certification: locked, Alt+R") << "mnuHelpSubCer"
                                                       << "Form32"
                                                       << "Certification.." << false << true << "&Return" << altR;
-        QTest::newRow("read me: editable, no access key") << "mnuhelpsubmnureadme"
-                                                          << "Form33"
-                                                          << "Read Me" << true << true << "Return" << QKeySequence();
-        QTest::newRow("ordering: editable, no scroll bar, no access key")
+        // Every help text is shown, never edited: Alt+R on the Read Me once typed an "r" into it.
+        QTest::newRow("read me: locked, no access key") << "mnuhelpsubmnureadme"
+                                                        << "Form33"
+                                                        << "Read Me" << false << true << "Return" << QKeySequence();
+        QTest::newRow("ordering: locked, no scroll bar, no access key")
             << "mnuhelpsubmnuorder"
             << "Form34"
-            << "Ordering" << true << false << "Return" << QKeySequence();
+            << "Ordering" << false << false << "Return" << QKeySequence();
     }
 
     void screensAsTheyAreMade()
@@ -123,7 +124,7 @@ private slots:
         }
     }
 
-    void scrollAndTypingSurviveReturn_data()
+    void scrollSurvivesReturnAndTypingIsRefused_data()
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("handle");
@@ -137,7 +138,7 @@ private slots:
                                           << "Form34" << false;
     }
 
-    void scrollAndTypingSurviveReturn()
+    void scrollSurvivesReturnAndTypingIsRefused()
     {
         QFETCH(QString, entry);
         QFETCH(QString, handle);
@@ -148,9 +149,9 @@ private slots:
         QWidget* window = app.screen(handle)->window();
         QPlainTextEdit* text = textBox(app, handle);
         text->setFocus();
-        QTest::keyClicks(text, QStringLiteral("My notes. "));
         const QString typed = text->toPlainText();
-        QVERIFY(typed.startsWith(QLatin1String("My notes. ")));
+        QTest::keyClicks(text, QStringLiteral("My notes. "));
+        QCOMPARE(text->toPlainText(), typed);
 
         // The ordering text is short and has no scroll bar; the read-me text scrolls.
         QScrollBar* bar = text->verticalScrollBar();
