@@ -67,7 +67,7 @@ QString SingleInstance::defaultRuntimeFolder()
     // desktop has XDG_RUNTIME_DIR, one started from su, cron or a bare ssh login often has
     // none (or TMPDIR elsewhere), and both must meet at the same lock.
     const QString user = QString::number(::getuid());
-    const QString session = QStringLiteral("/run/user/") + user;
+    QString session = QStringLiteral("/run/user/") + user;
     if (ownFolder(session))
         return session;
     const QString own = QStringLiteral("/tmp/brevantis-") + user;

@@ -375,7 +375,7 @@ QString nextDueSentence(const QHash<qlonglong, QuestionStanding>& standings, con
     for (const QuestionStanding& s : standings)
         if (s.box > 0 && s.due() > today && (!next.isValid() || s.due() < next))
             next = s.due();
-    const QString none = QStringLiteral("No question of %1 is due again today.").arg(practiceExamName(exam));
+    QString none = QStringLiteral("No question of %1 is due again today.").arg(practiceExamName(exam));
     if (!next.isValid())
         return none;
     return none +

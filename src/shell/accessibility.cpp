@@ -292,7 +292,7 @@ public:
     {
         if (boundaryType != QAccessible::LineBoundary)
             return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
-        const QString shown = box()->toPlainText();
+        QString shown = box()->toPlainText();
         if (box()->property(textWholeFirst).toBool() && box()->property(textUntouched).toBool()) {
             *startOffset = 0;
             *endOffset = int(shown.size());

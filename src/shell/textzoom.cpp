@@ -135,7 +135,10 @@ void TextZoom::attach(QWidget* window, const std::function<void(const QString&)>
         {QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { return shrink(); }},
     };
     QList<QKeySequence> taken;
-    for (const auto& [key, step] : keys) {
+    for (const auto& entry : keys) {
+        // Copied out of the pair: a lambda cannot capture a structured binding in every compiler.
+        const QKeySequence& key = entry.first;
+        const std::function<bool()> step = entry.second;
         if (taken.contains(key))
             continue;
         taken.append(key);

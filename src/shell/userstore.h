@@ -62,7 +62,7 @@ struct StoreFacts {
 // megabyte with the file in the cache (the sample store: about 1 ms; 330 MB: 0.76 s), so a
 // copy larger than pageCheckLimit is read in the background after the window shows.
 enum class PageCheck { Never, IfSmall, Always };
-inline constexpr qint64 pageCheckLimit = 8 * 1024 * 1024;
+inline constexpr qint64 pageCheckLimit = qint64(8) * 1024 * 1024;
 StoreFacts readStoreFacts(const QString& fileName, PageCheck pageCheck = PageCheck::Never);
 
 // Reads every page of the store at `storePath` on a connection of its own (safe on a thread

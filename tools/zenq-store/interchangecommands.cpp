@@ -70,7 +70,7 @@ QString readArguments(const QStringList& args, const QString& formatOption, bool
         for (const char* flag : {"pad", "trim-choices", "dry-run"})
             parser.addOption(QCommandLineOption(QString::fromLatin1(flag)));
     }
-    if (const QString problem = readOptions(parser, args, needs); !problem.isEmpty())
+    if (QString problem = readOptions(parser, args, needs); !problem.isEmpty())
         return problem;
     a.format = parser.value(format);
     a.output = parser.value(output);

@@ -106,7 +106,7 @@ QString parseOptions(const QStringList& args, bool allowOutput, bool allowExams,
         parser.addOption(valueOption(contentVersion));
         needs.insert(contentVersion, QStringLiteral("--content-version needs a whole number from 0"));
     }
-    if (const QString problem = readOptions(parser, args, needs); !problem.isEmpty())
+    if (QString problem = readOptions(parser, args, needs); !problem.isEmpty())
         return problem;
     options.output = parser.value(output);
     options.force = allowForce && parser.isSet(force);
@@ -255,7 +255,7 @@ int lint(const QStringList& args)
     QCommandLineParser parser;
     parser.addOption(valueOption(nearDuplicate));
     parser.addOption(valueOption(againstOption));
-    if (const QString problem = readOptions(parser, args, needs, {againstOption}); !problem.isEmpty())
+    if (QString problem = readOptions(parser, args, needs, {againstOption}); !problem.isEmpty())
         return usage(problem);
     if (parser.isSet(nearDuplicate)) {
         bool ok = false;
