@@ -411,7 +411,15 @@ private:
 class OpeningWatch : public QObject
 {
 public:
-    explicit OpeningWatch(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+    // Found again by its name: without a meta-object of its own, findChild<OpeningWatch*>
+    // would take any child object (the window's layout) for one.
+    static QString name() { return QStringLiteral("zenq-opening-watch"); }
+
+    explicit OpeningWatch(QWidget* window) : QObject(window)
+    {
+        setObjectName(name());
+        window->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -515,7 +523,7 @@ void announceAsWindow(QWidget* window, bool dialog)
 {
     installFactory();
     window->setProperty(windowKind, dialog ? QStringLiteral("dialog") : QStringLiteral("frame"));
-    if (!window->findChild<OpeningWatch*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!window->findChild<QObject*>(OpeningWatch::name(), Qt::FindDirectChildrenOnly)) {
         new OpeningWatch(window);
         window->setProperty(windowOpening, window->isVisible() && !window->isActiveWindow());
     }
