@@ -125,6 +125,13 @@ QStringList announcementsOf(const ScriptedServices& services)
 // What a candidate who cannot see the screen meets: values read with their captions, marks
 // made by a screen reader's actions, windows announced as windows, and the clock speaking
 // only when it matters.
+// A table's header cells are made afresh for each asking and handed over to the caller.
+void dropHeaderCells(const QList<QAccessibleInterface*>& cells)
+{
+    for (QAccessibleInterface* cell : cells)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cell));
+}
+
 class TestScreenReader : public QObject
 {
     Q_OBJECT
@@ -980,6 +987,7 @@ private slots:
             const QList<QAccessibleInterface*> header = cell->tableCellInterface()->columnHeaderCells();
             QCOMPARE(header.size(), 1);
             headers << header.first()->text(QAccessible::Name);
+            dropHeaderCells(header);
             routing << cell->text(QAccessible::Name);
         }
         QCOMPARE(headers, (QStringList{QStringLiteral("Domain"), QStringLiteral("Right"), QStringLiteral("Share")}));
@@ -1054,8 +1062,11 @@ private slots:
             QCOMPARE(table->currentColumn(), column + 1);
             QCOMPARE(table->selectedItems().size(), 1);
             QAccessibleInterface* cell = face(table)->tableInterface()->cellAt(table->currentRow(), column + 1);
-            QCOMPARE(cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
-                     table->horizontalHeaderItem(column + 1)->text());
+            const QList<QAccessibleInterface*> header = cell->tableCellInterface()->columnHeaderCells();
+            QVERIFY(!header.isEmpty());
+            const QString headerName = header.first()->text(QAccessible::Name);
+            dropHeaderCells(header);
+            QCOMPARE(headerName, table->horizontalHeaderItem(column + 1)->text());
         }
     }
 
