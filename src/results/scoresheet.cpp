@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QPointer>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -161,9 +162,14 @@ void ScoreSheet::load()
     // notice says the record could not be kept as it was: a warning, with its icon.
     if (m_attempt) {
         WindowServices& services = m_context.services;
+        // The write may come after the screens are gone (the program's end, a test's); the
+        // services go with them, so there is no one to tell then.
+        const QPointer<QWidget> shown = window();
         AttemptHistory(m_context.historyFile)
             .recordAfterPaint(*std::exchange(m_attempt, std::nullopt), window(),
-                              [&services](const Result<>& recorded, const QStringList& notices) {
+                              [&services, shown](const Result<>& recorded, const QStringList& notices) {
+                                  if (!shown)
+                                      return;
                                   for (const QString& notice : notices)
                                       services.messageBox(notice, WindowServices::Buttons::Ok, true);
                                   if (!recorded)
