@@ -16,13 +16,15 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QPointer>
 #include <QTime>
 #include <QVBoxLayout>
 
 #include <utility>
 
-ScoreSheet::ScoreSheet(AppContext& context) : Screen(context, Handles::scoreSheet) {}
+ScoreSheet::ScoreSheet(AppContext& context)
+    : Screen(context, Handles::scoreSheet), m_teller(std::make_shared<WindowServices*>(&context.services))
+{
+}
 
 void ScoreSheet::initialize()
 {
@@ -161,15 +163,17 @@ void ScoreSheet::load()
     // Recorded once, after the sheet first paints; what became of it is said then. Each
     // notice says the record could not be kept as it was: a warning, with its icon.
     if (m_attempt) {
-        WindowServices& services = m_context.services;
-        // The write may come after the screens are gone (the program's end, a test's); the
-        // services go with them, so there is no one to tell then.
-        const QPointer<QWidget> shown = window();
+        // The write may come after the sheet is gone (the program's end, a test's): its window
+        // is deleted last, by the screen's own destructor or later still, when the services
+        // may be gone too. The sheet drops its teller as it goes, and then no one is told.
+        const std::weak_ptr<WindowServices*> teller = m_teller;
         AttemptHistory(m_context.historyFile)
             .recordAfterPaint(*std::exchange(m_attempt, std::nullopt), window(),
-                              [&services, shown](const Result<>& recorded, const QStringList& notices) {
-                                  if (!shown)
+                              [teller](const Result<>& recorded, const QStringList& notices) {
+                                  const std::shared_ptr<WindowServices*> told = teller.lock();
+                                  if (!told)
                                       return;
+                                  WindowServices& services = **told;
                                   for (const QString& notice : notices)
                                       services.messageBox(notice, WindowServices::Buttons::Ok, true);
                                   if (!recorded)

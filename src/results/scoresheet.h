@@ -7,9 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QLayout;
+class WindowServices;
 
 // Form3: the result of the exam just ended. The run works the score out once, as it ends, and
 // puts the attempt into the candidate's history; the sheet shows it the same however often
@@ -57,4 +59,6 @@ private:
     // Recorded once the sheet has painted, off the way from End Exam to the score.
     std::optional<AttemptRecord> m_attempt;
     bool m_endedByTime = false;
+    // Who hears what became of the record, for as long as the sheet lives.
+    std::shared_ptr<WindowServices*> m_teller;
 };

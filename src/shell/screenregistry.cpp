@@ -15,6 +15,8 @@ ScreenRegistry::~ScreenRegistry()
     for (auto it = m_order.crbegin(); it != m_order.crend(); ++it)
         delete m_instances.take(*it);
     qDeleteAll(m_instances);
+    for (const QPointer<Screen>& released : std::as_const(m_released))
+        delete released.data();
 }
 
 void ScreenRegistry::add(const QString& handle, Factory factory)
@@ -79,6 +81,8 @@ void ScreenRegistry::release(const QString& handle)
     screen->unload();
     // A screen may release itself from one of its own handlers.
     screen->deleteLater();
+    m_released.removeAll(nullptr);
+    m_released.append(screen);
 }
 
 QStringList ScreenRegistry::visibleHandles() const

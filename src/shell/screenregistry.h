@@ -3,6 +3,8 @@
 #include "shell/appstate.h"
 
 #include <QHash>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -74,6 +76,9 @@ private:
     QHash<QString, Factory> m_factories;
     QStringList m_order;
     QHash<QString, Screen*> m_instances;
+    // Released screens whose deletion is still queued: they reach this run's context, so they
+    // go with the registry when the run ends before the queue is worked.
+    QList<QPointer<Screen>> m_released;
     QString m_front;
     QHash<QString, QString> m_openedBy;
     QHash<QString, AppState> m_stateBeforeLoading;

@@ -6,6 +6,7 @@
 // The normal build takes every STRIDE-th fault point (ZENQ_SWEEP_STRIDE, default 7); with
 // ZENQ_SWEEP_FULL=1 (the sanitizer build) every point is taken.
 
+#include "exam/examrun.h"
 #include "exam/examscreen.h"
 #include "faultvfs.h"
 #include "fixture.h"
@@ -17,6 +18,7 @@
 #include "testapp.h"
 
 #include <QAbstractButton>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QRadioButton>
 #include <QTest>
@@ -94,7 +96,20 @@ private:
             return false;
         QTest::mouseClick(control, Qt::LeftButton);
         TestApp::settle();
+        waitWhileBusy();
         return true;
+    }
+    // A store held elsewhere holds the run's step on its retry timer; the candidate sees the
+    // run busy and waits, as this walk does, until the step went through or failed.
+    void waitWhileBusy()
+    {
+        QDeadlineTimer deadline(Store::busyTimeoutMs + 2000);
+        for (;;) {
+            const auto* current = qobject_cast<const ExamRun*>(app->context.run.get());
+            if (!current || !current->isBusy() || deadline.hasExpired())
+                return;
+            QTest::qWait(20);
+        }
     }
     int shownId() { return app->text(exam, QStringLiteral("Text1")).toInt(); }
 
@@ -276,8 +291,11 @@ private:
                 // Exit clears the marks only after a score was given.
                 if (scoreGiven && messages() == before && inView(QStringLiteral("Form1"))) {
                     const faultvfs::Pause pause;
-                    if (fixture::markedRows(app->context.profile, 1) != 0)
-                        fault(QStringLiteral("Exit cleared the marks without a word, but the store still holds them"));
+                    // -1: the rows could not be read back, which is a finding of its own.
+                    if (const int left = fixture::markedRows(app->context.profile, 1); left != 0)
+                        fault(QStringLiteral("Exit cleared the marks without a word, but the store still holds "
+                                             "them (%1 marked rows)")
+                                  .arg(left));
                 }
             });
     }
