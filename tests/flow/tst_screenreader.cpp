@@ -1119,6 +1119,50 @@ private slots:
             description);
     }
 
+    // A listing shown as a picture is stepped through line by line, reached by Tab and left
+    // as it is; a store without the text shows no empty box.
+    void theExhibitTextIsReadLineByLine_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<bool>("described");
+        QTest::newRow("pro, a listing") << false << true;
+        QTest::newRow("demo, a listing") << true << true;
+        QTest::newRow("a store without descriptions") << false << false;
+    }
+    void theExhibitTextIsReadLineByLine()
+    {
+        QFETCH(bool, demo);
+        QFETCH(bool, described);
+        const EditionProfile& edition = demo ? demoProfile() : proProfile();
+        app = std::make_unique<TestApp>(edition);
+        QVERIFY(screenopener::prepareStore(edition, QStringLiteral("single_answer")));
+        if (described)
+            QVERIFY(fixture::runStatements(
+                edition, {QStringLiteral("CREATE TABLE exhibit_text (diagram TEXT PRIMARY KEY, description TEXT)"),
+                          QStringLiteral("INSERT INTO exhibit_text VALUES ('%1', ';; ANSWER SECTION:' || char(10) || "
+                                         "'www. 300 IN A 192.0.2.7' || char(10) || ';; Query time: 4 msec')")
+                              .arg(exhibitFile)}));
+        QVERIFY(screenopener::open(*app, QStringLiteral("Form2C")));
+        auto* text = control<QPlainTextEdit>(QStringLiteral("Form2C"), QStringLiteral("txtExhibitText"));
+        QVERIFY(text);
+        QCOMPARE(text->isVisible(), described);
+        if (!described)
+            return;
+        QCOMPARE(spoken(text), QStringLiteral("Exhibit text"));
+        QWidget* window = app->screen(QStringLiteral("Form2C"))->window();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(reachedByTab(window, text));
+        QCOMPARE(lineAtCaret(text), QStringLiteral(";; ANSWER SECTION:\n"));
+        QTest::keyClick(text, Qt::Key_Down);
+        QCOMPARE(lineAtCaret(text), QStringLiteral("www. 300 IN A 192.0.2.7\n"));
+        QTest::keyClick(text, Qt::Key_Down);
+        QCOMPARE(lineAtCaret(text), QStringLiteral(";; Query time: 4 msec"));
+        // Shown, never changed.
+        QTest::keyClicks(text, QStringLiteral("x"));
+        QVERIFY(text->isReadOnly());
+        QVERIFY(!text->toPlainText().contains(QLatin1Char('x')));
+    }
+
     void aWholeExamByScreenReader_data()
     {
         QTest::addColumn<const EditionProfile*>("edition");
