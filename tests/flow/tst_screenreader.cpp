@@ -273,12 +273,18 @@ private slots:
         QTest::newRow("score sheet without a printer")
             << "Form3"
             << "cmdPrint" << false
-            << QStringList{QStringLiteral("The score sheet could not be printed"),
-                           QStringLiteral("The score sheet could not be printed")};
+            << QStringList{
+                   QStringLiteral("The score sheet could not be printed. No printer is set up on this computer."),
+                   QStringLiteral("The score sheet could not be printed. No printer is set up on this computer.")};
         QTest::newRow("wrong answer printed") << "Form41"
                                               << "cmdPrintQ" << true
                                               << QStringList{QStringLiteral("The question was sent to the printer"),
                                                              QStringLiteral("The question was sent to the printer")};
+        QTest::newRow("wrong answer without a printer")
+            << "Form41"
+            << "cmdPrintQ" << false
+            << QStringList{QStringLiteral("The question could not be printed. No printer is set up on this computer."),
+                           QStringLiteral("The question could not be printed. No printer is set up on this computer.")};
     }
     // A caption that changes under the focus, or a print that leaves the screen as it was,
     // is otherwise silent for a candidate who cannot see it.
@@ -319,6 +325,8 @@ private slots:
         QTest::newRow("pro exam, paused") << false << "Form211" << 5 << true << "Time left: 01:29:55, timer paused";
         QTest::newRow("pro show answer") << false << "Form5" << 3 << false << "Time spent: 00:00:03";
         QTest::newRow("demo bank review") << true << "Form11" << 61 << false << "Time spent: 00:01:01";
+        QTest::newRow("pro wrong answers, after the exam")
+            << false << "Form41" << 0 << false << "The exam has ended. No time is running.";
     }
     // The clocks stay out of the Tab order; one key says them wherever the focus is, and the
     // screen's description names it.
@@ -336,8 +344,10 @@ private slots:
             tick(handle);
         if (paused)
             QVERIFY(app->click(handle, QStringLiteral("LblPause")));
-        QVERIFY2(spoken(window, QAccessible::Description).contains(QStringLiteral("Ctrl+T")),
-                 qPrintable(spoken(window, QAccessible::Description)));
+        // A screen without a clock does not offer the key; pressed from habit, it still answers.
+        if (said.startsWith(QLatin1String("Time")))
+            QVERIFY2(spoken(window, QAccessible::Description).contains(QStringLiteral("Ctrl+T")),
+                     qPrintable(spoken(window, QAccessible::Description)));
         QWidget* focus = QApplication::focusWidget();
         QVERIFY(focus && window->isAncestorOf(focus));
         AccessibilitySpy spy;
