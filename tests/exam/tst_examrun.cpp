@@ -436,10 +436,11 @@ private slots:
 
         for (int i = 0; i < asked; ++i)
             QCOMPARE(run->isFlagged(i), flagged.contains(i));
+        QList<qlonglong> ids = idsOf(flagged);
+        std::sort(ids.begin(), ids.end());
         QStringList inStore;
-        for (const qlonglong id : idsOf(flagged))
+        for (const qlonglong id : std::as_const(ids))
             inStore << QString::number(id);
-        inStore.sort();
         if (road == FlagRoad::TheirTable)
             QCOMPARE(fixture::queryRows(edition->StoreFile, QStringLiteral("SELECT * FROM review_flag")),
                      QStringLiteral("mine"));
