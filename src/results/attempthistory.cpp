@@ -65,11 +65,6 @@ Result<QVariant> single(Store& store, const QString& sql)
     return value;
 }
 
-QString nativePath(const QString& path)
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-}
-
 // Opened and known to be a history of ours; made when missing. The reason a file is not one
 // goes into `damage` (and the result is a failure), so the caller can set it aside.
 Result<> openHistory(Store& store, const QString& fileName, QString& damage)

@@ -1,5 +1,6 @@
 #include "shell/userstore.h"
 
+#include "platform/files.h"
 #include "store/queries.h"
 #include "store/schema.h"
 #include "store/shape.h"
@@ -14,26 +15,18 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
 
-// Whether the owner may read the path. The owner's permission bits count even for an
-// administrator, to whom the system grants every access, as they do for writing.
 bool ownerMayRead(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat status {
-    };
-    return ::stat(name.constData(), &status) == 0 && (status.st_mode & S_IRUSR) != 0 &&
-           ::access(name.constData(), R_OK) == 0;
+    return files::ownerMay(QFile::encodeName(path), files::Access::Read);
 }
 
 bool ownerMayWrite(const QString& path)
 {
-    return ::ownerMayWrite(QFile::encodeName(path));
+    return files::ownerMay(QFile::encodeName(path), files::Access::Write);
 }
 
 // A message of the store's, a whole sentence, as a clause of another sentence.
@@ -60,11 +53,6 @@ QString missingPart(const Store& store, int exams)
         }
     }
     return {};
-}
-
-QString nativePath(const QString& path)
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(path));
 }
 
 // A path as it is typed into a shell: in single quotes unless every character is plain.

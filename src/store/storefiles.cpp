@@ -37,3 +37,8 @@ Result<QString> damagedPages(Store& store)
         return isDamageCode(ran.code()) ? Result<QString>(damaged) : Result<QString>(ran.failure());
     return sound ? QString() : damaged;
 }
+
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}

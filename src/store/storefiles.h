@@ -15,6 +15,10 @@ class Store;
 // "content-1" give zenq09.content-1.mdb).
 QString freeNameBeside(const QString& folder, const QString& fileName, const QString& tag);
 
+// A file's whole path as a message shows it to the person at the screen, in the system's own
+// separators.
+QString nativePath(const QString& path);
+
 // The name a file that cannot be used is kept under, dated by `day`:
 // zenq09.set-aside-2026-12-13.mdb, or the first free one after it.
 QString setAsideName(const QString& folder, const QString& fileName, const QDate& day);
