@@ -285,6 +285,11 @@ void ExamRun::tick()
     if (m_state != State::Running || !m_countdown.isRunning())
         return;
     const Countdown::Step step = m_countdown.tick(m_setup.lengthSeconds);
+    if (!m_setup.timed) {
+        // Without a limit the clock shows the time used; nothing runs out.
+        emit timeChanged(FormatClock(m_countdown.ticks()));
+        return;
+    }
     emit timeChanged(step.text);
     if (step.ended) {
         end();
@@ -398,6 +403,13 @@ void ExamRun::makeAttempt()
     attempt.domains = m_score.domains;
     for (const DrawnAnswer& a : std::as_const(m_score.answers))
         attempt.questions.append({a.id, a.right});
+    // What the history knows each question by, so a question changed by a content update
+    // starts afresh there.
+    for (const MarkedQuestion& asked : std::as_const(m_questions)) {
+        const QuestionValue& q = asked.question;
+        attempt.stems.insert(q.id.toLongLong(),
+                             questionStem(q.text, QStringList(q.choices.cbegin(), q.choices.cend())));
+    }
     m_attempt = attempt;
 }
 
