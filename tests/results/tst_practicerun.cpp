@@ -319,6 +319,12 @@ void TestPracticeRun::runLeavesAnUnfinishedExamAsItWas()
     QVERIFY(app->click(Handles::showAnswer, QStringLiteral("cmdEnd")));
     QVERIFY(app->isVisible(Handles::exam));
     QVERIFY(app->click(Handles::exam, QStringLiteral("cmdEndExam")));
+    // The review goes over the practice's wrong answers, the first of them question 1.
+    QVERIFY(app->click(Handles::scoreSheet, QStringLiteral("CmdAnswers")));
+    QVERIFY(app->isVisible(Handles::wrongAnswers(1)));
+    QCOMPARE(app->text(Handles::wrongAnswers(1), QStringLiteral("Text1")),
+             fixture::queryRows(storeFile(), QStringLiteral("SELECT question FROM exam11 WHERE ID = 1")));
+    QVERIFY(app->click(Handles::wrongAnswers(1), QStringLiteral("cmdScoreRep")));
     QVERIFY(app->click(Handles::scoreSheet, QStringLiteral("CmdExit")));
 
     QCOMPARE(examTables(), before);
