@@ -1,6 +1,7 @@
 #include "authoring/lint.h"
 
 #include "authoring/contentstore.h"
+#include "authoring/lintchoices.h"
 #include "authoring/lintdomains.h"
 #include "authoring/lintgiveaways.h"
 #include "authoring/lintpatterns.h"
@@ -289,8 +290,10 @@ LintReport lintContent(const ContentSet& content, const LintOptions& options, co
         LintExamSummary summary;
         summary.exam = exam.key();
         summary.questions = int(exam.value().size());
-        for (const ContentQuestion& q : exam.value())
+        for (const ContentQuestion& q : exam.value()) {
             lintQuestion(exam.key(), q, options, described, summary, report.findings);
+            lintChoicePairs(exam.key(), q, report.findings);
+        }
         lintKeySpread(summary, options, report.findings);
         lintExamPatterns(exam.value(), options, summary, report.findings);
         report.exams.append(summary);

@@ -1,6 +1,7 @@
 #include "exam/exhibitscreen.h"
 
 #include "exam/examflow.h"
+#include "shell/accessibility.h"
 #include "shell/appcontext.h"
 #include "shell/handles.h"
 #include "shell/picture.h"
@@ -11,6 +12,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -37,6 +39,18 @@ QWidget* ExhibitScreen::build()
     describe(m_picture, QStringLiteral("Exhibit picture"));
     area->setWidget(m_picture);
     layout->addWidget(area, 1);
+
+    // The picture's text, for a candidate who cannot see it: a `dig` answer or a unit listing
+    // is stepped through line by line here, which a description spoken as one block does not
+    // allow. It can be read and selected, never changed; a sighted candidate may copy from it.
+    m_text = makeTextBox(QStringLiteral("txtExhibitText"), true, true);
+    makeShowOnly(m_text);
+    describe(m_text, QStringLiteral("Exhibit text"));
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_text->setMaximumHeight(m_text->fontMetrics().lineSpacing() * 8);
+    m_text->hide();
+    layout->addWidget(m_text);
 
     QPushButton* back = makeButton(QStringLiteral("Command1"), QStringLiteral("&Return"));
     connect(back, &QPushButton::clicked, this, &ExhibitScreen::returnToCaller);
@@ -83,10 +97,16 @@ void ExhibitScreen::showExhibit()
         if (auto* area = qobject_cast<QScrollArea*>(
                 m_picture->parentWidget() ? m_picture->parentWidget()->parentWidget() : nullptr))
             area->setAccessibleDescription(description);
+        if (m_text) {
+            m_text->setPlainText(description);
+            m_text->setVisible(!description.isEmpty());
+        }
     } else {
         m_picture->setMargin(12);
         m_picture->setText(picture.problem);
         m_picture->setAccessibleDescription(picture.problem);
+        if (m_text)
+            m_text->hide();
     }
     m_picture->adjustSize();
 }

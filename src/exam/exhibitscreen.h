@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QPlainTextEdit;
 
 // Form2C: the exhibit picture of the question the candidate was looking at. Its Return
 // goes back to the screen the application state names (or, where the opener stayed in
@@ -38,6 +39,8 @@ private:
     void routeToCaller(const std::function<void(const QString&)>& bringUp) const;
 
     QPointer<QLabel> m_picture;
+    // What the picture shows, as text: in view only where the store has it.
+    QPointer<QPlainTextEdit> m_text;
     QString m_shownPath;
     bool m_shownOk = false;
 };

@@ -214,10 +214,9 @@ void ScoreSheet::print()
 {
     // A missing or failing printer brings up no box; the sheet stays as it is. Only a screen
     // reader hears what became of the print, which a sighted candidate sees at the printer.
-    const bool printed = m_context.services.printScreen(window());
-    m_context.services.announce(control<QWidget>(QStringLiteral("cmdPrint")),
-                                printed ? QStringLiteral("The score sheet was sent to the printer")
-                                        : QStringLiteral("The score sheet could not be printed"));
+    m_context.services.announce(
+        control<QWidget>(QStringLiteral("cmdPrint")),
+        printedSentence(QStringLiteral("The score sheet"), m_context.services.printScreen(window())));
 }
 
 void ScoreSheet::viewAnswers()

@@ -13,6 +13,7 @@
 #include "store/queries.h"
 
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace
@@ -123,6 +124,11 @@ QWidget* WrongAnswerScreen::build()
             {QStringLiteral("cmdPrintQ"), QStringLiteral("&Print Question"), [this] { printQuestion(); }},
             {QStringLiteral("cmdScoreRep"), QStringLiteral("&Score Report"), [this] { scoreReport(); }},
         }));
+    // The clock's key, pressed here from habit, says that no time runs rather than nothing.
+    auto* timeKey = new QShortcut(clockKey(), window);
+    connect(timeKey, &QShortcut::activated, this, [this] {
+        m_context.services.announce(m_question, QStringLiteral("The exam has ended. No time is running."));
+    });
     return window;
 }
 
@@ -222,10 +228,9 @@ void WrongAnswerScreen::printQuestion()
 {
     // No printer, or a failed print, leaves the screen as it was, without a box; a screen
     // reader hears what became of it.
-    const bool printed = m_context.services.printScreen(window());
-    m_context.services.announce(control<QWidget>(QStringLiteral("cmdPrintQ")),
-                                printed ? QStringLiteral("The question was sent to the printer")
-                                        : QStringLiteral("The question could not be printed"));
+    m_context.services.announce(
+        control<QWidget>(QStringLiteral("cmdPrintQ")),
+        printedSentence(QStringLiteral("The question"), m_context.services.printScreen(window())));
 }
 
 void WrongAnswerScreen::scoreReport()

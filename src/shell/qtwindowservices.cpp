@@ -55,19 +55,19 @@ QString QtWindowServices::inputBox(const QString& prompt, const QString& title, 
     return ok ? text : QString();
 }
 
-bool QtWindowServices::printScreen(QWidget* screen)
+Result<> QtWindowServices::printScreen(QWidget* screen)
 {
     if (!screen)
-        return false;
+        return Failure{QStringLiteral("There is nothing to print."), 0};
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
-        return false;
+        return Failure{QStringLiteral("No printer is set up on this computer."), 0};
     const QPixmap picture = screen->grab();
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(screen->windowTitle());
     QPainter painter;
     if (!painter.begin(&printer))
-        return false;
+        return Failure{QStringLiteral("The printer \"%1\" could not be started.").arg(info.printerName()), 0};
     const QRect page = painter.viewport();
     QSize size = picture.size();
     size.scale(page.size(), Qt::KeepAspectRatio);
@@ -75,7 +75,11 @@ bool QtWindowServices::printScreen(QWidget* screen)
     painter.setWindow(picture.rect());
     painter.drawPixmap(0, 0, picture);
     painter.end();
-    return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+    if (printer.printerState() == QPrinter::Aborted)
+        return Failure{QStringLiteral("The print was cancelled."), 0};
+    if (printer.printerState() == QPrinter::Error)
+        return Failure{QStringLiteral("The printer \"%1\" reported an error.").arg(info.printerName()), 0};
+    return {};
 }
 
 bool QtWindowServices::openUrl(const QUrl& url)

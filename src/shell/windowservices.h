@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/result.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -25,9 +27,9 @@ public:
     virtual int messageBox(const QString& text, Buttons buttons = Buttons::Ok, bool warningIcon = false) = 0;
     // Modal; returns the text typed, or an empty text when cancelled.
     virtual QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
-    // Prints the current picture of a screen on the default printer. False when there is
-    // no printer or printing failed; callers ignore that quietly.
-    virtual bool printScreen(QWidget* screen) = 0;
+    // Prints the current picture of a screen on the default printer. A failure says why in a
+    // sentence (no printer set up, the printer's refusal); callers bring up no box for it.
+    virtual Result<> printScreen(QWidget* screen) = 0;
     // Opens a page in the system's browser; refuses anything but the publisher's https pages.
     virtual bool openUrl(const QUrl& url) = 0;
     // Starts a program with an argument list, without a shell and without waiting.
@@ -40,3 +42,11 @@ public:
     // the focus; `source` is the control the message is about.
     virtual void announce(QWidget* source, const QString& message) = 0;
 };
+
+// What a screen reader hears of a print: `what` ("The score sheet") was sent to the printer,
+// or could not be printed and why; a sighted candidate sees the same at the printer.
+inline QString printedSentence(const QString& what, const Result<>& printed)
+{
+    return printed ? QStringLiteral("%1 was sent to the printer").arg(what)
+                   : QStringLiteral("%1 could not be printed. %2").arg(what, printed.message());
+}

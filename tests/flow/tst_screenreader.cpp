@@ -273,12 +273,18 @@ private slots:
         QTest::newRow("score sheet without a printer")
             << "Form3"
             << "cmdPrint" << false
-            << QStringList{QStringLiteral("The score sheet could not be printed"),
-                           QStringLiteral("The score sheet could not be printed")};
+            << QStringList{
+                   QStringLiteral("The score sheet could not be printed. No printer is set up on this computer."),
+                   QStringLiteral("The score sheet could not be printed. No printer is set up on this computer.")};
         QTest::newRow("wrong answer printed") << "Form41"
                                               << "cmdPrintQ" << true
                                               << QStringList{QStringLiteral("The question was sent to the printer"),
                                                              QStringLiteral("The question was sent to the printer")};
+        QTest::newRow("wrong answer without a printer")
+            << "Form41"
+            << "cmdPrintQ" << false
+            << QStringList{QStringLiteral("The question could not be printed. No printer is set up on this computer."),
+                           QStringLiteral("The question could not be printed. No printer is set up on this computer.")};
     }
     // A caption that changes under the focus, or a print that leaves the screen as it was,
     // is otherwise silent for a candidate who cannot see it.
@@ -319,6 +325,8 @@ private slots:
         QTest::newRow("pro exam, paused") << false << "Form211" << 5 << true << "Time left: 01:29:55, timer paused";
         QTest::newRow("pro show answer") << false << "Form5" << 3 << false << "Time spent: 00:00:03";
         QTest::newRow("demo bank review") << true << "Form11" << 61 << false << "Time spent: 00:01:01";
+        QTest::newRow("pro wrong answers, after the exam")
+            << false << "Form41" << 0 << false << "The exam has ended. No time is running.";
     }
     // The clocks stay out of the Tab order; one key says them wherever the focus is, and the
     // screen's description names it.
@@ -336,8 +344,10 @@ private slots:
             tick(handle);
         if (paused)
             QVERIFY(app->click(handle, QStringLiteral("LblPause")));
-        QVERIFY2(spoken(window, QAccessible::Description).contains(QStringLiteral("Ctrl+T")),
-                 qPrintable(spoken(window, QAccessible::Description)));
+        // A screen without a clock does not offer the key; pressed from habit, it still answers.
+        if (said.startsWith(QLatin1String("Time")))
+            QVERIFY2(spoken(window, QAccessible::Description).contains(QStringLiteral("Ctrl+T")),
+                     qPrintable(spoken(window, QAccessible::Description)));
         QWidget* focus = QApplication::focusWidget();
         QVERIFY(focus && window->isAncestorOf(focus));
         AccessibilitySpy spy;
@@ -1117,6 +1127,50 @@ private slots:
         QCOMPARE(
             spoken(control<QLabel>(QStringLiteral("Form2C"), QStringLiteral("Picture1")), QAccessible::Description),
             description);
+    }
+
+    // A listing shown as a picture is stepped through line by line, reached by Tab and left
+    // as it is; a store without the text shows no empty box.
+    void theExhibitTextIsReadLineByLine_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<bool>("described");
+        QTest::newRow("pro, a listing") << false << true;
+        QTest::newRow("demo, a listing") << true << true;
+        QTest::newRow("a store without descriptions") << false << false;
+    }
+    void theExhibitTextIsReadLineByLine()
+    {
+        QFETCH(bool, demo);
+        QFETCH(bool, described);
+        const EditionProfile& edition = demo ? demoProfile() : proProfile();
+        app = std::make_unique<TestApp>(edition);
+        QVERIFY(screenopener::prepareStore(edition, QStringLiteral("single_answer")));
+        if (described)
+            QVERIFY(fixture::runStatements(
+                edition, {QStringLiteral("CREATE TABLE exhibit_text (diagram TEXT PRIMARY KEY, description TEXT)"),
+                          QStringLiteral("INSERT INTO exhibit_text VALUES ('%1', ';; ANSWER SECTION:' || char(10) || "
+                                         "'www. 300 IN A 192.0.2.7' || char(10) || ';; Query time: 4 msec')")
+                              .arg(exhibitFile)}));
+        QVERIFY(screenopener::open(*app, QStringLiteral("Form2C")));
+        auto* text = control<QPlainTextEdit>(QStringLiteral("Form2C"), QStringLiteral("txtExhibitText"));
+        QVERIFY(text);
+        QCOMPARE(text->isVisible(), described);
+        if (!described)
+            return;
+        QCOMPARE(spoken(text), QStringLiteral("Exhibit text"));
+        QWidget* window = app->screen(QStringLiteral("Form2C"))->window();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(reachedByTab(window, text));
+        QCOMPARE(lineAtCaret(text), QStringLiteral(";; ANSWER SECTION:\n"));
+        QTest::keyClick(text, Qt::Key_Down);
+        QCOMPARE(lineAtCaret(text), QStringLiteral("www. 300 IN A 192.0.2.7\n"));
+        QTest::keyClick(text, Qt::Key_Down);
+        QCOMPARE(lineAtCaret(text), QStringLiteral(";; Query time: 4 msec"));
+        // Shown, never changed.
+        QTest::keyClicks(text, QStringLiteral("x"));
+        QVERIFY(text->isReadOnly());
+        QVERIFY(!text->toPlainText().contains(QLatin1Char('x')));
     }
 
     void aWholeExamByScreenReader_data()

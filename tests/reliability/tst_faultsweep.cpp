@@ -294,8 +294,9 @@ private:
                     // -1: the rows could not be read back, which is a finding of its own.
                     if (const int left = fixture::markedRows(app->context.profile, 1); left != 0)
                         fault(QStringLiteral("Exit cleared the marks without a word, but the store still holds "
-                                             "them (%1 marked rows)")
-                                  .arg(left));
+                                             "them (%1 marked rows) %2")
+                                  .arg(left)
+                                  .arg(fixture::lastReadFailure()));
                 }
             });
     }

@@ -159,6 +159,8 @@ private slots:
     void keySets();
     void absoluteWords_data();
     void absoluteWords();
+    void choicePairs_data();
+    void choicePairs();
     void spellingVariants_data();
     void spellingVariants();
     void readsAFolderAndAStoreAlike();
@@ -656,6 +658,61 @@ void TestLint::absoluteWords()
         if (line.contains(QLatin1String("by chance (exam/question")))
             absolute << line;
     QCOMPARE(absolute, finding.isEmpty() ? QStringList() : QStringList{finding});
+}
+
+void TestLint::choicePairs_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("correct");
+    QTest::addColumn<QString>("finding"); // empty: none about a pair of choices
+
+    const QStringList swapped{"Echo Request (type 8) and Echo Reply (type 0)", "Redirect (type 5)",
+                              "Echo Request (type 0) and Echo Reply (type 8)", "Timestamp (type 13)"};
+    QTest::newRow("values swapped beside the key")
+        << swapped << "1"
+        << QStringLiteral("1/1 warning: choices 1 and 3 hold the same words with the values swapped, and one of "
+                          "them is the key: a guess between the two is right");
+    QTest::newRow("values swapped, neither the key") << swapped << "2" << QString();
+    QTest::newRow("an order question: every choice the same steps")
+        << QStringList{"SYN, SYN-ACK, ACK", "ACK, SYN, SYN-ACK", "SYN-ACK, SYN, ACK", "SYN, ACK, FIN"} << "1"
+        << QString();
+    QTest::newRow("a statement and its negation")
+        << QStringList{"Port 25 is open.", "Port 80 is filtered.", "Port 25 is not open.", "Port 53 is closed."} << "3"
+        << QStringLiteral("1/1 warning: choices 1 and 3 are a statement and its negation, and one of them is the "
+                          "key: a guess between the two is right");
+    QTest::newRow("cannot beside can")
+        << QStringList{"Users cannot read the file.", "Only root owns it.", "Users can read the file.", "It is empty."}
+        << "3"
+        << QStringLiteral("1/1 warning: choices 1 and 3 are a statement and its negation, and one of them is the "
+                          "key: a guess between the two is right");
+    QTest::newRow("a contraction beside the plain verb")
+        << QStringList{"The link is up.", "The link isn't up.", "The cable is long.", "The port is shut."} << "2"
+        << QStringLiteral("1/1 warning: choices 1 and 2 are a statement and its negation, and one of them is the "
+                          "key: a guess between the two is right");
+    QTest::newRow("a negated wrong choice beside another wrong one")
+        << QStringList{"Port 25 is open.", "Port 80 is filtered.", "Port 25 is not open.", "Port 53 is closed."} << "2"
+        << QString();
+    QTest::newRow("choices one word apart, no negation")
+        << QStringList{"Port 25 is open.", "Port 80 is open.", "Port 443 is open.", "Port 53 is open."} << "1"
+        << QString();
+}
+
+void TestLint::choicePairs()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(QString, correct);
+    QFETCH(QString, finding);
+
+    Q q;
+    q.question = QStringLiteral("Which statement about the host is true?");
+    q.answers = answers;
+    q.correct = correct;
+    q.explanation = answers.join(QLatin1Char(' '));
+    QStringList pairs;
+    for (const QString& line : findingLines(lintContent(parse({{1, q}}))))
+        if (line.contains(QLatin1String("a guess between the two")))
+            pairs << line;
+    QCOMPARE(pairs, finding.isEmpty() ? QStringList() : QStringList{finding});
 }
 
 void TestLint::domainBlueprint_data()

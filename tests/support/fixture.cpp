@@ -172,27 +172,52 @@ QString templateFor(const EditionProfile& profile)
     return built.value(profile.StoreFile);
 }
 
+QString& readFailure()
+{
+    static QString failure;
+    return failure;
+}
+
 // Every row of a query on the edition's store, read through the store's own statement;
 // false if the store or the query failed.
 bool readRows(const EditionProfile& profile, const QString& sql, const QList<QVariant>& values, int columns,
               QList<QList<QVariant>>& rows)
 {
+    // A read that fails says why: a test that sees only "no rows" cannot tell a store that
+    // lost its rows from one that could not be read.
+    readFailure().clear();
     Store store;
-    if (!store.open(profile.StoreFile))
+    if (auto opened = store.open(profile.StoreFile); !opened) {
+        readFailure() = opened.message();
+        qWarning("the store could not be opened to check it: %s", qPrintable(readFailure()));
         return false;
+    }
     Statement query(store);
-    if (!query.run(sql, values, false))
+    if (auto ran = query.run(sql, values, false); !ran) {
+        readFailure() = ran.message();
+        qWarning("the store could not be read to check it: %s", qPrintable(readFailure()));
         return false;
+    }
     while (query.next()) {
         QList<QVariant> row;
         for (int c = 0; c < columns; ++c)
             row << query.value(c);
         rows << row;
     }
+    if (auto read = query.status(); !read) {
+        readFailure() = read.message();
+        qWarning("the store could not be read to check it: %s", qPrintable(readFailure()));
+        return false;
+    }
     return true;
 }
 
 } // namespace
+
+QString lastReadFailure()
+{
+    return readFailure();
+}
 
 bool placeStore(const EditionProfile& profile)
 {

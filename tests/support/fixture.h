@@ -80,6 +80,8 @@ bool runStatements(const EditionProfile& profile, const QStringList& statements)
 QList<int> marksOf(const EditionProfile& profile, int exam, int id);
 // Rows of an answer sheet that carry any mark.
 int markedRows(const EditionProfile& profile, int exam);
+// Why the last of the reads above failed (markedRows' -1, an empty list), or empty.
+QString lastReadFailure();
 // The IDs in the reveal table, as the show-answer screen finds them.
 QList<int> revealedIds(const EditionProfile& profile);
 // The statement that stands for a draw of every question of exam N, in ID order: the score

@@ -37,12 +37,12 @@ QString ScriptedServices::inputBox(const QString& prompt, const QString& title, 
     return defaultText;
 }
 
-bool ScriptedServices::printScreen(QWidget* screen)
+Result<> ScriptedServices::printScreen(QWidget* screen)
 {
     if (!printerWorks)
-        return false;
+        return Failure{QStringLiteral("No printer is set up on this computer."), 0};
     printed.append(screen);
-    return true;
+    return {};
 }
 
 bool ScriptedServices::openUrl(const QUrl& url)

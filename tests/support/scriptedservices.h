@@ -62,7 +62,7 @@ public:
 
     int messageBox(const QString& text, Buttons buttons, bool warningIcon) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
-    bool printScreen(QWidget* screen) override;
+    Result<> printScreen(QWidget* screen) override;
     bool openUrl(const QUrl& url) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     bool fileExists(const QString& path) override;

@@ -2,6 +2,7 @@
 // would, and saves a picture of every screen on the way. The README's pictures come from
 // here (scripts/screenshots), so they always show the program as it is.
 #include "editions/registerscreens.h"
+#include "fixture.h"
 #include "scriptedservices.h"
 #include "shell/appcontext.h"
 #include "shell/screen.h"
@@ -10,10 +11,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+
+#include <chrono>
 
 namespace
 {
@@ -68,38 +73,95 @@ private:
     QString m_prefix;
 };
 
+// Lets the program's own timers run for a while, as a candidate's pause would.
+void pause(std::chrono::milliseconds span)
+{
+    QEventLoop loop;
+    QTimer::singleShot(span, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Marks the question on view the way a fair candidate would: right, unless `wrong`.
+void answer(AppContext& context, Tour& tour, bool wrong)
+{
+    Screen* exam = context.screens.existing(QStringLiteral("Form211"));
+    auto* id = exam ? exam->control<QLineEdit>(QStringLiteral("Text1")) : nullptr;
+    if (!id)
+        return;
+    const QString store = context.profile.StoreFile;
+    const int bank = 11 * context.state.CurrentExam;
+    for (int k = 1; k <= 4; ++k) {
+        const bool key = fixture::queryValue(store, QStringLiteral("SELECT correctanswer%1 FROM exam%2 WHERE ID = %3")
+                                                        .arg(k)
+                                                        .arg(bank)
+                                                        .arg(id->text().toInt()))
+                             .toInt() != 0;
+        if (key != wrong) {
+            tour.click(QStringLiteral("Form211"), QStringLiteral("Option%1").arg(k));
+            if (wrong)
+                return; // one wrong choice is enough
+        }
+    }
+}
+
+// One exam from the menu to its score sheet, right on all but every `wrongEvery`-th question.
+void takeExam(AppContext& context, ScriptedServices& services, Tour& tour, int wrongEvery, bool snaps)
+{
+    services.inputAnswers.enqueue(QStringLiteral("Alex Candidate"));
+    tour.menu(QStringLiteral("mnuExamsub1"));
+    if (snaps)
+        tour.snap(QStringLiteral("frmSplash"));
+    tour.click(QStringLiteral("frmSplash"), QStringLiteral("Command1"));
+    if (snaps)
+        tour.snap(QStringLiteral("Dialog"));
+    tour.click(QStringLiteral("Dialog"), QStringLiteral("OKButton"));
+    const int count = context.profile.QuestionsPerExam;
+    for (int n = 1; n <= count; ++n) {
+        answer(context, tour, n % wrongEvery == 0);
+        if (snaps && n == 1) {
+            // The clock shows its first reading after a second.
+            pause(std::chrono::milliseconds(1300));
+            tour.snap(QStringLiteral("Form211"));
+        }
+        if (snaps && context.state.hasExhibit()) {
+            snaps = false;
+            tour.snap(QStringLiteral("Form211"), QStringLiteral("Form211-exhibit"));
+            tour.click(QStringLiteral("Form211"), QStringLiteral("Picture1"));
+            tour.snap(QStringLiteral("Form2C"));
+            tour.click(QStringLiteral("Form2C"), QStringLiteral("Command1"));
+            tour.click(QStringLiteral("Form211"), QStringLiteral("Command1"));
+            tour.snap(QStringLiteral("Form5"));
+            tour.click(QStringLiteral("Form5"), QStringLiteral("cmdEnd"));
+        }
+        if (n < count)
+            tour.click(QStringLiteral("Form211"), QStringLiteral("CmdNextQ"));
+    }
+    tour.click(QStringLiteral("Form211"), QStringLiteral("cmdEndExam"));
+}
+
 void walk(AppContext& context, ScriptedServices& services, Tour& tour)
 {
     auto& screens = context.screens;
     screens.show(QStringLiteral("Form1"));
     tour.snap(QStringLiteral("Form1"));
 
-    services.inputAnswers.enqueue(QStringLiteral("Alex Candidate"));
-    tour.menu(QStringLiteral("mnuExamsub1"));
-    tour.snap(QStringLiteral("frmSplash"));
-    tour.click(QStringLiteral("frmSplash"), QStringLiteral("Command1"));
-    tour.snap(QStringLiteral("Dialog"));
-    tour.click(QStringLiteral("Dialog"), QStringLiteral("OKButton"));
-    tour.click(QStringLiteral("Form211"), QStringLiteral("Option2"));
-    tour.snap(QStringLiteral("Form211"));
-    // Walk on to a question with an exhibit, answering as we go.
-    for (int i = 0; i < 60 && !context.state.hasExhibit(); ++i)
-        tour.click(QStringLiteral("Form211"), QStringLiteral("CmdNextQ"));
-    tour.snap(QStringLiteral("Form211"), QStringLiteral("Form211-exhibit"));
-    if (context.state.hasExhibit()) {
-        tour.click(QStringLiteral("Form211"), QStringLiteral("Picture1"));
-        tour.snap(QStringLiteral("Form2C"));
-        tour.click(QStringLiteral("Form2C"), QStringLiteral("Command1"));
+    // Two earlier attempts, so that the Progress screen has a course to show.
+    for (const int wrongEvery : {2, 3}) {
+        takeExam(context, services, tour, wrongEvery, false);
+        tour.click(QStringLiteral("Form3"), QStringLiteral("CmdExit"));
     }
-    tour.click(QStringLiteral("Form211"), QStringLiteral("Command1"));
-    tour.snap(QStringLiteral("Form5"));
-    tour.click(QStringLiteral("Form5"), QStringLiteral("cmdEnd"));
-    tour.click(QStringLiteral("Form211"), QStringLiteral("cmdEndExam"));
+    takeExam(context, services, tour, 5, true);
     tour.snap(QStringLiteral("Form3"));
     tour.click(QStringLiteral("Form3"), QStringLiteral("CmdAnswers"));
     tour.snap(QStringLiteral("Form41"));
     tour.click(QStringLiteral("Form41"), QStringLiteral("cmdScoreRep"));
     tour.click(QStringLiteral("Form3"), QStringLiteral("CmdExit"));
+
+    tour.menu(QStringLiteral("mnuProgressSubShow"));
+    tour.snap(QStringLiteral("frmProgress"));
+    if (Screen* progress = screens.existing(QStringLiteral("frmProgress")))
+        progress->window()->close();
+    QApplication::processEvents();
 
     tour.menu(QStringLiteral("menuFileSubExam1"));
     tour.snap(QStringLiteral("Form11"));
