@@ -84,6 +84,7 @@ void ExamRun::doStart()
         return;
     }
     m_questions = *questions;
+    readFlags();
     m_hasDomains = m_store.hasTable(QLatin1String(questionDomainTable));
     m_stored.clear();
     for (const MarkedQuestion& question : std::as_const(m_questions))
@@ -110,6 +111,7 @@ void ExamRun::takeUp(int seconds)
     m_hasDomains = m_store.hasTable(QLatin1String(questionDomainTable));
     if (auto questions = m_sheet->read(m_store))
         m_questions = *questions;
+    readFlags();
     countAnswers();
     m_score.seconds = seconds;
     makeAttempt();
@@ -119,6 +121,55 @@ bool ExamRun::isAnswered(int index) const
 {
     const Marks given = marks(index);
     return std::find(given.cbegin(), given.cend(), true) != given.cend();
+}
+
+void ExamRun::readFlags()
+{
+    // A practice run keeps its flags apart from its exam's, under the exam's number negated,
+    // so an exam left unfinished keeps its own and its Exit clears only the practice's.
+    m_flags.emplace(m_store, isPractice() ? -m_setup.exam : m_setup.exam);
+    // The flags are the candidate's aid, not the exam: flags that cannot be read leave the
+    // questions unflagged, and the exam goes on.
+    (void)m_flags->load();
+}
+
+bool ExamRun::isFlagged(int index) const
+{
+    return m_flags && index >= 0 && index < count() && m_flags->isFlagged(question(index).id.toLongLong());
+}
+
+bool ExamRun::setFlagged(int index, bool on)
+{
+    if (m_state != State::Running || !m_flags || index < 0 || index >= count())
+        return false;
+    if (isFlagged(index) == on)
+        return true;
+    const auto written = m_flags->set(question(index).id.toLongLong(), on);
+    if (!written)
+        tell(written.failure());
+    emit flagChanged(index);
+    return written.ok();
+}
+
+QList<int> ExamRun::questionsShown(Filter filter) const
+{
+    QList<int> shown;
+    for (int i = 0; i < count(); ++i) {
+        if (filter == Filter::All || (filter == Filter::Unanswered && !isAnswered(i)) ||
+            (filter == Filter::Flagged && isFlagged(i)))
+            shown.append(i);
+    }
+    return shown;
+}
+
+int ExamRun::answeredCount() const
+{
+    return count() - int(questionsShown(Filter::Unanswered).size());
+}
+
+int ExamRun::flaggedCount() const
+{
+    return int(questionsShown(Filter::Flagged).size());
 }
 
 void ExamRun::arrive(int index)
@@ -401,8 +452,11 @@ void ExamRun::makeAttempt()
     attempt.passed = m_score.passed;
     attempt.seconds = m_score.seconds;
     attempt.domains = m_score.domains;
-    for (const DrawnAnswer& a : std::as_const(m_score.answers))
+    for (const DrawnAnswer& a : std::as_const(m_score.answers)) {
         attempt.questions.append({a.id, a.right});
+        if (m_flags && m_flags->isFlagged(a.id))
+            attempt.flagged.append(a.id);
+    }
     // What the history knows each question by, so a question changed by a content update
     // starts afresh there.
     for (const MarkedQuestion& asked : std::as_const(m_questions)) {
@@ -437,7 +491,7 @@ bool ExamRun::doFinish()
 {
     // Marks that were never counted are not cleared: they stay for the next exam of this number.
     if (m_state == State::Ended && m_score.counted) {
-        if (auto cleared = m_sheet->clear(m_store); !cleared) {
+        if (auto cleared = clearSheet(); !cleared) {
             if (waitFor(cleared.failure(), Pending::Finish))
                 return false;
             stopWaiting();
@@ -452,4 +506,14 @@ bool ExamRun::doFinish()
     m_store.close();
     emit finished();
     return true;
+}
+
+Result<> ExamRun::clearSheet()
+{
+    // The flags go with the marks they were set beside; trying again clears both again.
+    if (auto cleared = m_sheet->clear(m_store); !cleared)
+        return cleared;
+    if (m_flags)
+        return m_flags->clear();
+    return {};
 }

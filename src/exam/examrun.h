@@ -6,6 +6,7 @@
 #include "results/attempthistory.h"
 #include "results/domainresults.h"
 #include "results/practice.h"
+#include "store/reviewflags.h"
 #include "store/store.h"
 
 #include <QElapsedTimer>
@@ -100,6 +101,21 @@ public:
     // Whether the answer of the question was shown during the run.
     bool wasRevealed(int index) const { return m_revealed.contains(index); }
 
+    // Flags for review, one per question, kept in the store beside the marks (or for this
+    // run only where the store cannot take them) and forgotten at Exit with the marks.
+    bool isFlagged(int index) const;
+    // Flags or unflags a question; flagChanged() tells it. A flag that cannot be written is
+    // told by failed() and stays as it was (flagChanged() tells that too, so a box that
+    // showed it follows); the marks are not touched. True when the flag is as asked.
+    bool setFlagged(int index, bool on);
+    // Whether the flags go to the store; false once they are kept for this run only.
+    bool flagsKeptInStore() const { return !m_flags || m_flags->keptInStore(); }
+    // Which questions a look over the whole exam shows, in the order asked.
+    enum class Filter { All, Unanswered, Flagged };
+    QList<int> questionsShown(Filter filter) const;
+    int answeredCount() const;
+    int flaggedCount() const;
+
     // A mark on choice k (1-based) of the question on view. On a single-answer question
     // marking a choice unmarks the others. It is kept when the candidate leaves the question.
     void setMark(int k, bool on);
@@ -173,6 +189,7 @@ signals:
     void ended();
     void finished();
     void busyChanged(bool busy);
+    void flagChanged(int index);
 
 private:
     enum class State { Unstarted, Running, Ended, Finished };
@@ -195,6 +212,8 @@ private:
     void tell(const Failure& failure);
     void countAnswers();
     void makeAttempt();
+    void readFlags();
+    Result<> clearSheet();
 
     Setup m_setup;
     Store m_store;
@@ -203,6 +222,8 @@ private:
     QList<MarkedQuestion> m_questions;
     QList<Marks> m_stored; // what the sheet holds of each question
     QList<int> m_revealed;
+    // Read when the questions are, on the run's own connection.
+    std::optional<ReviewFlags> m_flags;
     MarkedQuestion m_key;
     int m_position = -1;
     Countdown m_countdown;

@@ -3,6 +3,7 @@
 #include "store/schema.h"
 #include "store/statement.h"
 #include "store/store.h"
+#include "store/storeerror.h"
 
 namespace
 {
@@ -64,20 +65,27 @@ Result<> ReviewFlags::load()
     return {};
 }
 
-QString ReviewFlags::usableTable()
+Result<QString> ReviewFlags::usableTable()
 {
     if (!m_inStore)
-        return {};
+        return QString();
     if (const QString table = m_store.resolveTable(QLatin1String(reviewFlagTable)); !table.isEmpty()) {
         m_inStore = hasOurFields(m_store, table);
         return m_inStore ? table : QString();
     }
     // A store that refuses the table (write-protected, or it cannot take a change of its
-    // tables now) still lets the candidate flag: for this run only.
-    Statement create(m_store);
-    if (m_store.isReadOnly() || !create.run(createReviewFlagTableStatement(), {}, true)) {
+    // tables now) still lets the candidate flag: for this run only. One that another program
+    // holds for a moment takes the table later, so this flag is refused as any write is.
+    if (m_store.isReadOnly()) {
         m_inStore = false;
-        return {};
+        return QString();
+    }
+    Statement create(m_store);
+    if (auto made = create.run(createReviewFlagTableStatement(), {}, true); !made) {
+        if (isBusyCode(made.code()))
+            return made.failure();
+        m_inStore = false;
+        return QString();
     }
     return flagTableIn(m_store);
 }
@@ -86,11 +94,14 @@ Result<> ReviewFlags::set(qint64 id, bool on)
 {
     if (isFlagged(id) == on)
         return {};
-    if (const QString table = usableTable(); !table.isEmpty()) {
+    auto table = usableTable();
+    if (!table)
+        return table.failure();
+    if (!table->isEmpty()) {
         Statement write(m_store);
         const QString sql = on ? QStringLiteral("INSERT OR IGNORE INTO %1 (exam, ID) VALUES (?, ?)")
                                : QStringLiteral("DELETE FROM %1 WHERE exam = ? AND ID = ?");
-        if (auto ran = write.run(sql.arg(quoteName(table)), {m_exam, id}, true); !ran)
+        if (auto ran = write.run(sql.arg(quoteName(*table)), {m_exam, id}, true); !ran)
             return ran;
     }
     if (on)

@@ -31,8 +31,9 @@ public:
     bool keptInStore() const { return m_inStore; }
 
 private:
-    // The table as stored, made when missing; empty (and m_inStore false) where it cannot be.
-    QString usableTable();
+    // The table as stored, made when missing; empty (and m_inStore false) where it cannot be,
+    // a failure where the store is busy.
+    Result<QString> usableTable();
 
     Store& m_store;
     int m_exam;

@@ -34,9 +34,13 @@ enum class Road {
 const QList<int> right{1};
 const QList<int> wrong{2};
 
+// What the candidate does with the flags for review, at the run.
+enum class FlagRoad { FlagAndUnflag, Jump, CountsAndFilters, KillMidRun, FailedWrite, TheirTable };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Road)
+Q_DECLARE_METATYPE(FlagRoad)
 Q_DECLARE_METATYPE(const EditionProfile*)
 
 class TestExamRun : public QObject
@@ -293,6 +297,170 @@ private slots:
             QCOMPARE(told.size(), 1);
         else
             QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('|'))));
+    }
+
+    void flagsFollowTheCandidate_data()
+    {
+        QTest::addColumn<const EditionProfile*>("profile");
+        QTest::addColumn<int>("examNumber");
+        QTest::addColumn<FlagRoad>("road");
+        const std::pair<const char*, FlagRoad> roads[] = {
+            {"flag and unflag", FlagRoad::FlagAndUnflag},
+            {"a jump keeps them", FlagRoad::Jump},
+            {"counts and filters", FlagRoad::CountsAndFilters},
+            {"a kill mid-run keeps them", FlagRoad::KillMidRun},
+            {"a flag that cannot be written", FlagRoad::FailedWrite},
+            {"another program's table: for the run only", FlagRoad::TheirTable},
+        };
+        for (const auto& [name, road] : roads) {
+            QTest::addRow("pro exam 2, %s", name) << &proProfile() << 2 << road;
+            QTest::addRow("demo, %s", name) << &demoProfile() << 1 << road;
+        }
+    }
+    // Each road ends with the flags it leaves (positions in the run), which the store holds
+    // until Exit, the record of the attempt names, and Exit forgets.
+    void flagsFollowTheCandidate()
+    {
+        QFETCH(const EditionProfile*, profile);
+        QFETCH(int, examNumber);
+        QFETCH(FlagRoad, road);
+        edition = profile;
+        exam = examNumber;
+        QFile::remove(edition->StoreFile);
+        QVERIFY(fixture::placeStore(*edition));
+        const int asked = edition->QuestionsPerExam;
+        const QString theirs = QStringLiteral("CREATE TABLE review_flag (note TEXT); INSERT INTO review_flag "
+                                              "VALUES ('mine')");
+        if (road == FlagRoad::TheirTable)
+            QVERIFY(fixture::runStatements(*edition, theirs.split(QStringLiteral("; "))));
+
+        std::unique_ptr<ExamRun> run = makeRun();
+        QVERIFY(run->start());
+        QVERIFY(asked >= 4);
+        QSignalSpy changed(run.get(), &ExamRun::flagChanged);
+        const auto flagsInStore = [this] {
+            return fixture::queryRows(
+                edition->StoreFile, QStringLiteral("SELECT ID FROM review_flag WHERE exam = %1 ORDER BY ID").arg(exam));
+        };
+        const auto idsOf = [&run](const QList<int>& positions) {
+            QList<qlonglong> ids;
+            for (const int i : positions)
+                ids << run->question(i).id.toLongLong();
+            return ids;
+        };
+        QList<int> flagged;
+
+        switch (road) {
+        case FlagRoad::FlagAndUnflag:
+            QVERIFY(run->setFlagged(0, true));
+            QVERIFY(run->setFlagged(2, true));
+            QVERIFY(run->setFlagged(0, false));
+            QVERIFY(run->setFlagged(0, false)); // unflagging what is not flagged changes nothing
+            QCOMPARE(changed.size(), 3);
+            QCOMPARE(changed.at(2).at(0).toInt(), 0);
+            flagged = {2};
+            break;
+        case FlagRoad::Jump:
+            QVERIFY(run->setFlagged(run->position(), true));
+            QCOMPARE(run->moveTo(asked - 1), ExamRun::Step::Moved);
+            QVERIFY(run->setFlagged(run->position(), true));
+            QCOMPARE(run->moveTo(1), ExamRun::Step::Moved);
+            QVERIFY(!run->isFlagged(1));
+            QCOMPARE(run->moveTo(0), ExamRun::Step::Moved);
+            flagged = {0, asked - 1};
+            break;
+        case FlagRoad::CountsAndFilters: {
+            QCOMPARE(run->answeredCount(), 0);
+            QCOMPARE(run->flaggedCount(), 0);
+            QVERIFY(answer(*run, 1));
+            QVERIFY(run->setFlagged(1, true));
+            run->setMark(2, true); // on view, not yet written: answered all the same
+            QCOMPARE(run->next(), ExamRun::Step::Moved);
+            QVERIFY(run->setFlagged(2, true));
+            QCOMPARE(run->answeredCount(), 2);
+            QCOMPARE(run->flaggedCount(), 2);
+            QList<int> all;
+            for (int i = 0; i < asked; ++i)
+                all << i;
+            QCOMPARE(run->questionsShown(ExamRun::Filter::All), all);
+            QCOMPARE(run->questionsShown(ExamRun::Filter::Unanswered), all.mid(2));
+            QCOMPARE(run->questionsShown(ExamRun::Filter::Flagged), (QList<int>{1, 2}));
+            flagged = {1, 2};
+            break;
+        }
+        case FlagRoad::KillMidRun: {
+            QVERIFY(run->setFlagged(0, true));
+            QVERIFY(run->setFlagged(2, true));
+            // The run is left as a killed program leaves it; the exam taken up from the store
+            // afterwards has the flags the candidate set.
+            std::unique_ptr<ExamRun> takenUp = makeRun();
+            takenUp->takeUp(0);
+            QVERIFY(takenUp->isFlagged(0));
+            QVERIFY(!takenUp->isFlagged(1));
+            QVERIFY(takenUp->isFlagged(2));
+            QVERIFY(takenUp->attempt());
+            QCOMPARE(takenUp->attempt()->flagged, idsOf({0, 2}));
+            takenUp->close();
+            flagged = {0, 2};
+            break;
+        }
+        case FlagRoad::FailedWrite: {
+            QVERIFY(run->setFlagged(0, true));
+            run->setMark(1, true);
+            storesync::flush();
+            faultvfs::reset();
+            faultvfs::arm(faultvfs::Call::Write, 1, faultvfs::Error::Io);
+            QVERIFY(!run->setFlagged(1, true));
+            QVERIFY(faultvfs::fired());
+            faultvfs::disarm();
+            // Told once; shown unflagged (the box follows flagChanged); the marks untouched.
+            QCOMPARE(told.size(), 1);
+            QVERIFY(!run->isFlagged(1));
+            QCOMPARE(changed.size(), 2);
+            QCOMPARE(changed.last().at(0).toInt(), 1);
+            QCOMPARE(run->marks(0), (Marks{true, false, false, false}));
+            QCOMPARE(run->next(), ExamRun::Step::Moved);
+            QCOMPARE(stored(*run, 0), right);
+            told.clear();
+            flagged = {0};
+            break;
+        }
+        case FlagRoad::TheirTable:
+            QVERIFY(run->setFlagged(0, true));
+            QVERIFY(run->setFlagged(1, true));
+            QVERIFY(run->setFlagged(1, false));
+            QVERIFY(!run->flagsKeptInStore());
+            flagged = {0};
+            break;
+        }
+
+        for (int i = 0; i < asked; ++i)
+            QCOMPARE(run->isFlagged(i), flagged.contains(i));
+        QList<qlonglong> ids = idsOf(flagged);
+        std::sort(ids.begin(), ids.end());
+        QStringList inStore;
+        for (const qlonglong id : std::as_const(ids))
+            inStore << QString::number(id);
+        if (road == FlagRoad::TheirTable)
+            QCOMPARE(fixture::queryRows(edition->StoreFile, QStringLiteral("SELECT * FROM review_flag")),
+                     QStringLiteral("mine"));
+        else
+            QCOMPARE(flagsInStore().split(QLatin1Char('|'), Qt::SkipEmptyParts), inStore);
+
+        QVERIFY(run->end());
+        QVERIFY(run->attempt());
+        QList<int> inOrder = flagged;
+        std::sort(inOrder.begin(), inOrder.end());
+        QCOMPARE(run->attempt()->flagged, idsOf(inOrder));
+        // Exit forgets them with the marks.
+        QVERIFY(run->finish());
+        QVERIFY(!run->isFlagged(flagged.first()));
+        if (road == FlagRoad::TheirTable)
+            QCOMPARE(fixture::queryRows(edition->StoreFile, QStringLiteral("SELECT * FROM review_flag")),
+                     QStringLiteral("mine"));
+        else
+            QCOMPARE(flagsInStore(), QString());
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('|'))));
     }
 
 private:

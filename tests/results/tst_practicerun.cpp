@@ -291,6 +291,7 @@ void TestPracticeRun::runLeavesAnUnfinishedExamAsItWas()
         ExamRun exam(setup, std::make_unique<ExamSheet>(1, 58, 1));
         QVERIFY(exam.start());
         exam.setMark(1, true);
+        QVERIFY(exam.setFlagged(0, true));
         QCOMPARE(exam.next(), ExamRun::Step::Moved);
         exam.setMark(3, true);
         QCOMPARE(exam.next(), ExamRun::Step::Moved);
@@ -300,11 +301,14 @@ void TestPracticeRun::runLeavesAnUnfinishedExamAsItWas()
     writeHistory(QStringLiteral("exam -2: 1- 2- 3-"));
     const QString before = examTables();
     QVERIFY(!fixture::queryRows(storeFile(), QStringLiteral("SELECT * FROM tblRandom")).isEmpty());
+    QVERIFY(before.contains(QStringLiteral("review_flag: ")));
 
     app->context.screens.show(Handles::mainWindow);
     QVERIFY(app->trigger(QStringLiteral("mnuProgressSubMissed")));
     QVERIFY(app->isVisible(Handles::exam));
     ExamRun* run = ExamFlow::run(app->context);
+    QVERIFY(!run->isFlagged(0));
+    QVERIFY(run->setFlagged(1, true));
     // A mark left is in the store at once, as an exam's is, in the practice's own table.
     run->setMark(2, true);
     QCOMPARE(run->next(), ExamRun::Step::Moved);

@@ -4,10 +4,12 @@
 
 #include "faultvfs.h"
 #include "fixture.h"
+#include "plainsqlite.h"
 
 #include "store/reviewflags.h"
 #include "store/schema.h"
 #include "store/store.h"
+#include "store/storeerror.h"
 
 #include <QFile>
 #include <QSet>
@@ -51,6 +53,7 @@ private slots:
     void aStoreThatCannotTakeTheTableKeepsFlagsForTheRun_data();
     void aStoreThatCannotTakeTheTableKeepsFlagsForTheRun();
     void aFlagThatCannotBeWrittenStaysAsItWas();
+    void aBusyStoreRefusesTheFirstFlagForNowOnly();
 
 private:
     QTemporaryDir* m_dir = nullptr;
@@ -209,6 +212,27 @@ void TestReviewFlags::aFlagThatCannotBeWrittenStaysAsItWas()
     // Once the disk takes writes again, so does the flag.
     QVERIFY(flags.set(2, true));
     QCOMPARE(flagsIn(m_path, 1), (QSet<qint64>{1, 2}));
+}
+
+void TestReviewFlags::aBusyStoreRefusesTheFirstFlagForNowOnly()
+{
+    Store store;
+    QVERIFY(store.open(m_path));
+    ReviewFlags flags(store, 1);
+    {
+        PlainSqlite other(m_path);
+        QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(other.exec(QStringLiteral("UPDATE \"Test Information\" SET test_name = test_name")));
+        const Result<> flagged = flags.set(1, true);
+        QVERIFY(!flagged);
+        QVERIFY(isBusyCode(flagged.code()));
+        QVERIFY(flags.flagged().isEmpty());
+        QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+    }
+    // A store held for a moment is no store that cannot take the table.
+    QVERIFY(flags.keptInStore());
+    QVERIFY(flags.set(1, true));
+    QCOMPARE(flagsIn(m_path, 1), QSet<qint64>{1});
 }
 
 QTEST_GUILESS_MAIN(TestReviewFlags)
