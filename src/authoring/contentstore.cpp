@@ -232,15 +232,15 @@ Result<ContentSet> readContent(Store& store)
         QList<ContentQuestion>& questions = content.exams[exam];
         while (query.next()) {
             ContentQuestion q;
-            q.id = query.value(QStringLiteral("ID")).toLongLong();
-            q.type = query.value(QStringLiteral("question_type")).toString();
-            q.question = query.value(QStringLiteral("question")).toString();
+            q.id = query.value(schemaName(idField)).toLongLong();
+            q.type = query.value(schemaName(questionTypeField)).toString();
+            q.question = query.value(schemaName(questionField)).toString();
             for (int k = 0; k < 4; ++k) {
-                q.answers[k] = query.value(QStringLiteral("answer%1").arg(k + 1)).toString();
-                q.correct[k] = query.value(QStringLiteral("correctanswer%1").arg(k + 1)).toInt() != 0;
+                q.answers[k] = query.value(answerField(k + 1)).toString();
+                q.correct[k] = query.value(flagField(k + 1)).toInt() != 0;
             }
-            q.explanation = query.value(QStringLiteral("explanation")).toString();
-            q.exhibit = query.value(QStringLiteral("diagram1")).toString();
+            q.explanation = query.value(schemaName(explanationField)).toString();
+            q.exhibit = query.value(schemaName(exhibitField)).toString();
             questions.append(q);
         }
         ZENQ_TRY(query.status());

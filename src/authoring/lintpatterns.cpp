@@ -50,7 +50,7 @@ void countLongest(const ContentQuestion& q, LintTypeSummary& type)
         type.longestIsKey += q.correct[order[0]] ? 1 : 0;
         type.longestIsKeyChance += keys / 4.0;
     }
-    if (q.type == QLatin1String("multiple_answer") && keys > 0 && keys < 4 &&
+    if (q.type == questionTypeText(QuestionType::MultipleAnswer) && keys > 0 && keys < 4 &&
         length(q, order[keys - 1]) > length(q, order[keys])) {
         bool allKeys = true;
         for (int i = 0; i < keys; ++i)
@@ -314,7 +314,7 @@ QStringList formatPatternSummary(const LintExamSummary& summary)
                            .arg(t.longestIsKey)
                            .arg(t.withLongest)
                            .arg(percent(t.longestIsKey, t.withLongest), percent(t.longestIsKeyChance, t.withLongest));
-        if (t.type == QLatin1String("multiple_answer"))
+        if (t.type == questionTypeText(QuestionType::MultipleAnswer))
             line += QStringLiteral("; the longest choices are the whole key in %1 (chance %2)")
                         .arg(t.longestAreTheKey)
                         .arg(t.longestAreTheKeyChance, 0, 'f', 1);

@@ -88,24 +88,24 @@ bool acceptsMissingValue(const FieldInfo& f)
 void checkDrawAndRevealTables(Store& store, QStringList& problems)
 {
     const QString draw =
-        requireTable(store, QStringLiteral("tblRandom"), {QStringLiteral("sl_no"), QStringLiteral("ID")}, problems);
+        requireTable(store, schemaName(drawTable), {schemaName(drawOrderField), schemaName(idField)}, problems);
     if (!draw.isEmpty()) {
         for (const FieldInfo& f : fieldInfo(store, draw)) {
-            const bool given = f.name.compare(QLatin1String("sl_no"), Qt::CaseInsensitive) == 0 ||
-                               f.name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
+            const bool given = f.name.compare(QLatin1String(drawOrderField), Qt::CaseInsensitive) == 0 ||
+                               f.name.compare(QLatin1String(idField), Qt::CaseInsensitive) == 0;
             if (!given && !acceptsMissingValue(f))
                 problems << QStringLiteral(
                                 "%1: field \"%2\" needs a value, but the draw adds rows with only sl_no and ID")
                                 .arg(tableRef(draw), f.name);
         }
     }
-    const QString reveal = store.resolveTable(QStringLiteral("showans"));
+    const QString reveal = store.resolveTable(schemaName(revealTable));
     if (reveal.isEmpty()) {
-        problems << QStringLiteral("%1 is missing").arg(tableRef(QStringLiteral("showans")));
+        problems << QStringLiteral("%1 is missing").arg(tableRef(schemaName(revealTable)));
         return;
     }
     const QList<FieldInfo> fields = fieldInfo(store, reveal);
-    if (fields.size() < 2 || fields.at(1).name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0) {
+    if (fields.size() < 2 || fields.at(1).name.compare(QLatin1String(revealIdField), Qt::CaseInsensitive) != 0) {
         problems << QStringLiteral("%1: the second field must be \"id\"").arg(tableRef(reveal));
         return;
     }
@@ -151,9 +151,9 @@ QList<Row> readRows(Store& store, const QString& table)
     return rows;
 }
 
-QString text(const Row& row, const char* field)
+QString text(const Row& row, const QString& field)
 {
-    return row.value(QLatin1String(field)).toString();
+    return row.value(field.toLower()).toString();
 }
 
 // Checks the four flags hold Yes or No; returns how many are Yes.
@@ -205,8 +205,10 @@ void checkExamContent(Store& store, const QString& sheet, const QString& bank, c
 {
     const QMap<qlonglong, Row> sheetRows = indexById(sheet, readRows(store, sheet), problems);
     const QMap<qlonglong, Row> bankRows = indexById(bank, readRows(store, bank), problems);
-    static const char* texts[] = {"question_type", "question", "answer1",     "answer2",
-                                  "answer3",       "answer4",  "explanation", "diagram1"};
+    QStringList texts{schemaName(questionTypeField), schemaName(questionField), schemaName(explanationField),
+                      schemaName(exhibitField)};
+    for (int k = 1; k <= choiceCount; ++k)
+        texts << answerField(k);
 
     for (auto it = sheetRows.cbegin(); it != sheetRows.cend(); ++it) {
         const QVariant id = it.value().value(QStringLiteral("id"));
@@ -218,10 +220,10 @@ void checkExamContent(Store& store, const QString& sheet, const QString& bank, c
             problems << QStringLiteral("%1: there is no row with this ID in table \"%2\"").arg(rowRef(sheet, id), bank);
             continue;
         }
-        for (const char* field : texts)
+        for (const QString& field : std::as_const(texts))
             if (text(it.value(), field) != text(bankRow.value(), field))
-                problems << QStringLiteral("%1: field \"%2\" differs from table \"%3\"")
-                                .arg(rowRef(sheet, id), QLatin1String(field), bank);
+                problems
+                    << QStringLiteral("%1: field \"%2\" differs from table \"%3\"").arg(rowRef(sheet, id), field, bank);
     }
     for (auto it = bankRows.cbegin(); it != bankRows.cend(); ++it) {
         const Row& row = it.value();
@@ -229,7 +231,7 @@ void checkExamContent(Store& store, const QString& sheet, const QString& bank, c
         if (!sheetRows.contains(it.key()))
             problems << QStringLiteral("%1: there is no row with this ID in table \"%2\"").arg(rowRef(bank, id), sheet);
         const int correct = checkFlags(bank, row, problems);
-        const QString type = text(row, "question_type");
+        const QString type = text(row, schemaName(questionTypeField));
         const auto known = questionTypeFromText(type);
         if (known == QuestionType::SingleAnswer && correct != 1)
             problems << QStringLiteral(
@@ -241,7 +243,7 @@ void checkExamContent(Store& store, const QString& sheet, const QString& bank, c
         else if (!known)
             problems << QStringLiteral("%1: question_type \"%2\" is neither single_answer nor multiple_answer")
                             .arg(rowRef(bank, id), type);
-        const QString exhibit = text(row, "diagram1");
+        const QString exhibit = text(row, schemaName(exhibitField));
         if (!exhibit.isEmpty()) {
             const QString problem = pictureProblem(QDir(baseDir).filePath(exhibit));
             if (!problem.isEmpty())

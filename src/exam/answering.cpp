@@ -2,6 +2,7 @@
 
 #include "store/boundview.h"
 #include "store/queries.h"
+#include "store/schema.h"
 #include "store/store.h"
 
 int singleAnswerChoice(const Marks& held)
@@ -28,7 +29,7 @@ Result<> writeReveal(const QString& storeFile, const QString& idText)
     BoundView view;
     view.setStoreFile(storeFile);
     view.setKind(ViewKind::Dynaset);
-    view.setSource(QStringLiteral("showans"));
+    view.setSource(schemaName(revealTable));
     if (auto opened = view.open(); !opened)
         return opened;
     auto added = view.addRow(1, isNumber ? QVariant(id) : QVariant(idText));

@@ -8,11 +8,6 @@
 namespace
 {
 
-QString latin(const char* name)
-{
-    return QString::fromLatin1(name);
-}
-
 // Runs a statement of the screens' dialect that gives rows.
 Result<> query(Statement& statement, const QString& text)
 {
@@ -55,7 +50,7 @@ Result<> writeMarksRow(std::optional<Statement>& statement, Store& store, const 
         statement.emplace(store);
         if (auto prepared = statement->prepare(
                 QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                    .arg(quoteName(table), sets.join(QStringLiteral(", ")), quoteName(latin(idField))),
+                    .arg(quoteName(table), sets.join(QStringLiteral(", ")), quoteName(schemaName(idField))),
                 true);
             !prepared) {
             statement.reset();
@@ -85,11 +80,11 @@ Result<MarkedQuestion> ExamSheet::reveal(Store& store, const QuestionValue& ques
     {
         // The question goes by position into the reveal table's second field; the first
         // numbers itself. Emptied and filled in one change, so a reveal is there whole.
-        const auto fields = store.columnNames(latin(revealTable));
+        const auto fields = store.columnNames(schemaName(revealTable));
         if (!fields)
             return fields.failure();
         if (fields->size() < 2)
-            return Failure{QStringLiteral("Table \"%1\" has no field at position 1.").arg(latin(revealTable))};
+            return Failure{QStringLiteral("Table \"%1\" has no field at position 1.").arg(schemaName(revealTable))};
         Transaction transaction(store);
         if (!transaction.began())
             return transaction.began().failure();
@@ -97,7 +92,7 @@ Result<MarkedQuestion> ExamSheet::reveal(Store& store, const QuestionValue& ques
             return cleared.failure();
         Statement add(store);
         if (auto added = add.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
-                                     .arg(quoteName(latin(revealTable)), quoteName(fields->at(1))),
+                                     .arg(quoteName(schemaName(revealTable)), quoteName(fields->at(1))),
                                  {question.id}, true);
             !added)
             return added.failure();
@@ -121,7 +116,7 @@ Result<QList<DrawnAnswer>> ExamSheet::answers(Store& store)
 
 Result<QList<WrongAnswer>> ExamSheet::wrongAnswers(Store& store)
 {
-    const bool withDomain = store.hasTable(latin(questionDomainTable));
+    const bool withDomain = store.hasTable(schemaName(questionDomainTable));
     Statement rows(store);
     if (auto ran = query(rows, drawnReviewQuery(m_exam, withDomain)); !ran)
         return ran.failure();

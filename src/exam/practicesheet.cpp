@@ -10,11 +10,6 @@
 namespace
 {
 
-QString latin(const char* name)
-{
-    return QString::fromLatin1(name);
-}
-
 // The marks sit in fields named as an answer sheet's, so a row reads the same way.
 QString createSheetStatement()
 {
@@ -83,7 +78,7 @@ Result<QList<PracticeSheet::Row>> PracticeSheet::rows(Store& store)
     const QString bank = store.resolveTable(bankTable(m_exam));
     if (bank.isEmpty())
         return noBank(store, m_exam);
-    const bool withDomain = store.hasTable(latin(questionDomainTable));
+    const bool withDomain = store.hasTable(schemaName(questionDomainTable));
     QStringList fields;
     for (const QString& field : questionFieldNames())
         fields << QStringLiteral("b.") + quoteName(field);
@@ -91,7 +86,7 @@ Result<QList<PracticeSheet::Row>> PracticeSheet::rows(Store& store)
         fields << QStringLiteral("s.") + quoteName(flagField(k));
     fields << (withDomain ? QStringLiteral("d.domain") : QStringLiteral("NULL AS domain"));
     const QString domainJoin = withDomain ? QStringLiteral(" LEFT JOIN %1 d ON d.exam = s.exam AND d.ID = s.ID")
-                                                .arg(quoteName(latin(questionDomainTable)))
+                                                .arg(quoteName(schemaName(questionDomainTable)))
                                           : QString();
     Statement query(store);
     if (auto ran =

@@ -2,27 +2,17 @@
 
 #include "store/statement.h"
 
-namespace
-{
-
-QString latin(const char* name)
-{
-    return QString::fromLatin1(name);
-}
-
-} // namespace
-
 QVariant QuestionValue::field(const QString& name) const
 {
-    if (name.compare(latin(idField), Qt::CaseInsensitive) == 0)
+    if (name.compare(schemaName(idField), Qt::CaseInsensitive) == 0)
         return id;
-    if (name.compare(latin(questionField), Qt::CaseInsensitive) == 0)
+    if (name.compare(schemaName(questionField), Qt::CaseInsensitive) == 0)
         return text;
-    if (name.compare(latin(explanationField), Qt::CaseInsensitive) == 0)
+    if (name.compare(schemaName(explanationField), Qt::CaseInsensitive) == 0)
         return explanation;
-    if (name.compare(latin(exhibitField), Qt::CaseInsensitive) == 0)
+    if (name.compare(schemaName(exhibitField), Qt::CaseInsensitive) == 0)
         return exhibit;
-    if (name.compare(latin(questionTypeField), Qt::CaseInsensitive) == 0)
+    if (name.compare(schemaName(questionTypeField), Qt::CaseInsensitive) == 0)
         return type ? questionTypeText(*type) : QString();
     for (int k = 1; k <= choiceCount; ++k)
         if (name.compare(answerField(k), Qt::CaseInsensitive) == 0)
@@ -33,13 +23,13 @@ QVariant QuestionValue::field(const QString& name) const
 QuestionValue questionOfRow(const Statement& row)
 {
     QuestionValue question;
-    question.id = row.value(latin(idField));
-    question.type = questionTypeFromText(row.value(latin(questionTypeField)).toString());
-    question.text = row.value(latin(questionField)).toString();
+    question.id = row.value(schemaName(idField));
+    question.type = questionTypeFromText(row.value(schemaName(questionTypeField)).toString());
+    question.text = row.value(schemaName(questionField)).toString();
     for (int k = 1; k <= choiceCount; ++k)
         question.choices[k - 1] = row.value(answerField(k)).toString();
-    question.explanation = row.value(latin(explanationField)).toString();
-    question.exhibit = row.value(latin(exhibitField)).toString();
+    question.explanation = row.value(schemaName(explanationField)).toString();
+    question.exhibit = row.value(schemaName(exhibitField)).toString();
     return question;
 }
 

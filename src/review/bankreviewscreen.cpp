@@ -6,6 +6,7 @@
 #include "shell/questionpanel.h"
 #include "shell/screens.h"
 #include "shell/windowservices.h"
+#include "store/schema.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -60,7 +61,7 @@ QWidget* BankReviewScreen::build()
     m_questionType->setObjectName(QStringLiteral("Text4"));
     m_questionType->setVisible(false);
     describe(m_questionType, QStringLiteral("Question type"));
-    m_binding.bind(m_questionType, QStringLiteral("question_type"));
+    m_binding.bind(m_questionType, schemaName(questionTypeField));
     layout->addWidget(m_questionType);
 
     m_exhibit = makeExhibitButton(m_context.profile.ExhibitButton == ExhibitButtonStyle::Picture, this,

@@ -59,8 +59,8 @@ QString missingPart(const Store& store, int exams)
         tables.append({bankTable(exam), questionFieldNames()});
     }
     tables.append({QString::fromLatin1(testInformationTable), testInformationFieldNames()});
-    tables.append({QStringLiteral("tblRandom"), {QStringLiteral("sl_no"), QStringLiteral("ID")}});
-    tables.append({QStringLiteral("showans"), {QStringLiteral("row_no"), QStringLiteral("id")}});
+    tables.append({schemaName(drawTable), {schemaName(drawOrderField), schemaName(idField)}});
+    tables.append({schemaName(revealTable), {schemaName(revealOrderField), schemaName(revealIdField)}});
     for (const Table& table : std::as_const(tables)) {
         const QString stored = store.resolveTable(table.name);
         if (stored.isEmpty())
@@ -258,7 +258,7 @@ ReadableMarks readMarks(const QString& fileName, int exams)
             marks.marked.append({answerSheetTable(exam), rows.value(0), values});
         }
     }
-    const QString draw = store.resolveTable(QStringLiteral("tblRandom"));
+    const QString draw = store.resolveTable(schemaName(drawTable));
     Statement rows(store);
     if (!draw.isEmpty() && rows.run(QStringLiteral("SELECT sl_no, ID FROM %1").arg(quoteName(draw)), {}, false)) {
         while (rows.next())
@@ -293,7 +293,7 @@ qsizetype carryOverMarks(const ReadableMarks& marks, const QString& fileName)
             return 0;
         carried += update.rowsAffected() > 0 ? 1 : 0;
     }
-    const QString draw = quoteName(store.resolveTable(QStringLiteral("tblRandom")));
+    const QString draw = quoteName(store.resolveTable(schemaName(drawTable)));
     if (!store.execute(QStringLiteral("DELETE FROM %1").arg(draw)))
         return 0;
     for (const QVariantList& row : marks.drawn) {

@@ -1,5 +1,7 @@
 #include "store/bankquestion.h"
 
+#include "store/schema.h"
+
 #include <QHash>
 
 namespace
@@ -12,11 +14,11 @@ enum Slot { Id, Type, Text, Explanation, Exhibit, FirstChoice, FirstFlag = First
 const QHash<QString, int>& slotTable()
 {
     static const QHash<QString, int> byName = [] {
-        QHash<QString, int> names{{QStringLiteral("ID"), Id},
-                                  {QStringLiteral("question_type"), Type},
-                                  {QStringLiteral("question"), Text},
-                                  {QStringLiteral("explanation"), Explanation},
-                                  {QStringLiteral("diagram1"), Exhibit}};
+        QHash<QString, int> names{{schemaName(idField), Id},
+                                  {schemaName(questionTypeField), Type},
+                                  {schemaName(questionField), Text},
+                                  {schemaName(explanationField), Explanation},
+                                  {schemaName(exhibitField), Exhibit}};
         for (int k = 1; k <= choiceCount; ++k) {
             names.insert(answerField(k), FirstChoice + k - 1);
             names.insert(flagField(k), FirstFlag + k - 1);

@@ -1,6 +1,7 @@
 #include "store/drawtables.h"
 
 #include "store/queries.h"
+#include "store/schema.h"
 #include "store/store.h"
 #include "store/storeerror.h"
 
@@ -53,9 +54,9 @@ Result<> DrawTables::open()
     m_sheet = m_store.resolveTable(m_requested);
     if (m_sheet.isEmpty())
         return m_store.isOpen() ? missingTable(m_store.fileName(), m_requested) : m_store.notOpen();
-    m_drawTable = m_store.resolveTable(QStringLiteral("tblRandom"));
+    m_drawTable = m_store.resolveTable(schemaName(drawTable));
     if (m_drawTable.isEmpty())
-        return missingTable(m_store.fileName(), QStringLiteral("tblRandom"));
+        return missingTable(m_store.fileName(), schemaName(drawTable));
     m_key = keyColumnOf(m_store, m_sheet);
     if (m_key.isEmpty())
         return Failure{QStringLiteral("The store \"%1\" is not a Brevantis store (table \"%2\" has no unique index on "

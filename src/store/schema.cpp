@@ -83,10 +83,12 @@ Result<> createSchema(Store& store, int exams)
                               .arg(quoteName(QStringLiteral("primaryKey_") + table), quoteName(table));
         }
     }
-    statements << QStringLiteral("CREATE TABLE tblRandom (sl_no INTEGER, ID INTEGER UNIQUE)");
+    statements << QStringLiteral("CREATE TABLE %1 (%2 INTEGER, %3 INTEGER UNIQUE)")
+                      .arg(schemaName(drawTable), schemaName(drawOrderField), schemaName(idField));
     // The reveal writes its question by position into the second field; the first numbers
     // itself.
-    statements << QStringLiteral("CREATE TABLE showans (row_no INTEGER PRIMARY KEY, id INTEGER)");
+    statements << QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3 INTEGER)")
+                      .arg(schemaName(revealTable), schemaName(revealOrderField), schemaName(revealIdField));
     statements << QStringLiteral("CREATE TABLE %1 (test_name TEXT, author_name TEXT, copyright_date TEXT, "
                                  "test_description TEXT, test_disclaimer TEXT, number_of_questions INTEGER)")
                       .arg(quoteName(QLatin1String(testInformationTable)));

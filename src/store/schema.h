@@ -36,9 +36,18 @@ inline constexpr auto explanationField = "explanation";
 inline constexpr auto exhibitField = "diagram1"; // the exhibit picture's path, empty for none
 
 // The draw table (the questions of the exam in progress, by sl_no) and the reveal table (the
-// one question whose answer is shown).
+// one question whose answer is shown, by position: its second field).
 inline constexpr auto drawTable = "tblRandom";
+inline constexpr auto drawOrderField = "sl_no";
 inline constexpr auto revealTable = "showans";
+inline constexpr auto revealOrderField = "row_no";
+inline constexpr auto revealIdField = "id";
+
+// A name above as text, for statements and lookups.
+inline QString schemaName(const char* name)
+{
+    return QString::fromLatin1(name);
+}
 
 // The fields of every question table (answer sheets exam1..exam3 and banks exam11..exam33),
 // in their defined order.

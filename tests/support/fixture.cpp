@@ -6,6 +6,9 @@
 #include "store/schema.h"
 #include "store/statement.h"
 #include "store/store.h"
+#include "store/storesync.h"
+
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -178,38 +181,43 @@ QString& readFailure()
     return failure;
 }
 
-// Every row of a query on the edition's store, read through the store's own statement;
-// false if the store or the query failed.
-bool readRows(const EditionProfile& profile, const QString& sql, const QList<QVariant>& values, int columns,
-              QList<QList<QVariant>>& rows)
+// One try at the rows of a query; the failure says why.
+Result<> readRowsOnce(const EditionProfile& profile, const QString& sql, const QList<QVariant>& values, int columns,
+                      QList<QList<QVariant>>& rows)
 {
-    // A read that fails says why: a test that sees only "no rows" cannot tell a store that
-    // lost its rows from one that could not be read.
-    readFailure().clear();
+    rows.clear();
     Store store;
-    if (auto opened = store.open(profile.StoreFile); !opened) {
-        readFailure() = opened.message();
-        qWarning("the store could not be opened to check it: %s", qPrintable(readFailure()));
-        return false;
-    }
+    ZENQ_TRY(store.open(profile.StoreFile));
     Statement query(store);
-    if (auto ran = query.run(sql, values, false); !ran) {
-        readFailure() = ran.message();
-        qWarning("the store could not be read to check it: %s", qPrintable(readFailure()));
-        return false;
-    }
+    ZENQ_TRY(query.run(sql, values, false));
     while (query.next()) {
         QList<QVariant> row;
         for (int c = 0; c < columns; ++c)
             row << query.value(c);
         rows << row;
     }
-    if (auto read = query.status(); !read) {
-        readFailure() = read.message();
-        qWarning("the store could not be read to check it: %s", qPrintable(readFailure()));
-        return false;
+    return query.status();
+}
+
+// Every row of a query on the edition's store, read through the store's own statement;
+// false if the store or the query failed.
+bool readRows(const EditionProfile& profile, const QString& sql, const QList<QVariant>& values, int columns,
+              QList<QList<QVariant>>& rows)
+{
+    Result<> read = readRowsOnce(profile, sql, values, columns, rows);
+    // The tests read on the screens' thread, where the store never waits for a lock: the
+    // program's own background sync may hold the file for a moment. The check waits for it
+    // to be done, as a tool reading the store would, and reads again.
+    if (!read && (read.code() & 0xff) == SQLITE_BUSY) {
+        storesync::flush();
+        read = readRowsOnce(profile, sql, values, columns, rows);
     }
-    return true;
+    // A read that fails says why: a test that sees only "no rows" cannot tell a store that
+    // lost its rows from one that could not be read.
+    readFailure() = read.message();
+    if (!read)
+        qWarning("the store could not be read to check it: %s", qPrintable(read.message()));
+    return read.ok();
 }
 
 } // namespace
