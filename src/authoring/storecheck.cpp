@@ -7,6 +7,7 @@
 #include "store/exhibittext.h"
 #include "store/queries.h"
 #include "store/schema.h"
+#include "store/shape.h"
 #include "store/statement.h"
 #include "store/store.h"
 
@@ -87,8 +88,7 @@ bool acceptsMissingValue(const FieldInfo& f)
 
 void checkDrawAndRevealTables(Store& store, QStringList& problems)
 {
-    const QString draw =
-        requireTable(store, schemaName(drawTable), {schemaName(drawOrderField), schemaName(idField)}, problems);
+    const QString draw = requireTable(store, schemaName(drawTable), requiredFields(schemaName(drawTable)), problems);
     if (!draw.isEmpty()) {
         for (const FieldInfo& f : fieldInfo(store, draw)) {
             const bool given = f.name.compare(QLatin1String(drawOrderField), Qt::CaseInsensitive) == 0 ||
@@ -117,8 +117,8 @@ void checkDrawAndRevealTables(Store& store, QStringList& problems)
 
 void checkTestInformation(Store& store, QStringList& problems)
 {
-    const QString table =
-        requireTable(store, QLatin1String(testInformationTable), testInformationFieldNames(), problems);
+    const QString table = requireTable(store, schemaName(testInformationTable),
+                                       requiredFields(schemaName(testInformationTable)), problems);
     if (table.isEmpty())
         return;
     Statement query(store);
@@ -351,8 +351,9 @@ QStringList checkStore(Store& store, int exams, const QString& baseDir)
         return problems;
     }
     for (int exam = 1; exam <= exams; ++exam) {
-        const QString sheet = requireTable(store, answerSheetTable(exam), questionFieldNames(), problems);
-        const QString bank = requireTable(store, bankTable(exam), questionFieldNames(), problems);
+        const QString sheet =
+            requireTable(store, answerSheetTable(exam), requiredFields(answerSheetTable(exam)), problems);
+        const QString bank = requireTable(store, bankTable(exam), requiredFields(bankTable(exam)), problems);
         for (const QString& table : {sheet, bank}) {
             if (!table.isEmpty() && keyColumnOf(store, table).isEmpty())
                 problems << QStringLiteral("%1: there is no unique index on ID").arg(tableRef(table));

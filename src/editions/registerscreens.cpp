@@ -11,6 +11,7 @@ void registerScreens(AppContext& context)
     context.screens.add(Handles::mainWindow, [](AppContext& c) { return std::make_unique<MainWindow>(c); });
     registerTestInfoScreens(context);
     registerExamScreen(context);
+    registerPaletteScreen(context);
     registerScoreSheet(context);
     registerRevealScreens(context);
     registerWrongAnswerScreens(context);

@@ -61,9 +61,8 @@ ExamRun& ExamFlow::endedRun(AppContext& context)
 
 QStringList ExamFlow::screens()
 {
-    return {Handles::exam,           Handles::showAnswer,      Handles::exhibit,
-            Handles::scoreSheet,     Handles::wrongAnswers(1), Handles::wrongAnswers(2),
-            Handles::wrongAnswers(3)};
+    return {Handles::exam,       Handles::palette,         Handles::showAnswer,      Handles::exhibit,
+            Handles::scoreSheet, Handles::wrongAnswers(1), Handles::wrongAnswers(2), Handles::wrongAnswers(3)};
 }
 
 void ExamFlow::end(End how)

@@ -109,6 +109,8 @@ public:
     // showed it follows); the marks are not touched. True when the flag is as asked.
     bool setFlagged(int index, bool on);
     // Whether the flags go to the store; false once they are kept for this run only.
+    // The IDs of the questions flagged, for a screen that finds its questions by ID.
+    QSet<qint64> flaggedIds() const { return m_flags ? m_flags->flagged() : QSet<qint64>{}; }
     bool flagsKeptInStore() const { return !m_flags || m_flags->keptInStore(); }
     // Which questions a look over the whole exam shows, in the order asked.
     enum class Filter { All, Unanswered, Flagged };

@@ -89,6 +89,8 @@ QWidget* ExamScreen::build()
     // The time left sits outside the Tab order; a key reads it wherever the focus is.
     auto* timeKey = new QShortcut(clockKey(), window);
     connect(timeKey, &QShortcut::activated, this, &ExamScreen::tellTimeLeft);
+    auto* paletteShortcut = new QShortcut(paletteKey(), window);
+    connect(paletteShortcut, &QShortcut::activated, this, &ExamScreen::openPalette);
     window->setAccessibleDescription(
         QStringLiteral("Press %1 to hear the time left").arg(clockKey().toString(QKeySequence::PortableText)));
     // The candidate starts on the question: a screen reader reads it out, and Tab goes on
@@ -144,12 +146,25 @@ QLayout* ExamScreen::buildBottomRow()
     m_picture->setVisible(false);
     connect(m_picture, &ClickableLabel::clicked, this, &ExamScreen::openExhibit);
     bottom->addWidget(m_picture);
+    // Made after the choices' marks, so a look for the first mark box finds a choice.
+    m_flag = makeCheckBox(QStringLiteral("chkFlag"));
+    m_flag->setText(QStringLiteral("&Flag for review"));
+    m_flag->setAccessibleDescription(QStringLiteral("Marks this question to come back to; the question palette "
+                                                    "shows the flagged ones"));
+    connect(m_flag, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_run && m_run->hasQuestion())
+            m_run->setFlagged(m_run->position(), on);
+    });
+    bottom->addWidget(m_flag, 0, Qt::AlignVCenter);
     addCommands(bottom, this,
                 {
                     {QStringLiteral("cmdPrevQ"), QStringLiteral("&Previous Question"), [this] { previousQuestion(); }},
                     {QStringLiteral("CmdNextQ"), QStringLiteral("&Next Question"), [this] { nextQuestion(); }},
                     {QStringLiteral("Command1"), QStringLiteral("Show Answer Now !"), [this] { showAnswer(); },
                      QStringLiteral("Shows the correct answer of this question")},
+                    {QStringLiteral("cmdPalette"), QStringLiteral("&Question Palette"), [this] { openPalette(); },
+                     QStringLiteral("Every question at a glance: answered, unanswered and flagged (%1)")
+                         .arg(paletteKey().toString(QKeySequence::NativeText))},
                     {QStringLiteral("cmdEndExam"), QStringLiteral("&End Exam"), [this] { endExam(); },
                      QStringLiteral("Ends the exam and shows your score")},
                 });
@@ -205,6 +220,7 @@ void ExamScreen::connectRun()
             m_context.services.announce(m_question, said);
     });
     connect(run, &ExamRun::marksChanged, this, &ExamScreen::showMarks);
+    connect(run, &ExamRun::flagChanged, this, &ExamScreen::showFlag);
     connect(run, &ExamRun::timeChanged, this, [this](const QString& text) {
         if (m_clock)
             m_clock->setText(text);
@@ -280,6 +296,32 @@ void ExamScreen::presentQuestion()
     describeMarks();
     showMarks();
     m_marks.showFor(question.singleAnswer());
+    const QSignalBlocker quiet(m_flag);
+    m_flag->setChecked(m_run->isFlagged(m_run->position()));
+}
+
+void ExamScreen::showFlag(int index)
+{
+    if (!m_run || index != m_run->position())
+        return;
+    const bool flagged = m_run->isFlagged(index);
+    {
+        const QSignalBlocker quiet(m_flag);
+        m_flag->setChecked(flagged);
+    }
+    // Said whatever became of it: a flag the store refused is told unflagged.
+    m_context.services.announce(m_flag, flagged ? QStringLiteral("Question %1 flagged for review").arg(index + 1)
+                                                : QStringLiteral("Question %1 not flagged").arg(index + 1));
+}
+
+void ExamScreen::openPalette()
+{
+    if (!isLoaded() || !m_run || !m_run->hasQuestion() || !m_run->isRunning())
+        return;
+    // The palette comes up first, so a palette that cannot open leaves the exam in view.
+    m_context.screens.show(Handles::palette);
+    if (Screen* palette = m_context.screens.existing(Handles::palette); palette && palette->isVisible())
+        hide();
 }
 
 void ExamScreen::showMarks()

@@ -60,6 +60,8 @@ private:
     void tellTimeLeft();
     void tellMinutesLeft(int minutes);
     void showAnswer();
+    void showFlag(int index);
+    void openPalette();
     void openExhibit();
     void leaveForScoreSheet();
     void tell(const QString& message);
@@ -74,5 +76,6 @@ private:
     QPointer<QLabel> m_clock;
     QPointer<ClickableLabel> m_pause;
     QPointer<ClickableLabel> m_picture;
+    QPointer<QCheckBox> m_flag;
     ChoiceMarks m_marks;
 };

@@ -83,6 +83,10 @@ QWidget* WrongAnswerScreen::build()
     m_domain->setVisible(false);
     makeReadableByTab(m_domain);
     layout->addWidget(m_domain);
+    m_flagged = makeLabel(QStringLiteral("lblFlagged"), QStringLiteral("You flagged this question for review."));
+    m_flagged->setVisible(false);
+    makeReadableByTab(m_flagged);
+    layout->addWidget(m_flagged);
 
     // The key's choices beside the candidate's own. Flags on this screen only show the
     // store: a click or key that toggles one is undone.
@@ -140,6 +144,7 @@ void WrongAnswerScreen::load()
     // Only the questions drawn for this exam: a bank may hold more than were asked.
     ExamRun& run = ExamFlow::endedRun(m_context);
     m_withDomain = run.hasDomains();
+    m_flaggedIds = run.flaggedIds();
     auto wrong = run.wrongAnswers();
     if (!wrong) {
         giveUp(wrong.message());
@@ -188,9 +193,14 @@ void WrongAnswerScreen::showCurrentRow()
         else
             m_answer[k]->setAccessibleDescription(QString());
     }
+    const bool flagged = hasCurrentRow() && m_flaggedIds.contains(m_answers.at(m_position).question.id.toLongLong());
     if (m_question && hasCurrentRow())
-        m_question->setAccessibleName(
-            QStringLiteral("Question %1 of %2 answered wrongly").arg(m_position + 1).arg(m_answers.size()));
+        m_question->setAccessibleName(QStringLiteral("Question %1 of %2 answered wrongly%3")
+                                          .arg(m_position + 1)
+                                          .arg(m_answers.size())
+                                          .arg(flagged ? QStringLiteral(", flagged for review") : QString()));
+    if (m_flagged)
+        m_flagged->setVisible(flagged);
     if (m_domain) {
         QString domain = hasCurrentRow() ? m_answers.at(m_position).question.domain : QString();
         if (domain.isEmpty())

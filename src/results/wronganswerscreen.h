@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSet>
 
 // Form41, Form42, Form43: the questions of exam N answered wrongly, each with the key's
 // choices beside the candidate's own and the explanation, as the ended run gives them.
@@ -50,6 +51,9 @@ private:
     // The question's domain, where the store names domains.
     QPointer<QLabel> m_domain;
     bool m_withDomain = false;
+    // Whether the candidate flagged the question for review during the exam.
+    QPointer<QLabel> m_flagged;
+    QSet<qint64> m_flaggedIds;
     // Per choice: the key's flag, the choice's text and the candidate's flag.
     QPointer<QCheckBox> m_key[ChoiceCount];
     QPointer<QPlainTextEdit> m_answer[ChoiceCount];

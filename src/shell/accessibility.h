@@ -59,6 +59,12 @@ inline QKeySequence clockKey()
     return QKeySequence(Qt::CTRL | Qt::Key_T);
 }
 
+// The key that opens the question palette from the exam screen.
+inline QKeySequence paletteKey()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_G);
+}
+
 // What a screen reader says for a question box: its name ("Question 2 of 58"), then its text.
 QString readOut(const QPlainTextEdit* box);
 

@@ -15,6 +15,8 @@ inline const QString scoreSheet = QStringLiteral("Form3");
 inline const QString about = QStringLiteral("frmAbout");
 // The candidate's scored exams over time.
 inline const QString progress = QStringLiteral("frmProgress");
+// Every question of the exam in progress at a glance.
+inline const QString palette = QStringLiteral("frmPalette");
 
 // Form11..Form13: the question bank of exam N.
 inline QString bankReview(int n)

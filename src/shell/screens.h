@@ -6,6 +6,7 @@ struct AppContext;
 // (registerScreens in editions/), so the shell never includes a screen's folder.
 void registerTestInfoScreens(AppContext& context);    // frmSplash, Dialog
 void registerExamScreen(AppContext& context);         // Form211
+void registerPaletteScreen(AppContext& context);      // frmPalette
 void registerScoreSheet(AppContext& context);         // Form3
 void registerRevealScreens(AppContext& context);      // Form5, Form2C
 void registerWrongAnswerScreens(AppContext& context); // Form41..Form43

@@ -2,6 +2,7 @@
 
 #include "store/queries.h"
 #include "store/schema.h"
+#include "store/shape.h"
 #include "store/statement.h"
 #include "store/store.h"
 #include "store/storeerror.h"
@@ -49,19 +50,7 @@ QString missingPart(const Store& store, int exams)
 {
     if (exams == 0)
         return QStringLiteral("it holds no practice exam");
-    struct Table {
-        QString name;
-        QStringList fields;
-    };
-    QList<Table> tables;
-    for (int exam = 1; exam <= exams; ++exam) {
-        tables.append({answerSheetTable(exam), questionFieldNames()});
-        tables.append({bankTable(exam), questionFieldNames()});
-    }
-    tables.append({QString::fromLatin1(testInformationTable), testInformationFieldNames()});
-    tables.append({schemaName(drawTable), {schemaName(drawOrderField), schemaName(idField)}});
-    tables.append({schemaName(revealTable), {schemaName(revealOrderField), schemaName(revealIdField)}});
-    for (const Table& table : std::as_const(tables)) {
+    for (const TableShape& table : requiredShape(exams)) {
         const QString stored = store.resolveTable(table.name);
         if (stored.isEmpty())
             return QStringLiteral("the table %1 is missing").arg(table.name);

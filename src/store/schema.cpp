@@ -1,6 +1,7 @@
 #include "store/schema.h"
 
 #include "store/queries.h"
+#include "store/shape.h"
 #include "store/statement.h"
 #include "store/store.h"
 
@@ -68,6 +69,27 @@ QStringList testInformationFieldNames()
     return {QStringLiteral("test_name"),       QStringLiteral("author_name"),
             QStringLiteral("copyright_date"),  QStringLiteral("test_description"),
             QStringLiteral("test_disclaimer"), QStringLiteral("number_of_questions")};
+}
+
+QList<TableShape> requiredShape(int exams)
+{
+    QList<TableShape> tables;
+    for (int exam = 1; exam <= exams; ++exam) {
+        tables.append({answerSheetTable(exam), questionFieldNames()});
+        tables.append({bankTable(exam), questionFieldNames()});
+    }
+    tables.append({schemaName(testInformationTable), testInformationFieldNames()});
+    tables.append({schemaName(drawTable), {schemaName(drawOrderField), schemaName(idField)}});
+    tables.append({schemaName(revealTable), {schemaName(revealOrderField), schemaName(revealIdField)}});
+    return tables;
+}
+
+QStringList requiredFields(const QString& table)
+{
+    for (const TableShape& shape : requiredShape(examCount))
+        if (shape.name.compare(table, Qt::CaseInsensitive) == 0)
+            return shape.fields;
+    return {};
 }
 
 Result<> createSchema(Store& store, int exams)

@@ -1,3 +1,4 @@
+#include "exam/examrun.h"
 #include "exam/examscreen.h"
 #include "fixture.h"
 #include "shell/widgets.h"
@@ -307,6 +308,58 @@ private slots:
         app->screen(QStringLiteral("Form211"))->window()->close();
         QVERIFY(app->isVisible(QStringLiteral("Form3")));
         QVERIFY(!app->isVisible(QStringLiteral("Form211")));
+    }
+
+    void theFlagBoxFlagsTheQuestionOnView_data()
+    {
+        QTest::addColumn<const EditionProfile*>("edition");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("pro") << pro() << false;
+        QTest::newRow("demo") << demo() << false;
+        QTest::newRow("pro, a flag the store refuses") << pro() << true;
+        QTest::newRow("demo, a flag the store refuses") << demo() << true;
+    }
+    void theFlagBoxFlagsTheQuestionOnView()
+    {
+        QFETCH(const EditionProfile*, edition);
+        QFETCH(bool, refused);
+        QStringList sql;
+        if (refused)
+            sql << QStringLiteral("CREATE TABLE review_flag (exam INTEGER NOT NULL, ID INTEGER NOT NULL)")
+                << QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON review_flag BEGIN SELECT RAISE(ABORT, "
+                                  "'refused'); END");
+        QVERIFY(start(*edition, sql));
+        QVERIFY(openExam());
+        auto* flag = control<QCheckBox>(QStringLiteral("chkFlag"));
+        QCOMPARE(flag->text(), QStringLiteral("&Flag for review"));
+        QVERIFY(!flag->isChecked());
+        QTest::mouseClick(control<QRadioButton>(QStringLiteral("Option2")), Qt::LeftButton);
+        QTest::mouseClick(flag, Qt::LeftButton);
+        ExamScreen* screen = dynamic_cast<ExamScreen*>(app->screen(QStringLiteral("Form211")));
+        const auto& said = app->services.announcements;
+        QVERIFY(!said.isEmpty());
+        QCOMPARE(said.last().source, QStringLiteral("chkFlag"));
+        if (refused) {
+            // Told once, shown unflagged, and the mark given stays on view.
+            QCOMPARE(app->services.messageTexts().size(), 1);
+            QVERIFY(!flag->isChecked());
+            QVERIFY(!screen->run()->isFlagged(0));
+            QCOMPARE(said.last().message, QStringLiteral("Question 1 not flagged"));
+            QVERIFY(control<QRadioButton>(QStringLiteral("Option2"))->isChecked());
+            return;
+        }
+        QVERIFY(flag->isChecked());
+        QVERIFY(screen->run()->isFlagged(0));
+        QCOMPARE(said.last().message, QStringLiteral("Question 1 flagged for review"));
+        // The box shows the flag of each question on view.
+        click(QStringLiteral("CmdNextQ"));
+        QVERIFY(!flag->isChecked());
+        click(QStringLiteral("cmdPrevQ"));
+        QVERIFY(flag->isChecked());
+        QTest::mouseClick(flag, Qt::LeftButton);
+        QVERIFY(!screen->run()->isFlagged(0));
+        QCOMPARE(said.last().message, QStringLiteral("Question 1 not flagged"));
+        QVERIFY(app->services.messageTexts().isEmpty());
     }
 };
 

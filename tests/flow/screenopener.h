@@ -93,10 +93,13 @@ inline QWidget* open(TestApp& app, const QString& handle)
     state.CandidateName = QStringLiteral("Maria Magdalena Josefina Alexandra von und zu Hohenstein-Eberswalde, "
                                          "Doctor of Philosophy, Fellow of the Royal Society of Examiners, "
                                          "Honorary Member of the Guild of Network Administrators");
-    if (handle == QLatin1String("Form5")) {
+    if (handle == QLatin1String("Form5") || handle == QLatin1String("frmPalette")) {
+        // Both are reached from an exam in progress, by a button of the exam screen.
         app.context.screens.show(QStringLiteral("Form211"));
-        if (auto* reveal = app.control<QAbstractButton>(QStringLiteral("Form211"), QStringLiteral("Command1")))
-            reveal->click();
+        const QString button =
+            handle == QLatin1String("Form5") ? QStringLiteral("Command1") : QStringLiteral("cmdPalette");
+        if (auto* push = app.control<QAbstractButton>(QStringLiteral("Form211"), button))
+            push->click();
     } else {
         if (handle.startsWith(QLatin1String("Form4")))
             state.CurrentExam = number;

@@ -35,7 +35,12 @@ QList<ScreenCaptions> everyScreen()
                         {"CmdNextQ", "&Next Question"},
                         {"cmdPrevQ", "&Previous Question"},
                         {"Command1", "Show Answer Now !"},
-                        {"cmdEndExam", "&End Exam"}};
+                        {"cmdEndExam", "&End Exam"},
+                        {"chkFlag", "&Flag for review"},
+                        {"cmdPalette", "&Question Palette"}};
+    const Captions palette{{"", "Question Palette"},         {"Label1", "Time Left:"},   {"optAll", "&All"},
+                           {"optUnanswered", "&Unanswered"}, {"optFlagged", "&Flagged"}, {"cmdReturn", "&Return"},
+                           {"cmdEndExam", "&End Exam"}};
     const Captions reveal{{"lblID", "ID"},
                           {"Label1", "Explanation"},
                           {"Label2", "Click \"Return\" to close this Window and resume test."},
@@ -80,6 +85,7 @@ QList<ScreenCaptions> everyScreen()
 
     return {
         {"Form211", both(exam, {{"", "Exam #1"}}), both(exam, {{"", "Demo Exam"}})},
+        {"frmPalette", palette, palette},
         {"Form5", both(reveal, {{"", "Show Answer"}}), both(reveal, {{"", "Show Answer!"}})},
         {"Form2C", {{"", "Exhibit"}, {"Command1", "&Return"}}, {{"", "Image"}, {"Command1", "&Return"}}},
         {"Form3", both(sheet, {{"CmdAnswers", "&View Answers"}}), both(sheet, {{"CmdAnswers", "&View Wrong Answers"}})},

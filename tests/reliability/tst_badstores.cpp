@@ -304,6 +304,28 @@ private slots:
         }
         verifyRefused(reviewMessage, QStringLiteral("Form11"));
     }
+
+    // The review opens on the first questions of a bank whose last page is zeroed; walked on,
+    // it meets the damage. That is said, and the review put away: never shown as the end of
+    // the bank, which is how it once stopped without a word.
+    void aReadThatFailsMidReviewSaysSo()
+    {
+        QVERIFY(prepare(BadStore::LastTablePageZeroed, QStringLiteral("exam11")));
+        QVERIFY(app->trigger(QStringLiteral("menuFileSubExam1")));
+        TestApp::settle();
+        QVERIFY(app->isVisible(QStringLiteral("Form11")));
+        int moves = 0;
+        for (; moves < 1000 && app->services.messages.isEmpty() && app->isVisible(QStringLiteral("Form11")); ++moves) {
+            click(QStringLiteral("Form11"), QStringLiteral("CmdNextQ"));
+            TestApp::settle();
+        }
+        QVERIFY2(moves > 1, "the damage was met at once, not in the middle of the review");
+        QCOMPARE(app->services.messages.size(), 1);
+        const QString message = app->services.messages.first().text;
+        QVERIFY2(message.startsWith(QStringLiteral("The store \"zenq09.mdb\" is damaged")), qPrintable(message));
+        QVERIFY(!app->isVisible(QStringLiteral("Form11")));
+        QVERIFY(app->isVisible(QStringLiteral("Form1")));
+    }
 };
 
 QTEST_MAIN(TestBadStores)

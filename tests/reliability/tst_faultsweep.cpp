@@ -18,6 +18,7 @@
 #include "testapp.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QRadioButton>
@@ -121,6 +122,43 @@ private:
         if (marks == QList<int>{-1})
             return -1;
         return marks.size() == 1 ? marks.first() : (marks.isEmpty() ? 0 : -2);
+    }
+    // The flags for review of exam 1 the store holds, of one question or of all (id 0);
+    // -1: unreadable. None where the store has no table of flags.
+    int storedFlags(int id = 0)
+    {
+        const faultvfs::Pause pause;
+        const QString path = app->context.profile.StoreFile;
+        const QVariant table =
+            fixture::queryValue(path, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'review_flag'"));
+        if (!table.isValid())
+            return -1;
+        if (table.toInt() == 0)
+            return 0;
+        const QString one = id != 0 ? QStringLiteral(" AND ID = %1").arg(id) : QString();
+        const QVariant count =
+            fixture::queryValue(path, QStringLiteral("SELECT COUNT(*) FROM review_flag WHERE exam = 1") + one);
+        return count.isValid() ? count.toInt() : -1;
+    }
+    // Flag for review: set and in the store (or kept for the run where the store cannot take
+    // the table), or not set and told.
+    void flag()
+    {
+        if (!inView(exam))
+            return;
+        const int id = shownId();
+        const qsizetype before = messages();
+        if (!click(exam, QStringLiteral("chkFlag")))
+            return;
+        const bool shown = app->control<QCheckBox>(exam, QStringLiteral("chkFlag"))->isChecked();
+        const bool told = messages() > before;
+        if (!shown && !told)
+            fault(QStringLiteral("the flag of question %1 was refused without a word").arg(id));
+        if (shown && told)
+            fault(QStringLiteral("question %1 is shown flagged after a message").arg(id));
+        const auto* current = qobject_cast<const ExamRun*>(app->context.run.get());
+        if (shown && current && current->flagsKeptInStore() && storedFlags(id) != 1)
+            fault(QStringLiteral("question %1 is shown flagged, but the store does not hold the flag").arg(id));
     }
     int storedScore()
     {
@@ -241,6 +279,8 @@ private:
         const int answers[] = {2, 1, 3, 1};
         for (int i = 0; i < 4; ++i) {
             walk(QStringLiteral("answer %1").arg(i + 1), [&] { mark(answers[i]); });
+            if (i == 1)
+                walk(QStringLiteral("flag"), [this] { flag(); });
             walk(QStringLiteral("Next after answer %1").arg(i + 1), [this] { move("CmdNextQ"); });
         }
         walk(QStringLiteral("Previous"), [this] { move("cmdPrevQ"); });
@@ -297,6 +337,9 @@ private:
                                              "them (%1 marked rows) %2")
                                   .arg(left)
                                   .arg(fixture::lastReadFailure()));
+                    if (const int flags = storedFlags(); flags != 0)
+                        fault(
+                            QStringLiteral("Exit went without a word, but the store still holds %1 flags").arg(flags));
                 }
             });
     }

@@ -1,6 +1,7 @@
 #include "fixture.h"
 #include "results/wronganswerscreen.h"
 #include "shell/widgets.h"
+#include "store/reviewflags.h"
 #include "store/statement.h"
 #include "store/store.h"
 #include "testapp.h"
@@ -140,6 +141,37 @@ private slots:
         QTest::newRow("pro") << "pro";
         QTest::newRow("demo") << "demo";
     }
+    void aFlaggedQuestionSaysSo_data()
+    {
+        QTest::addColumn<QString>("edition");
+        QTest::newRow("pro") << QStringLiteral("pro");
+        QTest::newRow("demo") << QStringLiteral("demo");
+    }
+    void aFlaggedQuestionSaysSo()
+    {
+        QFETCH(QString, edition);
+        // Questions 7 and 9 answered wrongly, 7 flagged during the exam; 8 answered right and
+        // flagged, and exam 2's question 9 flagged: neither may show here.
+        fixture::RowStore store = start(edition);
+        store.question(1, 7).question(1, 8).question(1, 9).marks(1, 7, {2}).marks(1, 8, {1}).marks(1, 9, {3});
+        store.sql(createReviewFlagTableStatement())
+            .sql(QStringLiteral("INSERT INTO review_flag (exam, ID) VALUES (1, 7), (1, 8), (2, 9)"));
+        QVERIFY2(store.ok(), qPrintable(store.error()));
+
+        viewAnswers();
+        auto* flagged = control<QLabel>(QStringLiteral("lblFlagged"));
+        QCOMPARE(questionShown(), fixture::RowStore::questionText(7));
+        QVERIFY(!flagged->isHidden());
+        QCOMPARE(flagged->text(), QStringLiteral("You flagged this question for review."));
+        QCOMPARE(control<QPlainTextEdit>(QStringLiteral("Text1"))->accessibleName(),
+                 QStringLiteral("Question 1 of 2 answered wrongly, flagged for review"));
+        click(QStringLiteral("cmdNextQ"));
+        QCOMPARE(questionShown(), fixture::RowStore::questionText(9));
+        QVERIFY(flagged->isHidden());
+        QCOMPARE(control<QPlainTextEdit>(QStringLiteral("Text1"))->accessibleName(),
+                 QStringLiteral("Question 2 of 2 answered wrongly"));
+    }
+
     void noWrongAnswerGivesAQuietEmptyScreen()
     {
         QFETCH(QString, edition);

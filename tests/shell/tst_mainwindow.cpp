@@ -225,10 +225,10 @@ private slots:
         TestApp app(demoProfile());
         for (const char* handle : {"Form12", "Form13", "Form42", "Form43"})
             QVERIFY2(!app.context.screens.has(QString::fromLatin1(handle)), handle);
-        // The program's screens and the added Progress screen (frmProgress).
-        QCOMPARE(app.context.screens.handles().size(), 15);
+        // The program's screens and the added Progress screen and question palette.
+        QCOMPARE(app.context.screens.handles().size(), 16);
         TestApp pro(proProfile());
-        QCOMPARE(pro.context.screens.handles().size(), 19);
+        QCOMPARE(pro.context.screens.handles().size(), 20);
     }
 
     void helpEntriesKeepTheMainWindowInView_data()
