@@ -18,6 +18,8 @@ ExamRun* ExamFlow::run(const AppContext& context)
 
 ExamRun& ExamFlow::newRun(AppContext& context)
 {
+    if (ExamRun* ready = run(context); ready && ready->isPractice() && ready->isUnstarted())
+        return *ready;
     const AppState& state = context.state;
     const EditionProfile& profile = context.profile;
     // The demo has one exam only, whatever number it is handed.
@@ -32,9 +34,14 @@ ExamRun& ExamFlow::newRun(AppContext& context)
     setup.edition = profile.InstallName;
     setup.candidate = state.CandidateName;
     setup.historyFile = context.historyFile;
+    return prepareRun(context, setup, std::make_unique<ExamSheet>(exam, profile.QuestionsPerExam, revealExam));
+}
+
+ExamRun& ExamFlow::prepareRun(AppContext& context, const ExamRun::Setup& setup, std::unique_ptr<AnswerSheet> sheet)
+{
     // The run may be dropped from inside one of its own signals (a screen that fails as the
     // exam ends): it is put away at once and the object goes once that call has returned.
-    auto* run = new ExamRun(setup, std::make_unique<ExamSheet>(exam, profile.QuestionsPerExam, revealExam));
+    auto* run = new ExamRun(setup, std::move(sheet));
     context.run = std::shared_ptr<QObject>(run, [](QObject* dropped) {
         if (auto* made = qobject_cast<ExamRun*>(dropped))
             made->close();

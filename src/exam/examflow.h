@@ -1,9 +1,12 @@
 #pragma once
 
+#include "exam/examrun.h"
+
 #include <QStringList>
 
+#include <memory>
+
 struct AppContext;
-class ExamRun;
 
 // The rules of an exam's run of screens, kept apart from any one window: which screens go
 // with an exam, how it ends, and which window stays in view once one of them has closed.
@@ -22,7 +25,11 @@ public:
     static ExamRun* run(const AppContext& context);
     // A new run of the exam the state names, on the edition's store, in place of any other:
     // the exam screen's, as it opens. Not started yet.
+    // A practice run made ready by prepareRun() and not yet started is taken up instead.
     static ExamRun& newRun(AppContext& context);
+    // A run over `sheet` in place of any other, not started yet: the exam screen starts it as
+    // it opens (a practice run, whose questions are chosen before the screen opens).
+    static ExamRun& prepareRun(AppContext& context, const ExamRun::Setup& setup, std::unique_ptr<AnswerSheet> sheet);
     // The run whose score a screen shows: the one just ended, or, where a screen of the
     // exam's end opens with none (the exam ended in an earlier session of the screens), the
     // exam as the store holds it, taken up and ended at once.

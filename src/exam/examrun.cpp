@@ -125,7 +125,9 @@ bool ExamRun::isAnswered(int index) const
 
 void ExamRun::readFlags()
 {
-    m_flags.emplace(m_store, m_setup.exam);
+    // A practice run keeps its flags apart from its exam's, under the exam's number negated,
+    // so an exam left unfinished keeps its own and its Exit clears only the practice's.
+    m_flags.emplace(m_store, isPractice() ? -m_setup.exam : m_setup.exam);
     // The flags are the candidate's aid, not the exam: flags that cannot be read leave the
     // questions unflagged, and the exam goes on.
     (void)m_flags->load();
@@ -334,6 +336,11 @@ void ExamRun::tick()
     if (m_state != State::Running || !m_countdown.isRunning())
         return;
     const Countdown::Step step = m_countdown.tick(m_setup.lengthSeconds);
+    if (!m_setup.timed) {
+        // Without a limit the clock shows the time used; nothing runs out.
+        emit timeChanged(FormatClock(m_countdown.ticks()));
+        return;
+    }
     emit timeChanged(step.text);
     if (step.ended) {
         end();
@@ -449,6 +456,13 @@ void ExamRun::makeAttempt()
         attempt.questions.append({a.id, a.right});
         if (m_flags && m_flags->isFlagged(a.id))
             attempt.flagged.append(a.id);
+    }
+    // What the history knows each question by, so a question changed by a content update
+    // starts afresh there.
+    for (const MarkedQuestion& asked : std::as_const(m_questions)) {
+        const QuestionValue& q = asked.question;
+        attempt.stems.insert(q.id.toLongLong(),
+                             questionStem(q.text, QStringList(q.choices.cbegin(), q.choices.cend())));
     }
     m_attempt = attempt;
 }

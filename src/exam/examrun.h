@@ -5,6 +5,7 @@
 #include "exam/questionvalue.h"
 #include "results/attempthistory.h"
 #include "results/domainresults.h"
+#include "results/practice.h"
 #include "store/reviewflags.h"
 #include "store/store.h"
 
@@ -45,6 +46,11 @@ public:
         QString edition; // the record's edition: "pro", "demo"
         QString candidate;
         QString historyFile; // the candidate's history; empty: no record is kept
+        // A practice run: what it practises (the score sheet says so and the history keeps it
+        // apart from the exams). None: an exam.
+        std::optional<PracticeKind> practice;
+        // Without a time limit the clock counts the time used and never ends the run.
+        bool timed = true;
     };
 
     // The outcome, worked out once when the run ends.
@@ -61,6 +67,10 @@ public:
     };
 
     ExamRun(Setup setup, std::unique_ptr<AnswerSheet> sheet, QObject* parent = nullptr);
+    const Setup& setup() const { return m_setup; }
+    bool isPractice() const { return m_setup.practice.has_value(); }
+    // Neither started nor on its way (a practice run made ready for the exam screen to take up).
+    bool isUnstarted() const { return m_state == State::Unstarted && !m_busy; }
     // Writes the marks on view if it can (as a closing window would), then closes the store.
     ~ExamRun() override;
 
@@ -132,7 +142,7 @@ public:
     int ticks() const { return m_countdown.ticks(); }
     int lengthSeconds() const { return m_setup.lengthSeconds; }
     int secondsLeft() const { return qMax(0, m_setup.lengthSeconds - m_countdown.ticks()); }
-    bool timeIsUp() const { return m_countdown.ticks() >= m_setup.lengthSeconds; }
+    bool timeIsUp() const { return m_setup.timed && m_countdown.ticks() >= m_setup.lengthSeconds; }
     bool isPaused() const { return !m_countdown.isRunning(); }
     // Whether the clock is counting now: running, not paused, its timer going.
     bool clockIsCounting() const { return isRunning() && m_countdown.isRunning() && m_timer.isActive(); }

@@ -180,6 +180,11 @@ void ExamScreen::load()
     window()->setWindowTitle(profile.examScreenCaption(state.CurrentExam));
 
     m_run = &ExamFlow::newRun(m_context);
+    if (const auto practice = m_run->setup().practice)
+        window()->setWindowTitle(profile.examScreenCaption(state.CurrentExam) + QStringLiteral(" - ") +
+                                 practiceHeading(*practice));
+    // Without a time limit the clock counts the time used.
+    nameWithValue(m_clock, m_run->setup().timed ? QStringLiteral("Time left") : QStringLiteral("Time used"));
     connectRun();
     // The run tells how the draw went (startFinished), at once or once a busy store is free.
     (void)m_run->start();
@@ -366,7 +371,8 @@ void ExamScreen::showPaused(bool paused)
 QString ExamScreen::timeLeftText() const
 {
     const int left = m_run ? m_run->secondsLeft() : m_context.profile.ExamLengthMinutes * 60;
-    QString said = QStringLiteral("Time left: ") + FormatClock(left);
+    QString said = m_run && !m_run->setup().timed ? QStringLiteral("Time used: ") + FormatClock(m_run->ticks())
+                                                  : QStringLiteral("Time left: ") + FormatClock(left);
     if (m_run && m_run->isPaused())
         said += QStringLiteral(", timer paused");
     return said;

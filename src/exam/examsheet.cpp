@@ -40,34 +40,39 @@ Result<QList<MarkedQuestion>> ExamSheet::read(Store& store)
     return questions;
 }
 
-Result<> ExamSheet::write(Store& store, const QuestionValue& question, const Marks& marks)
+Result<> writeMarksRow(std::optional<Statement>& statement, Store& store, const QString& table, const QVariant& id,
+                       const Marks& marks)
 {
-    const QString sheet = answerSheetTable(m_exam);
-    if (!m_write) {
+    if (!statement) {
         QStringList sets;
         for (int k = 1; k <= choiceCount; ++k)
             sets << quoteName(flagField(k)) + QStringLiteral(" = ?");
-        m_write.emplace(store);
-        if (auto prepared = m_write->prepare(
+        statement.emplace(store);
+        if (auto prepared = statement->prepare(
                 QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                    .arg(quoteName(sheet), sets.join(QStringLiteral(", ")), quoteName(schemaName(idField))),
+                    .arg(quoteName(table), sets.join(QStringLiteral(", ")), quoteName(schemaName(idField))),
                 true);
             !prepared) {
-            m_write.reset();
+            statement.reset();
             return prepared;
         }
     }
     QVariantList values;
     for (bool on : marks)
         values << (on ? 1 : 0);
-    values << question.id;
-    if (auto ran = m_write->exec(values); !ran)
+    values << id;
+    if (auto ran = statement->exec(values); !ran)
         return ran;
-    if (m_write->rowsAffected() == 0)
+    if (statement->rowsAffected() == 0)
         return Failure{QStringLiteral("The change could not be saved to the store \"%1\": the row is no longer in "
                                       "table \"%2\".")
-                           .arg(store.fileName(), sheet)};
+                           .arg(store.fileName(), table)};
     return {};
+}
+
+Result<> ExamSheet::write(Store& store, const QuestionValue& question, const Marks& marks)
+{
+    return writeMarksRow(m_write, store, answerSheetTable(m_exam), question.id, marks);
 }
 
 Result<MarkedQuestion> ExamSheet::reveal(Store& store, const QuestionValue& question)

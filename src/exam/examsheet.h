@@ -5,6 +5,11 @@
 
 #include <optional>
 
+// Writes one question's four marks into its row of `table` (found by ID), preparing
+// `statement` at the first write and keeping it for the next. A row gone is a failure.
+Result<> writeMarksRow(std::optional<Statement>& statement, Store& store, const QString& table, const QVariant& id,
+                       const Marks& marks);
+
 // An exam's sheet: the draw fills tblRandom from exam N's answer sheet, whose rows keep the
 // marks; the key is exam N's bank; a reveal goes through the reveal table.
 class ExamSheet : public AnswerSheet

@@ -1,6 +1,7 @@
 #include "exam/showanswerscreen.h"
 
 #include "exam/examflow.h"
+#include "exam/examrun.h"
 #include "exam/exhibitscreen.h"
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
@@ -77,6 +78,17 @@ void ShowAnswerScreen::load()
         m_elapsed = ElapsedClock();
     m_timer.start();
 
+    if (const ExamRun* run = ExamFlow::run(m_context); run && run->isPractice()) {
+        // A practice run's answer is the one the run read: the reveal table is the exams'.
+        const MarkedQuestion& key = run->revealed();
+        m_binding.fill([&key](const QString& field) -> QVariant {
+            for (int k = 1; k <= ChoiceCount; ++k)
+                if (field.compare(flagField(k), Qt::CaseInsensitive) == 0)
+                    return key.marks[k - 1] ? 1 : 0;
+            return key.question.field(field);
+        });
+        return;
+    }
     const int exam = profile.RevealReadsCurrentExam ? m_context.state.CurrentExam : 1;
     if (!openView(m_view, showAnswerQuery(exam), ViewKind::Snapshot)) {
         const QString problem = m_view.error();

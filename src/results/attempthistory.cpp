@@ -286,6 +286,8 @@ struct QueuedAttempt {
     AttemptHistory history;
     AttemptRecord attempt;
     AttemptHistory::Told told;
+    // Writes something other than an exam attempt (a practice run) in its place.
+    AttemptHistory::Write write;
 };
 
 std::list<QueuedAttempt>& queue()
@@ -316,7 +318,18 @@ protected:
 
 void AttemptHistory::recordAfterPaint(const AttemptRecord& attempt, QObject* shown, Told told) const
 {
-    queue().push_back({*this, attempt, std::move(told)});
+    queue().push_back({*this, attempt, std::move(told), {}});
+    watchForPaint(shown);
+}
+
+void AttemptHistory::writeAfterPaint(Write write, QObject* shown, Told told) const
+{
+    queue().push_back({*this, AttemptRecord(), std::move(told), std::move(write)});
+    watchForPaint(shown);
+}
+
+void AttemptHistory::watchForPaint(QObject* shown)
+{
     if (!shown) {
         writeQueued();
         return;
@@ -333,7 +346,8 @@ void AttemptHistory::writeQueued()
     due.swap(queue());
     for (QueuedAttempt& queued : due) {
         QStringList notices;
-        const Result<> recorded = queued.history.record(queued.attempt, notices);
+        const Result<> recorded =
+            queued.write ? queued.write(queued.history, notices) : queued.history.record(queued.attempt, notices);
         if (queued.told)
             queued.told(recorded, notices);
     }

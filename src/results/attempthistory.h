@@ -65,6 +65,9 @@ public:
     // it is written once that window has painted, or earlier when the history is next used,
     // when `shown` goes, or at closeAll(); `told` runs on this thread right after the write.
     void recordAfterPaint(const AttemptRecord& attempt, QObject* shown, Told told) const;
+    // The same for another write to the history (a practice run), queued with the attempts.
+    using Write = std::function<Result<>(const AttemptHistory& history, QStringList& notices)>;
+    void writeAfterPaint(Write write, QObject* shown, Told told) const;
     // This edition's attempts, oldest first, with their domains (not their questions). No
     // file yet: no attempts and no error.
     Result<QList<AttemptRecord>> attempts(const QString& edition, QStringList& notices) const;
@@ -82,6 +85,9 @@ public:
     static void closeAll();
 
 private:
+    // Has the queue written once `shown` has painted (at once without it).
+    static void watchForPaint(QObject* shown);
+
     QString m_fileName;
 };
 

@@ -39,6 +39,11 @@ QString practiceKindTitle(PracticeKind kind)
     return {};
 }
 
+QString practiceHeading(PracticeKind kind)
+{
+    return QStringLiteral("Practice: ") + practiceKindTitle(kind).toLower();
+}
+
 qint64 questionStem(const QString& text, const QStringList& choices)
 {
     // Each part ends in a character no text holds, so moving words from one part to the next

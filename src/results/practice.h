@@ -25,6 +25,8 @@ QString practiceKindWord(PracticeKind kind);
 std::optional<PracticeKind> practiceKindFromWord(const QString& word);
 // What the candidate reads for a kind: "Missed questions", "Weakest domain", "Questions due again".
 QString practiceKindTitle(PracticeKind kind);
+// How a practice run's screens are marked: "Practice: missed questions".
+QString practiceHeading(PracticeKind kind);
 
 // What tells a question from its other versions: its text and its choices, hashed. A question
 // whose text or choices change in a content update is another question to the history; one

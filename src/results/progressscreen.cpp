@@ -1,6 +1,7 @@
 #include "results/progressscreen.h"
 
 #include "results/domainpanel.h"
+#include "results/practicestart.h"
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
 #include "shell/handles.h"
@@ -11,6 +12,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -171,6 +173,28 @@ QWidget* ProgressScreen::buildPractice()
     m_due = makeLabel(QStringLiteral("lblDue"), QString());
     m_due->setWordWrap(true);
     column->addWidget(m_due);
+    // The Progress menu's practice entries, for the exam on view.
+    const struct {
+        const char* name;
+        const char* caption;
+        PracticeKind kind;
+    } kinds[] = {
+        {"cmdPractiseMissed", "Practise &Missed Questions", PracticeKind::Missed},
+        {"cmdPractiseWeakest", "Practise &Weakest Domain", PracticeKind::WeakestDomain},
+        {"cmdPractiseDue", "Practise Questions &Due Again", PracticeKind::DueAgain},
+    };
+    for (const auto& k : kinds) {
+        QPushButton* button = makeButton(QString::fromLatin1(k.name), QString::fromLatin1(k.caption));
+        const PracticeKind kind = k.kind;
+        button->setAccessibleDescription(QStringLiteral("Starts a practice run of the exam on view"));
+        connect(button, &QPushButton::clicked, this, [this, kind] { practise(kind); });
+        column->addWidget(button);
+    }
+    auto* untimed = new QCheckBox(QStringLiteral("Practice without a &time limit"));
+    untimed->setObjectName(QStringLiteral("chkUntimed"));
+    untimed->setChecked(m_context.state.PracticeUntimed);
+    connect(untimed, &QCheckBox::toggled, this, [this](bool on) { m_context.state.PracticeUntimed = on; });
+    column->addWidget(untimed);
     m_practiceTable = new QTableWidget;
     m_practiceTable->setObjectName(QStringLiteral("tblPractice"));
     m_practiceTable->setColumnCount(4);
@@ -218,6 +242,14 @@ void ProgressScreen::fillPractice(int exam)
     m_due->setText(due == 1 ? QStringLiteral("1 question of %1 is due again today.").arg(examName(exam))
                             : QStringLiteral("%1 questions of %2 are due again today.").arg(due).arg(examName(exam)));
     m_due->setAccessibleName(m_due->text());
+}
+
+void ProgressScreen::practise(PracticeKind kind)
+{
+    if (!PracticeStart(m_context).start(kind, m_exam))
+        return;
+    // The run is in front now; this screen would only stand behind it.
+    closeScreen();
 }
 
 QList<AttemptRecord> ProgressScreen::attemptsOf(int exam) const
@@ -418,5 +450,6 @@ void ProgressScreen::closeBox()
 
 void registerProgressScreen(AppContext& context)
 {
+    PracticeStart::install(context);
     context.screens.add(Handles::progress, [](AppContext& c) { return std::make_unique<ProgressScreen>(c); });
 }

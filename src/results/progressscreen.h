@@ -31,6 +31,8 @@ public:
     void closeBox() override;
 
     int attemptCount() const { return int(m_attempts.size()); }
+    // The practice buttons: a run of that kind over the exam on view.
+    void practise(PracticeKind kind);
 
 protected:
     QWidget* build() override;

@@ -4,6 +4,7 @@
 #include "exam/examrun.h"
 #include "results/attempthistory.h"
 #include "results/domainpanel.h"
+#include "results/practicehistory.h"
 #include "results/scoring.h"
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
@@ -40,6 +41,7 @@ void ScoreSheet::initialize()
     connect(&run, &ExamRun::failed, this,
             [this](const QString& message) { m_context.services.messageBox(message, WindowServices::Buttons::Ok); });
     connect(&run, &ExamRun::finished, this, &ScoreSheet::leave);
+    m_practice = run.setup().practice;
     const ExamRun::Score& outcome = run.score();
     m_endedByTime = outcome.endedByTime;
     if (!outcome.counted) {
@@ -60,7 +62,8 @@ QWidget* ScoreSheet::build()
 {
     const EditionProfile& profile = m_context.profile;
     auto* window = new QWidget(nullptr, Qt::Window);
-    window->setWindowTitle(QStringLiteral("Score Sheet"));
+    window->setWindowTitle(m_practice ? QStringLiteral("Score Sheet - ") + practiceHeading(*m_practice)
+                                      : QStringLiteral("Score Sheet"));
     auto* layout = new QVBoxLayout(window);
     layout->addStretch(1);
 
@@ -137,6 +140,9 @@ QLayout* ScoreSheet::buildLines()
            makeLabel(QStringLiteral("lblExamDate"), m_date), makeLabel(QStringLiteral("lblExamTime"), m_time));
     addRow(makeLabel(QStringLiteral("lblExamination"), QStringLiteral("Examination:")), QStringLiteral("Examination"),
            makeLabel(QStringLiteral("lblExamTitle"), profile.ScoreSheetTitle));
+    if (m_practice)
+        addRow(makeLabel(QStringLiteral("lblPractice"), QStringLiteral("Practice:")), QStringLiteral("Practice"),
+               makeLabel(QStringLiteral("lblPracticeKind"), practiceKindTitle(*m_practice)));
     addRow(makeLabel(QStringLiteral("lblPassingScore"), QStringLiteral("Pass Score:")), QStringLiteral("Pass score"),
            makeColouredLabel(QStringLiteral("lblPassScore"), QStringLiteral("%1/1000").arg(profile.PassMark),
                              Colours::red()));
@@ -148,7 +154,9 @@ QLayout* ScoreSheet::buildLines()
 
 QString ScoreSheet::outcome() const
 {
-    QString said = m_endedByTime ? QStringLiteral("Time is up. ") : QString();
+    QString said = m_practice ? practiceHeading(*m_practice) + QStringLiteral(". ") : QString();
+    if (m_endedByTime)
+        said += QStringLiteral("Time is up. ");
     if (m_problem.isEmpty())
         said +=
             QStringLiteral("Your score: %1/1000. Pass mark: %2/1000. ").arg(m_score).arg(m_context.profile.PassMark);
@@ -167,22 +175,30 @@ void ScoreSheet::load()
         // is deleted last, by the screen's own destructor or later still, when the services
         // may be gone too. The sheet drops its teller as it goes, and then no one is told.
         const std::weak_ptr<WindowServices*> teller = m_teller;
-        AttemptHistory(m_context.historyFile)
-            .recordAfterPaint(*std::exchange(m_attempt, std::nullopt), window(),
-                              [teller](const Result<>& recorded, const QStringList& notices) {
-                                  const std::shared_ptr<WindowServices*> told = teller.lock();
-                                  if (!told)
-                                      return;
-                                  WindowServices& services = **told;
-                                  for (const QString& notice : notices)
-                                      services.messageBox(notice, WindowServices::Buttons::Ok, true);
-                                  if (!recorded)
-                                      services.messageBox(
-                                          QStringLiteral("This attempt could not be recorded in your progress "
-                                                         "history. Your score stands as shown.\n\n%1")
-                                              .arg(recorded.message()),
-                                          WindowServices::Buttons::Ok, true);
-                              });
+        const AttemptHistory::Told tell = [teller](const Result<>& recorded, const QStringList& notices) {
+            const std::shared_ptr<WindowServices*> told = teller.lock();
+            if (!told)
+                return;
+            WindowServices& services = **told;
+            for (const QString& notice : notices)
+                services.messageBox(notice, WindowServices::Buttons::Ok, true);
+            if (!recorded)
+                services.messageBox(QStringLiteral("This attempt could not be recorded in your progress "
+                                                   "history. Your score stands as shown.\n\n%1")
+                                        .arg(recorded.message()),
+                                    WindowServices::Buttons::Ok, true);
+        };
+        const AttemptHistory history(m_context.historyFile);
+        AttemptRecord attempt = *std::exchange(m_attempt, std::nullopt);
+        if (m_practice) {
+            // A practice run is kept apart from the exams: never on their chart.
+            const PracticeAttempt practice{*m_practice, std::move(attempt)};
+            history.writeAfterPaint([practice](const AttemptHistory& h,
+                                               QStringList& notices) { return recordPractice(h, practice, notices); },
+                                    window(), tell);
+        } else {
+            history.recordAfterPaint(attempt, window(), tell);
+        }
     }
     if (m_problem.isEmpty())
         return;

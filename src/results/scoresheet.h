@@ -2,6 +2,7 @@
 
 #include "results/attempthistory.h"
 #include "results/domainresults.h"
+#include "results/practice.h"
 #include "shell/screen.h"
 
 #include <QString>
@@ -59,6 +60,8 @@ private:
     // Recorded once the sheet has painted, off the way from End Exam to the score.
     std::optional<AttemptRecord> m_attempt;
     bool m_endedByTime = false;
+    // A practice run's sheet says so, and its record goes to the practice runs.
+    std::optional<PracticeKind> m_practice;
     // Who hears what became of the record, for as long as the sheet lives.
     std::shared_ptr<WindowServices*> m_teller;
 };

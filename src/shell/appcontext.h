@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class WindowServices;
@@ -37,4 +38,7 @@ struct AppContext {
     std::shared_ptr<QObject> run;
     // The size of the question texts on every question screen, kept beside the history.
     TextZoom textZoom;
+    // Starts a practice run of the kind named by its word ("missed", "weakest", "due"), as the
+    // Progress menu's entries do; set where the Progress screen is registered.
+    std::function<void(const QString& kind)> practise;
 };

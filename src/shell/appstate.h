@@ -24,6 +24,9 @@ struct AppState {
     int ExamSeconds = 0;
     // diagram1 of the row last looked at; a null or empty text means "no exhibit".
     QString ExhibitPath;
+    // Practice runs go without a time limit (the Progress menu's check and the Progress
+    // screen's check box are this one setting).
+    bool PracticeUntimed = false;
 
     bool hasExhibit() const { return !ExhibitPath.isEmpty(); }
 

@@ -79,6 +79,32 @@ QWidget* MainWindow::build()
     QAction* scores =
         addEntry(progress, QStringLiteral("mnuProgressSubShow"), QStringLiteral("&Scores and Domains"), true);
     connect(scores, &QAction::triggered, this, [this] { m_context.screens.show(Handles::progress); });
+    // Practice from the history, after the entries the menu has always had.
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* kind;
+    } practiceEntries[] = {
+        {"mnuProgressSubMissed", "Practise &Missed Questions", "missed"},
+        {"mnuProgressSubWeakest", "Practise &Weakest Domain", "weakest"},
+        {"mnuProgressSubDue", "Practise Questions &Due Again", "due"},
+    };
+    for (const auto& entry : practiceEntries) {
+        QAction* action = addEntry(progress, QString::fromLatin1(entry.name), QString::fromLatin1(entry.caption), true);
+        const QString kind = QString::fromLatin1(entry.kind);
+        connect(action, &QAction::triggered, this, [this, kind] {
+            if (m_context.practise)
+                m_context.practise(kind);
+        });
+    }
+    QAction* untimed = addEntry(progress, QStringLiteral("mnuProgressSubUntimed"),
+                                QStringLiteral("Practice Without a &Time Limit"), true);
+    untimed->setCheckable(true);
+    untimed->setChecked(m_context.state.PracticeUntimed);
+    connect(untimed, &QAction::toggled, this, [this](bool on) { m_context.state.PracticeUntimed = on; });
+    // The Progress screen's check box may have changed it since.
+    connect(progress, &QMenu::aboutToShow, untimed,
+            [this, untimed] { untimed->setChecked(m_context.state.PracticeUntimed); });
 
     return window;
 }

@@ -1,0 +1,173 @@
+#include "exam/practicesheet.h"
+
+#include "exam/examsheet.h"
+
+#include "store/domains.h"
+#include "store/queries.h"
+#include "store/schema.h"
+#include "store/store.h"
+
+namespace
+{
+
+// The marks sit in fields named as an answer sheet's, so a row reads the same way.
+QString createSheetStatement()
+{
+    QStringList fields{QStringLiteral("sl_no INTEGER PRIMARY KEY"), QStringLiteral("exam INTEGER NOT NULL"),
+                       QStringLiteral("ID INTEGER NOT NULL")};
+    for (int k = 1; k <= choiceCount; ++k)
+        fields << flagField(k) + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+        .arg(quoteName(PracticeSheet::tableName()), fields.join(QStringLiteral(", ")));
+}
+
+Failure noBank(const Store& store, int exam)
+{
+    return Failure{QStringLiteral("The store %1 has no questions for exam %2.").arg(store.fileName()).arg(exam)};
+}
+
+} // namespace
+
+PracticeSheet::PracticeSheet(int exam, QList<qlonglong> questions) : m_exam(exam), m_questions(std::move(questions)) {}
+
+QString PracticeSheet::tableName()
+{
+    return QStringLiteral("practice_sheet");
+}
+
+DrawResult PracticeSheet::choose(Store& store)
+{
+    m_write.reset();
+    const QString bank = store.resolveTable(bankTable(m_exam));
+    if (bank.isEmpty())
+        return noBank(store, m_exam);
+    const QString sheet = quoteName(tableName());
+    // Laid out whole or not at all: the marks of an earlier run go with it.
+    Transaction transaction(store);
+    if (!transaction.began())
+        return transaction.began().failure();
+    if (auto made = store.execute(createSheetStatement()); !made)
+        return made.failure();
+    if (auto cleared = store.execute(QStringLiteral("DELETE FROM %1").arg(sheet)); !cleared)
+        return cleared.failure();
+    // Only the questions the bank still holds: one gone since the choice is skipped.
+    Statement add(store);
+    if (auto prepared =
+            add.prepare(QStringLiteral("INSERT INTO %1 (sl_no, exam, ID) SELECT ?, ?, ID FROM %2 WHERE ID = ?")
+                            .arg(sheet, quoteName(bank)),
+                        true);
+        !prepared)
+        return prepared.failure();
+    int laid = 0;
+    for (qlonglong id : std::as_const(m_questions)) {
+        if (auto added = add.exec({laid + 1, m_exam, id}); !added)
+            return added.failure();
+        laid += add.rowsAffected() > 0 ? 1 : 0;
+        add.finish();
+    }
+    if (auto committed = transaction.commit(); !committed)
+        return committed.failure();
+    if (laid == 0)
+        return Failure{QStringLiteral("None of the questions chosen to practise is in the store %1 any more.")
+                           .arg(store.fileName())};
+    return DrawOutcome::Drawn;
+}
+
+Result<QList<PracticeSheet::Row>> PracticeSheet::rows(Store& store)
+{
+    const QString bank = store.resolveTable(bankTable(m_exam));
+    if (bank.isEmpty())
+        return noBank(store, m_exam);
+    const bool withDomain = store.hasTable(schemaName(questionDomainTable));
+    QStringList fields;
+    for (const QString& field : questionFieldNames())
+        fields << QStringLiteral("b.") + quoteName(field);
+    for (int k = 1; k <= choiceCount; ++k)
+        fields << QStringLiteral("s.") + quoteName(flagField(k));
+    fields << (withDomain ? QStringLiteral("d.domain") : QStringLiteral("NULL AS domain"));
+    const QString domainJoin = withDomain ? QStringLiteral(" LEFT JOIN %1 d ON d.exam = s.exam AND d.ID = s.ID")
+                                                .arg(quoteName(schemaName(questionDomainTable)))
+                                          : QString();
+    Statement query(store);
+    if (auto ran =
+            query.run(QStringLiteral("SELECT %1 FROM %2 s JOIN %3 b ON b.ID = s.ID%4 ORDER BY s.sl_no")
+                          .arg(fields.join(QStringLiteral(", ")), quoteName(tableName()), quoteName(bank), domainJoin),
+                      {}, false);
+        !ran)
+        return ran.failure();
+    QList<Row> list;
+    while (query.next()) {
+        Row row{questionOfRow(query), flagsOfRow(query, bank), flagsOfRow(query, tableName())};
+        row.question.domain = query.value(QStringLiteral("domain")).toString();
+        list.append(row);
+    }
+    if (auto read = query.status(); !read)
+        return read.failure();
+    return list;
+}
+
+Result<QList<MarkedQuestion>> PracticeSheet::read(Store& store)
+{
+    const auto all = rows(store);
+    if (!all)
+        return all.failure();
+    QList<MarkedQuestion> questions;
+    for (const Row& row : *all)
+        questions.append({row.question, row.yours});
+    return questions;
+}
+
+Result<> PracticeSheet::write(Store& store, const QuestionValue& question, const Marks& marks)
+{
+    return writeMarksRow(m_write, store, tableName(), question.id, marks);
+}
+
+Result<MarkedQuestion> PracticeSheet::reveal(Store& store, const QuestionValue& question)
+{
+    // Read straight from the bank: the reveal table belongs to the exams.
+    const QString bank = store.resolveTable(bankTable(m_exam));
+    if (bank.isEmpty())
+        return noBank(store, m_exam);
+    Statement row(store);
+    if (auto ran = row.run(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(quoteName(bank)), {question.id}, false);
+        !ran)
+        return ran.failure();
+    MarkedQuestion key;
+    if (row.next())
+        key = {questionOfRow(row), flagsOfRow(row)};
+    if (auto read = row.status(); !read)
+        return read.failure();
+    row.finish();
+    key.question.domain = question.domain;
+    return key;
+}
+
+Result<QList<DrawnAnswer>> PracticeSheet::answers(Store& store)
+{
+    const auto all = rows(store);
+    if (!all)
+        return all.failure();
+    QList<DrawnAnswer> answers;
+    for (const Row& row : *all)
+        answers.append({row.question.id.toLongLong(), row.right(), row.question.domain});
+    return answers;
+}
+
+Result<QList<WrongAnswer>> PracticeSheet::wrongAnswers(Store& store)
+{
+    const auto all = rows(store);
+    if (!all)
+        return all.failure();
+    QList<WrongAnswer> wrong;
+    for (const Row& row : *all)
+        if (!row.right())
+            wrong.append({row.question, row.key, row.yours});
+    return wrong;
+}
+
+Result<> PracticeSheet::clear(Store& store)
+{
+    if (!store.hasTable(tableName()))
+        return {};
+    return store.execute(QStringLiteral("DELETE FROM %1").arg(quoteName(tableName())));
+}
