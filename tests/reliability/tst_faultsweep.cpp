@@ -128,6 +128,9 @@ private:
     int storedFlags(int id = 0)
     {
         const faultvfs::Pause pause;
+        // A bare reader does not wait for a lock: the program's own background sync is let
+        // finish first, so that its moment on the file is not taken for a store gone bad.
+        storesync::flush();
         const QString path = app->context.profile.StoreFile;
         const QVariant table =
             fixture::queryValue(path, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'review_flag'"));
