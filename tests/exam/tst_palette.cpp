@@ -244,7 +244,10 @@ private slots:
         markSome();
         if (answerAll) {
             for (int i = 0; i < this->asked(); ++i) {
-                QCOMPARE(run()->moveTo(i), i == run()->position() ? ExamRun::Step::AtEnd : ExamRun::Step::Moved);
+                // Worked out before the move: the order a comparison takes its sides in is the
+                // compiler's to choose.
+                const ExamRun::Step expected = i == run()->position() ? ExamRun::Step::AtEnd : ExamRun::Step::Moved;
+                QCOMPARE(run()->moveTo(i), expected);
                 run()->setMark(1, true);
             }
         }

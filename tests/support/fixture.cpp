@@ -324,12 +324,16 @@ bool runSql(const QString& storePath, const QString& sql)
 QVariant queryValue(const QString& storePath, const QString& sql)
 {
     PlainSqlite db(storePath);
+    // A look at the file waits for a lock, as a tool would: the program's own background sync
+    // may hold the file for a moment.
+    sqlite3_busy_timeout(db.handle(), Store::busyTimeoutMs);
     return db.value(sql);
 }
 
 QString queryRows(const QString& storePath, const QString& sql)
 {
     PlainSqlite db(storePath);
+    sqlite3_busy_timeout(db.handle(), Store::busyTimeoutMs);
     QStringList rows;
     for (const QVariantList& row : db.rows(sql)) {
         QStringList values;
