@@ -101,8 +101,7 @@ Result<QList<PracticeSheet::Row>> PracticeSheet::rows(Store& store)
         row.question.domain = query.value(QStringLiteral("domain")).toString();
         list.append(row);
     }
-    if (auto read = query.status(); !read)
-        return read.failure();
+    ZENQ_TRY(query.status());
     return list;
 }
 
@@ -135,8 +134,7 @@ Result<MarkedQuestion> PracticeSheet::reveal(Store& store, const QuestionValue& 
     MarkedQuestion key;
     if (row.next())
         key = {questionOfRow(row), flagsOfRow(row)};
-    if (auto read = row.status(); !read)
-        return read.failure();
+    ZENQ_TRY(row.status());
     row.finish();
     key.question.domain = question.domain;
     return key;
