@@ -39,8 +39,11 @@ void ExamRun::close()
     m_busy = false;
     // A run put away in the middle (its screens gone with a fault) keeps what it can, as a
     // window closing over its marks does; nobody is left to tell.
-    if (m_state == State::Running)
+    if (m_state == State::Running) {
+        (void)writeAskedFlags();
         (void)keepMarks();
+    }
+    m_flagsAsked.clear();
     if (m_state == State::Running || m_state == State::Ended)
         m_state = State::Finished;
     m_timer.stop();
@@ -135,7 +138,11 @@ void ExamRun::readFlags()
 
 bool ExamRun::isFlagged(int index) const
 {
-    return m_flags && index >= 0 && index < count() && m_flags->isFlagged(question(index).id.toLongLong());
+    if (!m_flags || index < 0 || index >= count())
+        return false;
+    if (const auto asked = m_flagsAsked.constFind(index); asked != m_flagsAsked.cend())
+        return *asked;
+    return m_flags->isFlagged(question(index).id.toLongLong());
 }
 
 bool ExamRun::setFlagged(int index, bool on)
@@ -144,11 +151,46 @@ bool ExamRun::setFlagged(int index, bool on)
         return false;
     if (isFlagged(index) == on)
         return true;
-    const auto written = m_flags->set(question(index).id.toLongLong(), on);
-    if (!written)
-        tell(written.failure());
+    const qint64 id = question(index).id.toLongLong();
+    if (!m_busy) {
+        const auto written = m_flags->set(id, on);
+        if (written) {
+            emit flagChanged(index);
+            return true;
+        }
+        if (!waitFor(written.failure(), Pending::None)) {
+            tell(written.failure());
+            emit flagChanged(index);
+            return false;
+        }
+    }
+    // The store is held by another program: the flag stays as asked on view and waits with
+    // whatever else waits; asked back to what the store keeps, nothing is left to write.
+    if (m_flags->isFlagged(id) == on)
+        m_flagsAsked.remove(index);
+    else
+        m_flagsAsked.insert(index, on);
     emit flagChanged(index);
-    return written.ok();
+    return true;
+}
+
+Result<> ExamRun::writeAskedFlags()
+{
+    while (!m_flagsAsked.isEmpty()) {
+        const auto first = m_flagsAsked.begin();
+        if (auto written = m_flags->set(question(first.key()).id.toLongLong(), first.value()); !written)
+            return written;
+        m_flagsAsked.erase(first);
+    }
+    return {};
+}
+
+void ExamRun::refuseAskedFlags()
+{
+    const QList<int> refused = m_flagsAsked.keys();
+    m_flagsAsked.clear();
+    for (const int index : refused)
+        emit flagChanged(index);
 }
 
 QList<int> ExamRun::questionsShown(Filter filter) const
@@ -204,6 +246,7 @@ void ExamRun::setMark(int k, bool on)
 
 void ExamRun::tell(const Failure& failure)
 {
+    ++m_told;
     m_failure = failure;
     emit failed(failure.message);
 }
@@ -238,6 +281,35 @@ void ExamRun::stopWaiting()
 void ExamRun::retry()
 {
     const Pending step = std::exchange(m_pending, Pending::None);
+    // Flags asked while the store was held go first: the candidate asked them before the
+    // step that waits (an End Exam that waits counts them in the record).
+    if (m_flagsAsked.isEmpty()) {
+        runPending(step);
+        return;
+    }
+    const Result<> written = writeAskedFlags();
+    if (written) {
+        runPending(step);
+        return;
+    }
+    if (waitFor(written.failure(), step, m_pendingIndex))
+        return;
+    refuseAskedFlags();
+    if (step == Pending::None) {
+        stopWaiting();
+        tell(written.failure());
+        return;
+    }
+    // The step gets its own last try; where it fails for the same held store, its message
+    // says it for both, so the candidate hears of the wait once.
+    const int toldBefore = m_told;
+    runPending(step);
+    if (m_told == toldBefore)
+        tell(written.failure());
+}
+
+void ExamRun::runPending(Pending step)
+{
     switch (step) {
     case Pending::None:
         stopWaiting();

@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -106,11 +107,14 @@ public:
     bool isFlagged(int index) const;
     // Flags or unflags a question; flagChanged() tells it. A flag that cannot be written is
     // told by failed() and stays as it was (flagChanged() tells that too, so a box that
-    // showed it follows); the marks are not touched. True when the flag is as asked.
+    // showed it follows); the marks are not touched. A store held by another program keeps
+    // the flag as asked on view and writes it once the store is free, before the step that
+    // waits with it; past the busy timeout it is refused as above. True when the flag is as
+    // asked (or will be, once the store is free).
     bool setFlagged(int index, bool on);
-    // Whether the flags go to the store; false once they are kept for this run only.
     // The IDs of the questions flagged, for a screen that finds its questions by ID.
     QSet<qint64> flaggedIds() const { return m_flags ? m_flags->flagged() : QSet<qint64>{}; }
+    // Whether the flags go to the store; false once they are kept for this run only.
     bool flagsKeptInStore() const { return !m_flags || m_flags->keptInStore(); }
     // Which questions a look over the whole exam shows, in the order asked.
     enum class Filter { All, Unanswered, Flagged };
@@ -212,6 +216,12 @@ private:
     bool doFinish();
     void arrive(int index);
     void tell(const Failure& failure);
+    // The flags asked while the store was held, written in the order of the questions; the
+    // first that fails stops the rest.
+    Result<> writeAskedFlags();
+    // Forgets the flags still asked: each question shows the flag the store keeps.
+    void refuseAskedFlags();
+    void runPending(Pending step);
     void countAnswers();
     void makeAttempt();
     void readFlags();
@@ -226,6 +236,9 @@ private:
     QList<int> m_revealed;
     // Read when the questions are, on the run's own connection.
     std::optional<ReviewFlags> m_flags;
+    // By position: flags asked while the store is held, shown as asked until written.
+    QMap<int, bool> m_flagsAsked;
+    int m_told = 0; // failures told so far
     MarkedQuestion m_key;
     int m_position = -1;
     Countdown m_countdown;

@@ -35,7 +35,35 @@ const QList<int> right{1};
 const QList<int> wrong{2};
 
 // What the candidate does with the flags for review, at the run.
-enum class FlagRoad { FlagAndUnflag, Jump, CountsAndFilters, KillMidRun, FailedWrite, TheirTable };
+enum class FlagRoad {
+    FlagAndUnflag,
+    Jump,
+    CountsAndFilters,
+    KillMidRun,
+    FailedWrite,
+    TheirTable,
+    LockGoneBeforeTimeout,
+    LockPastTimeout,
+    LockPastTimeoutWithMove
+};
+
+// Another program's write transaction on the store, held until release() or the end of scope.
+class Holder
+{
+public:
+    explicit Holder(const QString& file) : m_store(file)
+    {
+        m_held = m_store.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
+                 m_store.exec(QStringLiteral("UPDATE \"Test Information\" SET test_name = test_name"));
+    }
+    bool held() const { return m_held; }
+    bool release() { return std::exchange(m_held, false) && m_store.exec(QStringLiteral("ROLLBACK")); }
+    ~Holder() { release(); }
+
+private:
+    PlainSqlite m_store;
+    bool m_held = false;
+};
 
 } // namespace
 
@@ -311,10 +339,15 @@ private slots:
             {"a kill mid-run keeps them", FlagRoad::KillMidRun},
             {"a flag that cannot be written", FlagRoad::FailedWrite},
             {"another program's table: for the run only", FlagRoad::TheirTable},
+            {"a lock at the first flag, gone before the timeout: stored", FlagRoad::LockGoneBeforeTimeout},
+            {"a lock past the timeout: refused, unflagged, marks untouched", FlagRoad::LockPastTimeout},
+            {"a lock past the timeout with a move waiting: told once", FlagRoad::LockPastTimeoutWithMove},
         };
         for (const auto& [name, road] : roads) {
             QTest::addRow("pro exam 2, %s", name) << &proProfile() << 2 << road;
-            QTest::addRow("demo, %s", name) << &demoProfile() << 1 << road;
+            // Both editions wait by the same code; one sits out the whole busy timeout.
+            if (road != FlagRoad::LockPastTimeout && road != FlagRoad::LockPastTimeoutWithMove)
+                QTest::addRow("demo, %s", name) << &demoProfile() << 1 << road;
         }
     }
     // Each road ends with the flags it leaves (positions in the run), which the store holds
@@ -432,6 +465,63 @@ private slots:
             QVERIFY(!run->flagsKeptInStore());
             flagged = {0};
             break;
+        case FlagRoad::LockGoneBeforeTimeout: {
+            QSignalSpy busy(run.get(), &ExamRun::busyChanged);
+            Holder other(edition->StoreFile);
+            QVERIFY(other.held());
+            // The first flag makes the table, which the held store refuses for now.
+            QVERIFY(run->setFlagged(0, true));
+            QVERIFY(run->isBusy());
+            QVERIFY(run->isFlagged(0));
+            QCOMPARE(run->flaggedCount(), 1);
+            // Asked and taken back while the store is held: nothing left to write.
+            QVERIFY(run->setFlagged(1, true));
+            QVERIFY(run->setFlagged(1, false));
+            run->setMark(1, true);
+            QCOMPARE(run->next(), ExamRun::Step::Waiting);
+            QCOMPARE(changed.size(), 3);
+            QVERIFY(other.release());
+            // Free again: the flag is written, then the move that waited with it goes on.
+            QTRY_COMPARE(run->position(), 1);
+            QVERIFY(!run->isBusy());
+            QCOMPARE(busy.size(), 2);
+            QCOMPARE(changed.size(), 3);
+            QCOMPARE(stored(*run, 0), right);
+            flagged = {0};
+            break;
+        }
+        case FlagRoad::LockPastTimeout:
+        case FlagRoad::LockPastTimeoutWithMove: {
+            QVERIFY(run->setFlagged(0, true));
+            run->setMark(1, true); // on view, not yet written
+            Holder other(edition->StoreFile);
+            QVERIFY(other.held());
+            QVERIFY(run->setFlagged(2, true));
+            QVERIFY(run->setFlagged(0, false));
+            // Shown as asked while the run waits.
+            QVERIFY(run->isFlagged(2));
+            QVERIFY(!run->isFlagged(0));
+            QVERIFY(run->isBusy());
+            if (road == FlagRoad::LockPastTimeoutWithMove)
+                QCOMPARE(run->next(), ExamRun::Step::Waiting);
+            QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 3 * Store::busyTimeoutMs);
+            QVERIFY2(told.first().contains(QStringLiteral("another program")), qPrintable(told.first()));
+            QVERIFY(!run->isBusy());
+            // Each refused flag shows what the store keeps, and says so to its box.
+            QVERIFY(!run->isFlagged(2));
+            QVERIFY(run->isFlagged(0));
+            QCOMPARE(changed.size(), 5);
+            QCOMPARE(run->position(), 0);
+            QCOMPARE(run->marks(0), (Marks{true, false, false, false}));
+            QVERIFY(other.release());
+            QCOMPARE(stored(*run, 0), QList<int>{});
+            QCOMPARE(run->next(), ExamRun::Step::Moved);
+            QCOMPARE(stored(*run, 0), right);
+            QCOMPARE(told.size(), 1);
+            told.clear();
+            flagged = {0};
+            break;
+        }
         }
 
         for (int i = 0; i < asked; ++i)
