@@ -7,6 +7,8 @@
 //   drawn                 the draw has been committed
 //   try <ID> <marks>      the marks of question ID were set and the move that writes them begins
 //   ok <ID> <marks>       that move returned: the marks are in the store
+//   flag <ID> <0|1>       question ID is being flagged (1) or unflagged (0) for review
+//   flagged <ID> <0|1>    that flag returned: the store holds it
 // <marks> is four digits, 1 for a marked choice. A fault prints "fault <text>" and ends
 // with exit code 2, so the test can tell a fault from a kill.
 
@@ -40,6 +42,13 @@ int marksFor(int round, int id)
     return (round * 7 + id) % 16;
 }
 
+// Each round flags the questions the round before left unflagged and the other way round,
+// so every question's flag is written once a round, the first at the first round.
+bool flagFor(int round, int id)
+{
+    return (round + id) % 2 == 0;
+}
+
 QString marksText(int marks)
 {
     QString text;
@@ -63,6 +72,7 @@ int main(int argc, char** argv)
     ExamRun::Setup setup;
     setup.storeFile = storeFile;
     setup.lengthSeconds = 3600;
+    setup.exam = exam; // the flags are kept under it
     ExamRun run(setup, std::make_unique<ExamSheet>(exam, questions, exam));
     QString failure;
     QObject::connect(&run, &ExamRun::failed, [&failure](const QString& message) { failure = message; });
@@ -83,6 +93,18 @@ int main(int argc, char** argv)
             // made so (see the test).
             for (int k = 1; k <= 4; ++k)
                 run.setMark(k, bool(marks & (1 << (k - 1))));
+            const bool flag = flagFor(round, id);
+            const QString flagWhat = QString::number(id) + (flag ? QStringLiteral(" 1") : QStringLiteral(" 0"));
+            say(QStringLiteral("flag ") + flagWhat);
+            if (!run.setFlagged(run.position(), flag))
+                return fault(failure);
+            // A store held for a moment (by the background sync) holds the flag back until it
+            // is free; "flagged" means written.
+            while (run.isBusy())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (run.isFlagged(run.position()) != flag || !run.flagsKeptInStore())
+                return fault(failure.isEmpty() ? QStringLiteral("the flag was not kept in the store") : failure);
+            say(QStringLiteral("flagged ") + flagWhat);
             const QString what = QString::number(id) + QLatin1Char(' ') + marksText(marks);
             say(QStringLiteral("try ") + what);
             const ExamRun::Step step = run.next();

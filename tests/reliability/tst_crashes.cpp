@@ -1,6 +1,7 @@
-// A candidate's marks must outlive a crash. A child process takes an exam through the core
-// and is killed with SIGKILL at a random moment; afterwards the store must be whole and hold
-// every mark whose write had returned. Many runs, each short, on the same store, so every
+// A candidate's marks and flags must outlive a crash. A child process takes an exam through
+// the core, flagging and unflagging questions as it goes, and is killed with SIGKILL at a
+// random moment; afterwards the store must be whole and hold every mark and every flag whose
+// write had returned. Many runs, each short, on the same store, so every
 // run also starts from whatever the kill before it left behind.
 
 #include "fixture.h"
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +37,10 @@ struct Report {
     int tried = -1;                // ID of a write that began and had not returned, or -1
     QString triedMarks;
     int writesReturned = 0;
+    QHash<int, bool> flagsConfirmed; // ID -> the last flag or unflag that returned
+    int flagTried = -1;              // ID of a flag that began and had not returned, or -1
+    bool flagTriedOn = false;
+    int flagsReturned = 0;
     bool drawn = false;
     QString fault;
 };
@@ -57,6 +63,13 @@ Report readReport(const QByteArray& output)
             report.confirmed.insert(words.at(1).toInt(), words.at(2));
             report.tried = -1;
             ++report.writesReturned;
+        } else if (word == QLatin1String("flag") && words.size() == 3) {
+            report.flagTried = words.at(1).toInt();
+            report.flagTriedOn = words.at(2) == QLatin1String("1");
+        } else if (word == QLatin1String("flagged") && words.size() == 3) {
+            report.flagsConfirmed.insert(words.at(1).toInt(), words.at(2) == QLatin1String("1"));
+            report.flagTried = -1;
+            ++report.flagsReturned;
         } else if (word == QLatin1String("fault")) {
             report.fault = QString::fromUtf8(raw);
         } else {
@@ -67,8 +80,9 @@ Report readReport(const QByteArray& output)
 }
 
 // Opens the store the way the program does (a journal left by the kill is rolled back on the
-// first read), checks it and reads every question's marks as four digits.
-bool inspect(const QString& path, QHash<int, QString>& marks, QString* problem)
+// first read), checks it and reads every question's marks as four digits and the questions
+// flagged for review.
+bool inspect(const QString& path, QHash<int, QString>& marks, QSet<int>& flags, QString* problem)
 {
     Store store;
     if (auto opened = store.open(path); !opened) {
@@ -100,6 +114,20 @@ bool inspect(const QString& path, QHash<int, QString>& marks, QString* problem)
             text += rows.value(k).toInt() != 0 ? QLatin1Char('1') : QLatin1Char('0');
         marks.insert(rows.value(0).toInt(), text);
     }
+    rows.finish();
+    store.close();
+    // The flags' table comes with the first flag; a kill before it leaves none.
+    flags.clear();
+    if (fixture::queryValue(path, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'review_flag'"))
+            .toInt() == 0)
+        return true;
+    const QString flagged = fixture::queryRows(path, QStringLiteral("SELECT ID FROM review_flag WHERE exam = 1"));
+    if (flagged.startsWith(QLatin1String("error: "))) {
+        *problem = QStringLiteral("the flags could not be read: ") + flagged;
+        return false;
+    }
+    for (const QString& id : flagged.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        flags.insert(id.toInt());
     return true;
 }
 
@@ -154,6 +182,25 @@ QString lostMark(const Report& report, const QHash<int, QString>& before, const 
     return {};
 }
 
+// The first flag the store lost or gained, or empty: as lostMark(), for the flags.
+QString lostFlag(const Report& report, const QList<int>& asked, const QSet<int>& before, const QSet<int>& after)
+{
+    for (const int id : asked) {
+        const bool expected = report.flagsConfirmed.value(id, before.contains(id));
+        const bool flagged = after.contains(id);
+        const bool inFlight = report.flagTried == id && flagged == report.flagTriedOn;
+        if (flagged != expected && !inFlight)
+            return QStringLiteral("question %1: the store has it %2, the last flag that returned %3 it")
+                .arg(id)
+                .arg(flagged ? QStringLiteral("flagged") : QStringLiteral("unflagged"),
+                     expected ? QStringLiteral("flagged") : QStringLiteral("unflagged"));
+    }
+    for (const int id : after)
+        if (!asked.contains(id))
+            return QStringLiteral("the store has a flag on question %1, which the exam does not ask").arg(id);
+    return {};
+}
+
 } // namespace
 
 class TestCrashes : public QObject
@@ -178,37 +225,53 @@ private slots:
             .testInformation(QStringLiteral("Crash Test"), questions);
         QVERIFY2(store.ok(), qPrintable(store.error()));
         QHash<int, QString> stored;
+        QSet<int> flagged;
         QString problem;
-        QVERIFY2(inspect(path, stored, &problem), qPrintable(problem));
+        QVERIFY2(inspect(path, stored, flagged, &problem), qPrintable(problem));
+        QVERIFY(flagged.isEmpty());
+        const QList<int> ids = stored.keys();
 
         int beforeFirstWrite = 0;
         int betweenWrites = 0;
         int inAWrite = 0;
         qint64 marksReturned = 0;
+        qint64 flagsReturned = 0;
+        int inAFlag = 0;
         QElapsedTimer clock;
         clock.start();
         for (int run = 1; run <= runs; ++run) {
             const Report report = runAndKill(dir.path(), random, longestDelay);
             QVERIFY2(report.fault.isEmpty(), qPrintable(QStringLiteral("run %1: %2").arg(run).arg(report.fault)));
             QHash<int, QString> after;
-            QVERIFY2(inspect(path, after, &problem), qPrintable(QStringLiteral("run %1: %2").arg(run).arg(problem)));
+            QSet<int> flaggedAfter;
+            QVERIFY2(inspect(path, after, flaggedAfter, &problem),
+                     qPrintable(QStringLiteral("run %1: %2").arg(run).arg(problem)));
             QCOMPARE(after.size(), questions);
             const QString lost = lostMark(report, stored, after);
             QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("run %1, %2").arg(run).arg(lost)));
+            const QString lostFlagged = lostFlag(report, ids, flagged, flaggedAfter);
+            QVERIFY2(lostFlagged.isEmpty(), qPrintable(QStringLiteral("run %1, %2").arg(run).arg(lostFlagged)));
             stored = after;
+            flagged = flaggedAfter;
             marksReturned += report.writesReturned;
+            flagsReturned += report.flagsReturned;
             if (report.tried >= 0)
                 ++inAWrite;
-            else if (report.writesReturned == 0)
+            else if (report.flagTried >= 0)
+                ++inAFlag;
+            else if (report.writesReturned == 0 && report.flagsReturned == 0)
                 ++beforeFirstWrite;
             else
                 ++betweenWrites;
         }
-        qInfo("crash test: %d kills survived in %.1f s; integrity_check ok after each; %lld marks written before a "
-              "kill, none lost; killed before the first write %d, between writes %d, inside a write %d",
-              runs, double(clock.elapsed()) / 1000.0, marksReturned, beforeFirstWrite, betweenWrites, inAWrite);
+        qInfo("crash test: %d kills survived in %.1f s; integrity_check ok after each; %lld marks and %lld flags "
+              "written before a kill, none lost; killed before the first write %d, between writes %d, inside a "
+              "mark's write %d, inside a flag's write %d",
+              runs, double(clock.elapsed()) / 1000.0, marksReturned, flagsReturned, beforeFirstWrite, betweenWrites,
+              inAWrite, inAFlag);
         // Kills that only ever hit the start-up would prove nothing about the writes.
-        QVERIFY(betweenWrites + inAWrite > runs / 4);
+        QVERIFY(betweenWrites + inAWrite + inAFlag > runs / 4);
+        QVERIFY(flagsReturned > 0);
     }
 };
 
