@@ -2,6 +2,7 @@
 #include "shell/textzoom.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -16,10 +17,9 @@ struct ZoomScreen {
     const char* texts;
 };
 const ZoomScreen zoomScreens[] = {
-    {"Form211", "text2_0 text2_1 text2_2 text2_4 text2_5"},
-    {"Form5", "text2_0 text2_2 text2_3 text2_4 text2_5 Text3"},
-    {"Form41", "Text1 Text2 Text3 Text4 Text5 Text6"},
-    {"Form11", "text2_0 text2_1 text2_2 text2_4 text2_5 Text3"},
+    {"Form211", "text2_0 text2_1 text2_2 text2_4 text2_5"}, {"Form5", "text2_0 text2_2 text2_3 text2_4 text2_5 Text3"},
+    {"Form41", "Text1 Text2 Text3 Text4 Text5 Text6"},      {"Form11", "text2_0 text2_1 text2_2 text2_4 text2_5 Text3"},
+    {"frmPalette", "lblCounts cell1 cell2 cell10 cell11"},
 };
 
 QStringList names(const char* list)
@@ -194,17 +194,40 @@ private slots:
         window->resize(screen);
         window->layout()->activate();
         QCoreApplication::processEvents();
-        for (auto* box : window->findChildren<QPlainTextEdit*>()) {
-            if (!box->isVisible() || !box->property("textZoomBasePoints").isValid())
+        int checked = 0;
+        for (auto* text : window->findChildren<QWidget*>()) {
+            if (!text->isVisible() || !text->property("textZoomBasePoints").isValid())
                 continue;
-            const QString what = box->objectName();
-            QVERIFY2(!box->horizontalScrollBar()->isVisible(), qPrintable(what + QStringLiteral(" scrolls sideways")));
-            // A box lower than one line of its text would cut every line it shows.
-            QVERIFY2(box->viewport()->height() >= box->fontMetrics().lineSpacing(),
-                     qPrintable(what + QStringLiteral(" is lower than a line")));
-            QVERIFY2(window->rect().contains(QRect(box->mapTo(window, QPoint(0, 0)), box->size())),
+            ++checked;
+            const QString what = text->objectName();
+            QVERIFY2(window->rect().contains(QRect(text->mapTo(window, QPoint(0, 0)), text->size())),
                      qPrintable(what + QStringLiteral(" reaches out of the window")));
+            if (auto* box = qobject_cast<QAbstractScrollArea*>(text)) {
+                QVERIFY2(!box->horizontalScrollBar()->isVisible(),
+                         qPrintable(what + QStringLiteral(" scrolls sideways")));
+                // A box lower than one line of its text would cut every line it shows.
+                QVERIFY2(box->viewport()->height() >= box->fontMetrics().lineSpacing(),
+                         qPrintable(what + QStringLiteral(" is lower than a line")));
+                continue;
+            }
+            // A label or a button shows its text whole only at the size its text asks for (a
+            // label that wraps: as high as its lines at the width it has).
+            const auto* label = qobject_cast<QLabel*>(text);
+            const QSize needs =
+                label && label->wordWrap() ? QSize(0, label->heightForWidth(label->width())) : text->minimumSizeHint();
+            QVERIFY2(text->width() >= needs.width() && text->height() >= needs.height(),
+                     qPrintable(QStringLiteral("%1 cuts its text: %2x%3 for %4x%5")
+                                    .arg(what)
+                                    .arg(text->width())
+                                    .arg(text->height())
+                                    .arg(needs.width())
+                                    .arg(needs.height())));
         }
+        QVERIFY(checked > 0);
+        // Nothing of the window scrolls sideways either.
+        for (auto* area : window->findChildren<QAbstractScrollArea*>())
+            QVERIFY2(!area->isVisible() || !area->horizontalScrollBar()->isVisible(),
+                     qPrintable(area->objectName() + QStringLiteral(" scrolls sideways")));
     }
 };
 
