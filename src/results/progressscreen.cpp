@@ -172,6 +172,8 @@ QWidget* ProgressScreen::buildPractice()
     auto* column = new QVBoxLayout(box);
     m_due = makeLabel(QStringLiteral("lblDue"), QString());
     m_due->setWordWrap(true);
+    // Reached by Tab before the practice it counts for, so a screen reader says it there.
+    makeReadableByTab(m_due);
     column->addWidget(m_due);
     // The Progress menu's practice entries, for the exam on view.
     const struct {

@@ -69,6 +69,7 @@ void TestPracticeProgress::progressShowsPracticeBesideTheChart()
     auto* due = app->control<QLabel>(Handles::progress, QStringLiteral("lblDue"));
     QCOMPARE(due->text(), QStringLiteral("2 questions of Practice Exam 1 are due again today."));
     QCOMPARE(due->accessibleName(), due->text());
+    QVERIFY(due->focusPolicy() & Qt::TabFocus);
     // The chart and its table hold the two exam attempts only; the practice run has a table
     // of its own.
     QCOMPARE(app->control<QTableWidget>(Handles::progress, QStringLiteral("tblAttempts"))->rowCount(), 2);
