@@ -183,7 +183,7 @@ ReviewWalk bankReview(const std::string& store, int steps)
     result.ns = monotonicNs() - start;
     result.heapGrowth = heapInUse() - heapBefore;
     result.rows = run.count();
-    result.lastQuestion = run.question().text.toStdString();
+    result.lastQuestion = run.question().question.text.toStdString();
     return result;
 }
 

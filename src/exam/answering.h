@@ -1,16 +1,13 @@
 #pragma once
 
+#include "store/questionvalue.h"
 #include "store/result.h"
-#include "store/schema.h"
 
 #include <QString>
 
 #include <array>
 
 // The rules of answering a question, apart from the screen that shows it.
-
-// The marks held on a question, choice by choice (choice k at index k - 1).
-using Marks = std::array<bool, choiceCount>;
 
 // On a single-answer question turning an option on is choosing it, so of several marks found
 // on such a row the lowest stays: the choice (1..choiceCount) that does, 0 when none is held.

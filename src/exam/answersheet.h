@@ -1,8 +1,8 @@
 #pragma once
 
 #include "exam/draw.h"
-#include "exam/questionvalue.h"
 #include "results/scoring.h"
+#include "store/questionvalue.h"
 #include "store/result.h"
 
 #include <QList>
@@ -27,6 +27,9 @@ public:
     // Makes this the question whose answer is shown, and reads it with its key. A question
     // the key does not know, or a key that cannot be read, comes back empty.
     virtual Result<MarkedQuestion> reveal(Store& store, const QuestionValue& question) = 0;
+    // The question whose answer is shown now, read afresh with its key; empty when there is
+    // none. Unlike reveal(), a key that cannot be read is a failure, for the screen to tell.
+    virtual Result<MarkedQuestion> shownAnswer(Store& store) = 0;
     // Each question asked, right or not, in the order asked: what the score is made of.
     virtual Result<QList<DrawnAnswer>> answers(Store& store) = 0;
     // The questions answered wrongly, with the key's texts and flags and the marks given.

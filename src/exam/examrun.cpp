@@ -1,5 +1,6 @@
 #include "exam/examrun.h"
 
+#include "exam/answering.h"
 #include "store/domains.h"
 #include "store/storeerror.h"
 
@@ -400,6 +401,13 @@ bool ExamRun::doReveal()
         m_revealed.append(m_position);
     emit answerRevealed();
     return true;
+}
+
+Result<MarkedQuestion> ExamRun::shownAnswer()
+{
+    if (!m_store.isOpen())
+        return m_store.notOpen();
+    return m_sheet->shownAnswer(m_store);
 }
 
 void ExamRun::tick()

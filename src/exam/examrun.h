@@ -2,10 +2,10 @@
 
 #include "exam/answersheet.h"
 #include "exam/clock.h"
-#include "exam/questionvalue.h"
 #include "results/attempthistory.h"
 #include "results/domainresults.h"
 #include "results/practice.h"
+#include "store/questionvalue.h"
 #include "store/reviewflags.h"
 #include "store/store.h"
 
@@ -139,6 +139,9 @@ public:
     // answerRevealed(). True when that happened at once; a failure is told by failed().
     bool reveal();
     const MarkedQuestion& revealed() const { return m_key; }
+    // The answer the store shows now, read afresh on the run's connection with its key (empty
+    // when none is revealed); a key that cannot be read is a failure with its message.
+    Result<MarkedQuestion> shownAnswer();
 
     // The countdown: one second per tick() while it runs; the exam ends on the tick that
     // reaches 00:00:00. The run's own timer calls tick() once a second; tests call it.

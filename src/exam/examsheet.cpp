@@ -1,5 +1,6 @@
 #include "exam/examsheet.h"
 
+#include "exam/shownanswer.h"
 #include "store/dialect.h"
 #include "store/domains.h"
 #include "store/queries.h"
@@ -101,12 +102,12 @@ Result<MarkedQuestion> ExamSheet::reveal(Store& store, const QuestionValue& ques
     }
     // The reveal stands once it is written. A key that cannot be read (its bank gone) is told
     // by the show-answer screen as it opens, by the rule for a screen that cannot open.
-    Statement row(store);
-    MarkedQuestion key;
-    if (query(row, showAnswerQuery(m_revealExam)) && row.next())
-        key = {questionOfRow(row), flagsOfRow(row)};
-    row.finish();
-    return key;
+    return shownAnswer(store).valueOr(MarkedQuestion{});
+}
+
+Result<MarkedQuestion> ExamSheet::shownAnswer(Store& store)
+{
+    return readShownAnswer(store, m_revealExam);
 }
 
 Result<QList<DrawnAnswer>> ExamSheet::answers(Store& store)

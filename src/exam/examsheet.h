@@ -22,6 +22,7 @@ public:
     Result<QList<MarkedQuestion>> read(Store& store) override;
     Result<> write(Store& store, const QuestionValue& question, const Marks& marks) override;
     Result<MarkedQuestion> reveal(Store& store, const QuestionValue& question) override;
+    Result<MarkedQuestion> shownAnswer(Store& store) override;
     Result<QList<DrawnAnswer>> answers(Store& store) override;
     Result<QList<WrongAnswer>> wrongAnswers(Store& store) override;
     Result<> clear(Store& store) override;

@@ -7,7 +7,6 @@
 #include "shell/picture.h"
 #include "shell/widgets.h"
 #include "store/exhibittext.h"
-#include "store/store.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -113,10 +112,7 @@ void ExhibitScreen::showExhibit()
 
 QString ExhibitScreen::pictureDescription(const QString& path) const
 {
-    Store store;
-    if (!store.open(m_context.profile.StoreFile))
-        return {};
-    return exhibitDescription(store, path);
+    return exhibitDescription(m_context.profile.StoreFile, path);
 }
 
 void ExhibitScreen::routeToCaller(const std::function<void(const QString&)>& bringUp) const

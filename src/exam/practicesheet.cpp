@@ -137,7 +137,13 @@ Result<MarkedQuestion> PracticeSheet::reveal(Store& store, const QuestionValue& 
     ZENQ_TRY(row.status());
     row.finish();
     key.question.domain = question.domain;
+    m_shown = key;
     return key;
+}
+
+Result<MarkedQuestion> PracticeSheet::shownAnswer(Store& /*store*/)
+{
+    return m_shown;
 }
 
 Result<QList<DrawnAnswer>> PracticeSheet::answers(Store& store)

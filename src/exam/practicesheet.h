@@ -24,6 +24,7 @@ public:
     Result<QList<MarkedQuestion>> read(Store& store) override;
     Result<> write(Store& store, const QuestionValue& question, const Marks& marks) override;
     Result<MarkedQuestion> reveal(Store& store, const QuestionValue& question) override;
+    Result<MarkedQuestion> shownAnswer(Store& store) override;
     Result<QList<DrawnAnswer>> answers(Store& store) override;
     Result<QList<WrongAnswer>> wrongAnswers(Store& store) override;
     Result<> clear(Store& store) override;
@@ -44,4 +45,6 @@ private:
     QList<qlonglong> m_questions;
     // Prepared at the first write and kept for the run, as the exam's is.
     std::optional<Statement> m_write;
+    // The last answer revealed: the reveal table is the exams', so the sheet keeps its own.
+    MarkedQuestion m_shown;
 };

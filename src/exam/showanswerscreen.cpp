@@ -3,19 +3,19 @@
 #include "exam/examflow.h"
 #include "exam/examrun.h"
 #include "exam/exhibitscreen.h"
+#include "exam/shownanswer.h"
 #include "shell/accessibility.h"
 #include "shell/appcontext.h"
 #include "shell/handles.h"
 #include "shell/questionpanel.h"
 #include "shell/screens.h"
 #include "shell/widgets.h"
-#include "store/queries.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-ShowAnswerScreen::ShowAnswerScreen(AppContext& context) : ClockedViewScreen(context, Handles::showAnswer) {}
+ShowAnswerScreen::ShowAnswerScreen(AppContext& context) : ClockedScreen(context, Handles::showAnswer) {}
 
 QWidget* ShowAnswerScreen::build()
 {
@@ -75,32 +75,22 @@ void ShowAnswerScreen::load()
     // Where the clock does not restart, it adds up the time spent on this screen over the
     // whole run, so its counter lives on between openings.
     if (profile.AnswerClockRestarts)
-        m_elapsed = ElapsedClock();
-    m_timer.start();
+        m_elapsed.reset();
+    m_elapsed.start();
 
-    if (const ExamRun* run = ExamFlow::run(m_context); run && run->isPractice()) {
-        // A practice run's answer is the one the run read: the reveal table is the exams'.
-        const MarkedQuestion& key = run->revealed();
-        m_binding.fill([&key](const QString& field) -> QVariant {
-            for (int k = 1; k <= ChoiceCount; ++k)
-                if (field.compare(flagField(k), Qt::CaseInsensitive) == 0)
-                    return key.marks[k - 1] ? 1 : 0;
-            return key.question.field(field);
-        });
-        return;
-    }
+    // The run reads the answer on its own connection; a reveal shown without one reads the
+    // store afresh. A reveal with no question shows empty fields; a key that cannot be read
+    // is told, and the screen does not open.
     const int exam = profile.RevealReadsCurrentExam ? m_context.state.CurrentExam : 1;
-    if (!openView(m_view, showAnswerQuery(exam), ViewKind::Snapshot)) {
-        const QString problem = m_view.error();
-        giveUp(problem.isEmpty() ? QStringLiteral("The answer of exam %1 cannot be shown.").arg(exam) : problem);
+    ExamRun* run = ExamFlow::run(m_context);
+    const Result<MarkedQuestion> key =
+        run && !run->isFinished() ? run->shownAnswer() : readShownAnswer(profile.StoreFile, exam);
+    if (!key) {
+        giveUp(key.message().isEmpty() ? QStringLiteral("The answer of exam %1 cannot be shown.").arg(exam)
+                                       : key.message());
         return;
     }
-    // A reveal with no row shows empty fields; a row that cannot be read is told.
-    if (auto first = m_view.moveFirst(); !first && m_view.recordCount() > 0) {
-        giveUp(first.message());
-        return;
-    }
-    m_binding.fill(m_view);
+    m_binding.fill([&key](const QString& field) { return key->field(field); });
 }
 
 void ShowAnswerScreen::returnToExam()

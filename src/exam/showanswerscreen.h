@@ -1,11 +1,11 @@
 #pragma once
 
-#include "exam/clockedviewscreen.h"
+#include "exam/clockedscreen.h"
 #include "shell/fieldbinding.h"
 
 // Form5: the key of the question on which the candidate asked for the answer, in the
 // middle of an exam, with an elapsed clock. Its Return resumes the exam.
-class ShowAnswerScreen : public ClockedViewScreen
+class ShowAnswerScreen : public ClockedScreen
 {
     Q_OBJECT
 public:

@@ -455,3 +455,11 @@ Result<int> countDue(const AttemptHistory& history, Store& store, const QString&
         return *bank.failure();
     return due;
 }
+
+Result<int> countDue(const AttemptHistory& history, const QString& storeFile, const QString& edition, int exam,
+                     const QDate& today, QStringList& notices)
+{
+    Store store;
+    ZENQ_TRY(store.open(storeFile));
+    return countDue(history, store, edition, exam, today, notices);
+}

@@ -86,6 +86,9 @@ Result<PracticeChoice> choosePractice(const AttemptHistory& history, Store& stor
 // How many questions of exam N are due on `today` or before.
 Result<int> countDue(const AttemptHistory& history, Store& store, const QString& edition, int exam, const QDate& today,
                      QStringList& notices);
+// The same on a connection of its own to `storeFile`, for a screen that holds none.
+Result<int> countDue(const AttemptHistory& history, const QString& storeFile, const QString& edition, int exam,
+                     const QDate& today, QStringList& notices);
 
 // How many of the latest exam attempts the domain figures take in.
 inline constexpr int recentAttemptCount = 5;

@@ -8,7 +8,6 @@
 #include "shell/screens.h"
 #include "shell/widgets.h"
 #include "shell/windowservices.h"
-#include "store/store.h"
 
 #include <QChart>
 #include <QChartView>
@@ -234,12 +233,10 @@ void ProgressScreen::fillPractice(int exam)
     // The count is only as good as the history: without one there is nothing due.
     int due = 0;
     if (!m_attempts.isEmpty() || !m_practised.isEmpty()) {
-        Store store;
         QStringList notices;
-        if (store.open(m_context.profile.StoreFile))
-            due = countDue(AttemptHistory(m_context.historyFile), store, m_context.profile.InstallName, exam,
-                           QDate::currentDate(), notices)
-                      .valueOr(0);
+        due = countDue(AttemptHistory(m_context.historyFile), m_context.profile.StoreFile,
+                       m_context.profile.InstallName, exam, QDate::currentDate(), notices)
+                  .valueOr(0);
     }
     m_due->setText(due == 1 ? QStringLiteral("1 question of %1 is due again today.").arg(examName(exam))
                             : QStringLiteral("%1 questions of %2 are due again today.").arg(due).arg(examName(exam)));

@@ -10,7 +10,7 @@
 #include "shell/widgets.h"
 #include "shell/windowservices.h"
 #include "store/domains.h"
-#include "store/queries.h"
+#include "store/schema.h"
 
 #include <QLabel>
 #include <QShortcut>

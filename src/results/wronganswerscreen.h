@@ -1,9 +1,9 @@
 #pragma once
 
-#include "exam/questionvalue.h"
 #include "shell/appstate.h"
 #include "shell/fieldbinding.h"
 #include "shell/screen.h"
+#include "store/questionvalue.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -139,14 +139,14 @@ void BankReviewScreen::abandon(const QString& problem)
 
 void BankReviewScreen::showQuestion()
 {
-    const BankQuestion& question = m_run.question();
+    const MarkedQuestion& question = m_run.question();
     if (m_run.hasQuestion())
         m_binding.fill([&question](const QString& field) { return question.field(field); });
     else
         m_binding.clear();
     presentQuestion();
     AppState& state = m_context.state;
-    state.ExhibitPath = m_run.hasQuestion() ? question.exhibit : QString();
+    state.ExhibitPath = m_run.hasQuestion() ? question.question.exhibit : QString();
     if (m_exhibit)
         m_exhibit->setVisible(state.hasExhibit());
     describeChoices();
@@ -155,7 +155,7 @@ void BankReviewScreen::showQuestion()
 void BankReviewScreen::describeChoices()
 {
     // Whichever of option or check box is in view tells the key.
-    const bool single = m_run.question().isSingleAnswer();
+    const bool single = m_run.question().question.singleAnswer();
     for (int k = 0; k < ChoiceCount; ++k) {
         if (!m_answer[k])
             continue;
@@ -169,14 +169,14 @@ void BankReviewScreen::describeChoices()
 
 void BankReviewScreen::presentQuestion()
 {
-    const BankQuestion& question = m_run.question();
-    const bool single = question.isSingleAnswer();
+    const MarkedQuestion& question = m_run.question();
+    const bool single = question.question.singleAnswer();
     if (single) {
         // Turning the options on one after another in a group leaves the last one turned
         // on: of several flags the highest-numbered wins, and with none no option is on.
         int chosen = 0;
         for (int k = 1; k <= ChoiceCount; ++k) {
-            if (m_run.hasQuestion() && question.flags.at(size_t(k - 1)))
+            if (m_run.hasQuestion() && question.marks.at(size_t(k - 1)))
                 chosen = k;
         }
         m_marks.setOptionsQuietly([chosen](int k) { return k == chosen; });
@@ -233,7 +233,7 @@ void BankReviewScreen::openExhibit()
 {
     if (!m_run.hasQuestion())
         return;
-    openExhibitOf(m_run.question().exhibit);
+    openExhibitOf(m_run.question().question.exhibit);
 }
 
 QString BankReviewScreen::timeSpentText() const

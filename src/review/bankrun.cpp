@@ -3,8 +3,7 @@
 BankRun::BankRun(const QString& storeFile, int exam, QObject* parent)
     : QObject(parent), m_storeFile(storeFile), m_exam(exam)
 {
-    m_timer.setInterval(ClockTick);
-    connect(&m_timer, &QTimer::timeout, this, &BankRun::tick);
+    connect(&m_clock, &TickingClock::changed, this, &BankRun::clockChanged);
 }
 
 Result<> BankRun::start()
@@ -21,14 +20,14 @@ Result<> BankRun::start()
         m_reader.close();
         return Failure{m_failure};
     }
-    m_timer.start();
+    m_clock.start();
     emit questionChanged();
     return {};
 }
 
 void BankRun::stop()
 {
-    m_timer.stop();
+    m_clock.stop();
     m_reader.close();
 }
 
@@ -57,7 +56,7 @@ BankRun::Step BankRun::rewind()
 
 bool BankRun::show(int position)
 {
-    Result<BankQuestion> read = m_reader.read(position);
+    Result<MarkedQuestion> read = m_reader.read(position);
     if (!read) {
         // What was in view stays there, with its number, until the screen says why.
         m_failure = read.message();
@@ -70,5 +69,5 @@ bool BankRun::show(int position)
 
 void BankRun::tick()
 {
-    emit clockChanged(m_clock.tick());
+    m_clock.tick();
 }

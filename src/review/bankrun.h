@@ -1,13 +1,12 @@
 #pragma once
 
-#include "exam/clock.h"
-#include "store/bankquestion.h"
+#include "exam/tickingclock.h"
 #include "store/bankreader.h"
+#include "store/questionvalue.h"
 #include "store/result.h"
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 // A review of one exam's bank as a run of its own, apart from any window: the connection it
 // reads through (opened by start(), closed by stop()), the question in view as a value, the
@@ -39,7 +38,7 @@ public:
     int count() const { return m_reader.count(); }
     bool hasQuestion() const { return m_hasQuestion; }
     // The question in view; an empty value where there is none.
-    const BankQuestion& question() const { return m_question; }
+    const MarkedQuestion& question() const { return m_question; }
     // Why the last move failed.
     const QString& failure() const { return m_failure; }
 
@@ -60,8 +59,7 @@ private:
     BankReader m_reader;
     int m_position = 0;
     bool m_hasQuestion = false;
-    BankQuestion m_question;
+    MarkedQuestion m_question;
     QString m_failure;
-    ElapsedClock m_clock;
-    QTimer m_timer;
+    TickingClock m_clock;
 };

@@ -78,7 +78,7 @@ int BankReader::count() const
     return d ? int(d->keys.size()) : 0;
 }
 
-Result<BankQuestion> BankReader::read(int position)
+Result<MarkedQuestion> BankReader::read(int position)
 {
     if (!d)
         return Store().notOpen();
@@ -87,17 +87,19 @@ Result<BankQuestion> BankReader::read(int position)
     Statement& query = *d->readRow;
     if (auto ran = query.exec({d->keys.at(position)}); !ran)
         return ran.failure();
-    BankQuestion question;
+    MarkedQuestion row;
     if (query.next()) {
         // In the order of questionFieldNames(): ID, question_type, question, the answers, the
         // flags, explanation, diagram1.
+        QuestionValue& question = row.question;
         int column = 0;
-        question.id = query.value(column++).toLongLong();
+        question.id = query.value(column++);
         question.typeText = query.value(column++).toString();
+        question.type = questionTypeFromText(question.typeText);
         question.text = query.value(column++).toString();
         for (QString& choice : question.choices)
             choice = query.value(column++).toString();
-        for (bool& flag : question.flags)
+        for (bool& flag : row.marks)
             flag = query.value(column++).toInt() != 0;
         question.explanation = query.value(column++).toString();
         question.exhibit = query.value(column++).toString();
@@ -105,5 +107,5 @@ Result<BankQuestion> BankReader::read(int position)
     query.finish();
     if (auto read = query.status(); !read)
         return read.failure();
-    return question;
+    return row;
 }

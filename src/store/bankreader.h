@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/bankquestion.h"
+#include "store/questionvalue.h"
 #include "store/result.h"
 
 #include <QString>
@@ -30,7 +30,7 @@ public:
     int count() const;
     // The question at `position` (0-based, below count()). A question deleted from the bank
     // since comes back empty; a read the store refuses is a failure, with its message.
-    Result<BankQuestion> read(int position);
+    Result<MarkedQuestion> read(int position);
 
 private:
     struct State;

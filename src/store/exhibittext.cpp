@@ -31,3 +31,11 @@ QString exhibitDescription(Store& store, const QString& diagram)
     query.finish();
     return text;
 }
+
+QString exhibitDescription(const QString& storeFile, const QString& diagram)
+{
+    Store store;
+    if (!store.open(storeFile))
+        return {};
+    return exhibitDescription(store, diagram);
+}

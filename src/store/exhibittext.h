@@ -18,3 +18,5 @@ Result<QMap<QString, QString>> readExhibitTexts(Store& store);
 
 // The text of one picture, or empty: no table, no row, or the store could not be read.
 QString exhibitDescription(Store& store, const QString& diagram);
+// The same on a connection of its own to `storeFile`, for a screen that holds none.
+QString exhibitDescription(const QString& storeFile, const QString& diagram);

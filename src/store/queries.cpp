@@ -41,16 +41,6 @@ QString textColumns(const QString& table)
 
 } // namespace
 
-QString answerSheetTable(int exam)
-{
-    return validExam(exam) ? QStringLiteral("exam%1").arg(exam) : QString();
-}
-
-QString bankTable(int exam)
-{
-    return validExam(exam) ? QStringLiteral("exam%1").arg(exam * 11) : QString();
-}
-
 QString examJoinQuery(int exam)
 {
     if (!validExam(exam))

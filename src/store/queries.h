@@ -2,13 +2,10 @@
 
 #include <QString>
 
+#include "store/schema.h"
+
 // The statement texts the screens run, in one place so no screen retypes them. Table names
 // are made only from the exam number 1, 2 or 3; any other number gives an empty text.
-
-// "exam1".."exam3": the candidate's answer sheet of exam N.
-QString answerSheetTable(int exam);
-// "exam11", "exam22", "exam33": the question bank (the key) of exam N.
-QString bankTable(int exam);
 
 // The exam screen's rows: the drawn questions joined with the answer sheet, in the order
 // of the draw (sl_no), so every exam presents its own random sequence.

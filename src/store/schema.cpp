@@ -132,3 +132,13 @@ int examsInStore(const Store& store)
             return exam;
     return 0;
 }
+
+QString answerSheetTable(int exam)
+{
+    return exam >= 1 && exam <= examCount ? QStringLiteral("exam%1").arg(exam) : QString();
+}
+
+QString bankTable(int exam)
+{
+    return exam >= 1 && exam <= examCount ? QStringLiteral("exam%1").arg(exam * 11) : QString();
+}

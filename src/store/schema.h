@@ -35,6 +35,11 @@ inline constexpr auto questionField = "question";
 inline constexpr auto explanationField = "explanation";
 inline constexpr auto exhibitField = "diagram1"; // the exhibit picture's path, empty for none
 
+// "exam1".."exam3": the candidate's answer sheet of exam N; "exam11", "exam22", "exam33": the
+// question bank (the key) of exam N. Empty for a number that is no exam.
+QString answerSheetTable(int exam);
+QString bankTable(int exam);
+
 // The draw table (the questions of the exam in progress, by sl_no) and the reveal table (the
 // one question whose answer is shown, by position: its second field).
 inline constexpr auto drawTable = "tblRandom";

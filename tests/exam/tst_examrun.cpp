@@ -553,6 +553,60 @@ private slots:
         QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('|'))));
     }
 
+    // What the show-answer screen shows is read through the run's own connection: the key of
+    // the question revealed, nothing before a reveal, and a key that cannot be read is told.
+    void theAnswerShownIsReadThroughTheRun_data()
+    {
+        QTest::addColumn<QString>("before");     // done before asking: reveal, drop, close
+        QTest::addColumn<bool>("readable");      // whether the read succeeds
+        QTest::addColumn<bool>("holdsQuestion"); // whether it holds the question on view
+        QTest::newRow("after a reveal, the key of the question on view") << "reveal" << true << true;
+        QTest::newRow("before any reveal, nothing") << "" << true << false;
+        QTest::newRow("the reveal table dropped by another program") << "reveal drop" << false << false;
+        QTest::newRow("the run put away") << "reveal close" << false << false;
+    }
+    void theAnswerShownIsReadThroughTheRun()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, readable);
+        QFETCH(bool, holdsQuestion);
+        edition = &proProfile();
+        exam = 2;
+        QFile::remove(edition->StoreFile);
+        QVERIFY(fixture::placeStore(*edition));
+        std::unique_ptr<ExamRun> run = makeRun();
+        QVERIFY(run->start());
+        QVERIFY(answer(*run, 1)); // the question revealed is not the first one drawn
+        const QStringList steps = before.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (steps.contains(QStringLiteral("reveal")))
+            QVERIFY(run->reveal());
+        if (steps.contains(QStringLiteral("drop"))) {
+            storesync::flush();
+            QVERIFY(fixture::runStatements(*edition, {QStringLiteral("DROP TABLE showans")}));
+        }
+        if (steps.contains(QStringLiteral("close")))
+            run->close();
+
+        const Result<MarkedQuestion> shown = run->shownAnswer();
+        QCOMPARE(bool(shown), readable);
+        if (!readable) {
+            QVERIFY2(!shown.message().isEmpty(), "a failure says why");
+            if (steps.contains(QStringLiteral("drop")))
+                QVERIFY2(shown.message().contains(edition->StoreFile), qPrintable(shown.message()));
+            return;
+        }
+        QCOMPARE(shown->question.id.isValid(), holdsQuestion);
+        if (holdsQuestion) {
+            QCOMPARE(shown->question.id, run->current().id);
+            QCOMPARE(shown->question.text, run->current().text);
+            QCOMPARE(shown->marks, (Marks{true, false, false, false}));
+            // Field by field, as the screen's controls read it.
+            QCOMPARE(shown->field(QStringLiteral("CorrectAnswer1")).toInt(), 1);
+            QCOMPARE(shown->field(QStringLiteral("correctanswer2")).toInt(), 0);
+            QCOMPARE(shown->field(QStringLiteral("question")).toString(), run->current().text);
+        }
+    }
+
 private:
     // A child takes the exam through its own run and is killed with SIGKILL after some marks
     // have been written; the exam taken up from the store afterwards holds every mark whose

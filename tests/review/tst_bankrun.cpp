@@ -80,14 +80,14 @@ private slots:
         QCOMPARE(changed.size(), changes);
         if (id == 0)
             return;
-        const BankQuestion& q = run.question();
-        QCOMPARE(q.id, id);
+        const QuestionValue& q = run.question().question;
+        QCOMPARE(q.id.toInt(), id);
         QCOMPARE(q.text, fixture::RowStore::questionText(id));
         QCOMPARE(q.choices.at(3), fixture::RowStore::answerText(4, id));
         QCOMPARE(q.explanation, fixture::RowStore::explanationText(id));
-        QCOMPARE(q.isSingleAnswer(), id != 2);
-        QCOMPARE(q.flags, (id == 2 ? std::array<bool, 4>{true, false, true, false}
-                                   : std::array<bool, 4>{true, false, false, false}));
+        QCOMPARE(q.singleAnswer(), id != 2);
+        QCOMPARE(run.question().marks, (id == 2 ? std::array<bool, 4>{true, false, true, false}
+                                                : std::array<bool, 4>{true, false, false, false}));
         QCOMPARE(q.exhibit, id == 3 ? QStringLiteral("e.png") : QString());
     }
 
@@ -127,7 +127,7 @@ private slots:
         QVERIFY2(run.failure().contains(named), qPrintable(run.failure()));
         // The question in view and its number stay; nothing said a new one came.
         QCOMPARE(run.number(), 2);
-        QCOMPARE(run.question().id, 2);
+        QCOMPARE(run.question().question.id.toInt(), 2);
         QCOMPARE(changed.size(), 0);
     }
 

@@ -1,6 +1,6 @@
-#include "store/bankquestion.h"
+#include "store/questionvalue.h"
 
-#include "store/schema.h"
+#include "store/statement.h"
 
 #include <QHash>
 
@@ -42,7 +42,7 @@ int slotOf(const QString& name)
 
 } // namespace
 
-QVariant BankQuestion::field(const QString& name) const
+QVariant QuestionValue::field(const QString& name) const
 {
     const int slot = slotOf(name);
     switch (slot) {
@@ -61,7 +61,40 @@ QVariant BankQuestion::field(const QString& name) const
     }
     if (slot >= FirstChoice && slot < FirstFlag)
         return choices.at(size_t(slot - FirstChoice));
-    if (slot >= FirstFlag && slot < FirstFlag + choiceCount)
-        return flags.at(size_t(slot - FirstFlag)) ? 1 : 0;
     return {};
+}
+
+QVariant MarkedQuestion::field(const QString& name) const
+{
+    const int slot = slotOf(name);
+    if (slot >= FirstFlag && slot < FirstFlag + choiceCount)
+        return marks.at(size_t(slot - FirstFlag)) ? 1 : 0;
+    return question.field(name);
+}
+
+QuestionValue questionOfRow(const Statement& row)
+{
+    QuestionValue question;
+    question.id = row.value(schemaName(idField));
+    question.typeText = row.value(schemaName(questionTypeField)).toString();
+    question.type = questionTypeFromText(question.typeText);
+    question.text = row.value(schemaName(questionField)).toString();
+    for (int k = 1; k <= choiceCount; ++k)
+        question.choices[k - 1] = row.value(answerField(k)).toString();
+    question.explanation = row.value(schemaName(explanationField)).toString();
+    question.exhibit = row.value(schemaName(exhibitField)).toString();
+    return question;
+}
+
+Marks flagsOfRow(const Statement& row, const QString& table)
+{
+    Marks marks{};
+    for (int column = 0; column < row.columnCount(); ++column) {
+        if (!table.isEmpty() && row.columnTable(column).compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        for (int k = 1; k <= choiceCount; ++k)
+            if (row.columnName(column).compare(flagField(k), Qt::CaseInsensitive) == 0)
+                marks[k - 1] = row.value(column).toInt() != 0;
+    }
+    return marks;
 }

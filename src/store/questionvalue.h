@@ -1,6 +1,5 @@
 #pragma once
 
-#include "exam/answering.h"
 #include "store/schema.h"
 
 #include <QString>
@@ -11,10 +10,18 @@
 
 class Statement;
 
-// One question as a run shows it: read once from its row and handed to the screens by value,
-// so no screen reads the store to show it.
+// The flags held on a question, choice by choice (choice k at index k - 1): the marks a sheet
+// holds, or the key.
+using Marks = std::array<bool, choiceCount>;
+
+// One question as a run holds it: read once from its row and handed to the screens by value,
+// so no screen reads the store to show it. The exam, its reveal, the reviews and practice all
+// hold their questions in this one shape.
 struct QuestionValue {
     QVariant id; // as the store holds it: a number, or the text a hand-made store put there
+    // The question_type field as stored, and what it asks for (none for a word the program
+    // does not know).
+    QString typeText;
     std::optional<QuestionType> type;
     QString text;
     std::array<QString, choiceCount> choices;
@@ -33,6 +40,9 @@ struct QuestionValue {
 struct MarkedQuestion {
     QuestionValue question;
     Marks marks{};
+
+    // As QuestionValue::field, and the flag fields ("correctanswer2") as 1 or 0.
+    QVariant field(const QString& name) const;
 };
 
 // A question answered wrongly: the key's texts and flags beside the candidate's marks.

@@ -1,25 +1,22 @@
 #pragma once
 
-#include "exam/clock.h"
+#include "exam/tickingclock.h"
 #include "shell/screen.h"
-#include "store/boundview.h"
 
 #include <QPointer>
-#include <QTimer>
 
 class QLabel;
 
-// A screen that reads one bound view and shows the time spent on it: its elapsed clock
-// ticks once a second while the screen is loaded, hidden or not, and stops with the view
-// when the screen unloads.
-class ClockedViewScreen : public Screen
+// A screen that shows the time spent on it: its elapsed clock ticks once a second while the
+// screen is loaded, hidden or not, and stops when the screen unloads.
+class ClockedScreen : public Screen
 {
     Q_OBJECT
 public:
-    ClockedViewScreen(AppContext& context, const QString& handle);
+    ClockedScreen(AppContext& context, const QString& handle);
 
     // Timer1: one second more on the elapsed clock.
-    void tick();
+    void tick() { m_elapsed.tick(); }
     int ticks() const { return m_elapsed.ticks(); }
     // What the clock key says: "Time spent: 00:03:12".
     QString timeSpentText() const;
@@ -29,9 +26,7 @@ protected:
     // The key that says the time spent, wherever the focus is; the window's description names it.
     void addClockKey(QWidget* window);
 
-    QTimer m_timer;
-    ElapsedClock m_elapsed;
-    BoundView m_view;
+    TickingClock m_elapsed;
     // Made by the screen's build; the clock's text goes there.
     QPointer<QLabel> m_clock;
 };
