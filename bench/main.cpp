@@ -290,6 +290,8 @@ void measurePaint(const Options& o, const StoreCase& s, Report& report, int slow
     const char* const operations[][2] = {
         {"next", "Next Question, changed mark written, to its painted question"},
         {"next-unchanged", "- the same with no mark changed: nothing written"},
+        {"flag", "Flag for review checked, to its painted check box"},
+        {"palette", "Question palette, from its button to its 58 painted cells"},
         {"show-answer", "Show Answer Now ! to the painted answer"},
         {"return", "Return to the painted exam screen"},
         {"end-exam", "End Exam to the painted score sheet"},
@@ -330,10 +332,24 @@ void measurePaint(const Options& o, const StoreCase& s, Report& report, int slow
             ours[op[0]].push_back(a[op[0]]);
             limit[op[0]].push_back(b[op[0]]);
         }
+        for (const char* part : {"exam-open", "history-bare", "practice-missed", "practice-due"})
+            ours[part].push_back(a[part]);
     });
     const std::string label = slowSyncMs > 0 ? s.label + ", " + std::to_string(slowSyncMs) + " ms a sync" : s.label;
     for (const auto& op : operations)
         report.add(6, op[1], label, Unit::Ms, ours[op[0]], limit[op[0]], paintGoal);
+    // A practice run is held to an exam's opening by the same program plus the history rows
+    // it reads, read on bare SQLite: both parts come from our program's run.
+    std::vector<double> held;
+    for (size_t i = 0; i < ours["exam-open"].size(); ++i)
+        held.push_back(ours["exam-open"][i] + ours["history-bare"][i]);
+    report.add(6, "Practice run, missed questions, from its menu entry to the painted first question", label, Unit::Ms,
+               ours["practice-missed"], held, paintGoal);
+    report.add(6, "- questions due again, the same", label, Unit::Ms, ours["practice-due"], held, paintGoal);
+    report.add(6,
+               "- the limit's parts: an exam, its choice to the painted first question (ours); the history rows "
+               "on bare SQLite (limit)",
+               label, Unit::Ms, ours["exam-open"], ours["history-bare"], 0, false);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The least a Qt Widgets program can do for the same clicks as paint_ours.cpp: windows of
-// the same size with the same numbers of labels, text boxes and buttons, filled from
-// memory, built where the program builds its screen and timed by the same rule.
+// the same size with the same numbers of labels, text boxes, buttons and question cells,
+// filled from memory, built where the program builds its screen and timed by the same rule.
 //
-//   zenq_bench_paint_minimal REPEATS "window NAME WIDTH HEIGHT LABELS TEXTS BUTTONS"...
+//   zenq_bench_paint_minimal REPEATS "window NAME WIDTH HEIGHT LABELS TEXTS BUTTONS CELLS"...
 //
 // The window lines are the ones zenq_bench_paint_ours printed.
 
@@ -11,12 +11,14 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QValueAxis>
 
 #include <cstdlib>
@@ -27,8 +29,13 @@ namespace
 {
 
 struct Shape {
-    int width = 800, height = 600, labels = 0, texts = 0, buttons = 0;
+    int width = 800, height = 600, labels = 0, texts = 0, buttons = 0, cells = 0;
 };
+
+// The exam screen's flag: a check box in the place of one of its buttons.
+const std::string examWindow = "Form211";
+// Cells to a row, as the palette lays them out.
+constexpr int cellColumns = 10;
 
 std::map<std::string, Shape> shapes;
 
@@ -38,7 +45,8 @@ std::map<std::string, Shape> shapes;
     std::exit(1);
 }
 
-// One screen: its labels and text boxes in a grid, its buttons in a row below.
+// One screen: its labels and text boxes in a grid, its buttons in a row below, and its
+// cells (numbered tool buttons, ten to a row) below those.
 class Window : public QWidget
 {
 public:
@@ -60,8 +68,23 @@ public:
                 box->setObjectName(QStringLiteral("text2_0"));
             grid->addWidget(box, row, 1);
         }
-        for (int i = 0; i < shape.buttons; ++i)
+        const int pushButtons = name == examWindow ? shape.buttons - 1 : shape.buttons;
+        for (int i = 0; i < pushButtons; ++i)
             grid->addWidget(buttons.emplace_back(new QPushButton(QStringLiteral("Button %1").arg(i))), row + 1, i);
+        if (pushButtons < shape.buttons) {
+            flag = new QCheckBox(QStringLiteral("Flag"));
+            flag->setObjectName(QStringLiteral("chkFlag"));
+            grid->addWidget(flag, row + 1, pushButtons);
+        }
+        if (shape.cells > 0) {
+            auto* cellGrid = new QGridLayout;
+            for (int i = 0; i < shape.cells; ++i) {
+                auto* cell = cells.emplace_back(new QToolButton);
+                cell->setObjectName(QStringLiteral("cell%1").arg(i + 1));
+                cellGrid->addWidget(cell, i / cellColumns, i % cellColumns);
+            }
+            grid->addLayout(cellGrid, row + 2, 0, 1, std::max(1, pushButtons));
+        }
         resize(shape.width, shape.height);
     }
 
@@ -72,11 +95,17 @@ public:
         for (size_t i = 0; i < texts.size(); ++i)
             texts[i]->setPlainText(
                 QStringLiteral("Text %1 of item %2: the words of a question or an answer.").arg(i).arg(item));
+        // A cell's number over its state, as answered ones show a mark.
+        for (size_t i = 0; i < cells.size(); ++i)
+            cells[i]->setText(QString::number(i + 1) + QLatin1Char('\n') +
+                              ((int(i) + item) % 3 ? QStringLiteral("\u2713") : QStringLiteral(" ")));
     }
 
     std::vector<QLabel*> labels;
     std::vector<QPlainTextEdit*> texts;
     std::vector<QPushButton*> buttons;
+    std::vector<QToolButton*> cells;
+    QCheckBox* flag = nullptr;
 };
 
 // The progress screen's least form: a chart of 1,000 scores with the pass mark, and the
@@ -129,7 +158,8 @@ int main(int argc, char** argv)
         std::istringstream line(argv[i]);
         std::string word, name;
         Shape shape;
-        line >> word >> name >> shape.width >> shape.height >> shape.labels >> shape.texts >> shape.buttons;
+        line >> word >> name >> shape.width >> shape.height >> shape.labels >> shape.texts >> shape.buttons >>
+            shape.cells;
         if (word != "window" || !line)
             stop(std::string("not a window line: ") + argv[i]);
         shapes[name] = shape;
@@ -139,7 +169,9 @@ int main(int argc, char** argv)
     PaintSeries series;
     int item = 0;
     constexpr int nextsPerExam = 5;
-    std::unique_ptr<Window> exam, answer, score, answers;
+    constexpr int flagsPerExam = 3;
+    constexpr int palettesPerExam = 3;
+    std::unique_ptr<Window> exam, answer, score, answers, palette;
     auto inExam = [](QWidget* w) { return PaintClock::inWindow(w, "Form211", "text2_0"); };
     for (int r = 0; r < repeats; ++r) {
         exam = std::make_unique<Window>("Form211");
@@ -159,6 +191,12 @@ int main(int argc, char** argv)
             exam->hide();
             answer->show();
         });
+        QObject::connect(exam->buttons.at(3), &QPushButton::clicked, [&] {
+            palette = std::make_unique<Window>("frmPalette");
+            palette->fill(item);
+            exam->hide();
+            palette->show();
+        });
         QObject::connect(exam->buttons.at(2), &QPushButton::clicked, [&] {
             exam->hide();
             exam.release()->deleteLater();
@@ -177,6 +215,30 @@ int main(int argc, char** argv)
             series.add("next", clock.click(exam->buttons.at(0), inExam));
         for (int i = 0; i < nextsPerExam; ++i)
             series.add("next-unchanged", clock.click(exam->buttons.at(0), inExam));
+        // Three questions flagged, each followed by a Next (not timed), as in the program.
+        if (!exam->flag)
+            stop("the exam window has no flag");
+        for (int i = 0; i < flagsPerExam; ++i) {
+            exam->flag->setChecked(false);
+            PaintClock::settle();
+            series.add("flag", clock.click(exam->flag,
+                                           [](QWidget* w) { return PaintClock::inWindow(w, "Form211", "chkFlag"); }));
+            if (!exam->flag->isChecked())
+                stop("the click did not check the flag");
+            exam->fill(++item);
+            PaintClock::settle();
+        }
+        // The palette: a new window with its cells, the exam hidden behind it; back again,
+        // not timed.
+        for (int i = 0; i < palettesPerExam; ++i) {
+            series.add("palette", clock.click(exam->buttons.at(3), [](QWidget* w) {
+                return PaintClock::inWindow(w, "frmPalette", lastPaletteCell);
+            }));
+            palette->hide();
+            palette.release()->deleteLater();
+            exam->show();
+            PaintClock::settle();
+        }
         series.add("show-answer", clock.click(exam->buttons.at(1),
                                               [](QWidget* w) { return PaintClock::inWindow(w, "Form5", "text2_0"); }));
         series.add("return", clock.click(answer->buttons.at(0), inExam));

@@ -1,15 +1,19 @@
 // The exam road through the Pro program's own screens, timed from the click to the painted
-// result (paintclock.h): Next Question (with a changed mark written), Show Answer Now ! and
-// Return, End Exam to the score sheet, View Answers to the review of wrong answers.
+// result (paintclock.h): Next Question (with a changed mark written), Flag for review, the
+// question palette, Show Answer Now ! and Return, End Exam to the score sheet, View Answers
+// to the review of wrong answers; then Progress, and a practice run from its menu entry to
+// its painted first question beside an exam from its choice to the same.
 //
 //   zenq_bench_paint_ours REPEATS [MS]   (run in the folder of a zenq09.mdb; Qt's own options too)
 //
 // With MS, every sync of the store takes MS milliseconds longer (slowdisk.h).
 //
-// Prints, first, each measured window's size and how many labels, text boxes and buttons it
-// has ("window NAME WIDTH HEIGHT LABELS TEXTS BUTTONS"), which the minimal program is given
-// so that it paints and fills the same; then the median of each operation in nanoseconds.
+// Prints, first, each measured window's size and how many labels, text boxes, buttons and
+// palette cells it has ("window NAME WIDTH HEIGHT LABELS TEXTS BUTTONS CELLS"), which the
+// minimal program is given so that it paints and fills the same; then the median of each
+// operation in nanoseconds.
 
+#include "historyread.h"
 #include "paintclock.h"
 #include "slowdisk.h"
 
@@ -24,6 +28,8 @@
 #include "store/store.h"
 #include "store/storesync.h"
 
+#include <sqlite3.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -33,6 +39,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <cstdlib>
 #include <set>
@@ -61,9 +68,32 @@ void describe(QWidget* window, std::set<std::string>& described)
     if (!described.insert(name).second)
         return;
     const auto texts = window->findChildren<QPlainTextEdit*>().size() + window->findChildren<QLineEdit*>().size();
-    std::printf("window %s %d %d %lld %lld %lld\n", name.c_str(), window->width(), window->height(),
-                static_cast<long long>(window->findChildren<QLabel*>().size()), static_cast<long long>(texts),
-                static_cast<long long>(window->findChildren<QAbstractButton*>().size()));
+    long long cells = 0;
+    for (const QToolButton* b : window->findChildren<QToolButton*>())
+        cells += b->objectName().startsWith(QLatin1String("cell")) ? 1 : 0;
+    const auto buttons = static_cast<long long>(window->findChildren<QAbstractButton*>().size()) - cells;
+    std::printf("window %s %d %d %lld %lld %lld %lld\n", name.c_str(), window->width(), window->height(),
+                static_cast<long long>(window->findChildren<QLabel*>().size()), static_cast<long long>(texts), buttons,
+                cells);
+}
+
+QCheckBox* flagBox(AppContext& context)
+{
+    Screen* s = context.screens.existing(QStringLiteral("Form211"));
+    QCheckBox* box = s && s->isLoaded() ? s->control<QCheckBox>(QStringLiteral("chkFlag")) : nullptr;
+    if (!box || !box->isVisible())
+        stop("chkFlag");
+    return box;
+}
+
+// Ends the run on view and goes back to the main window as the candidate does: End Exam,
+// then the score sheet's Exit, which clears the marks. Not timed.
+void endAndExit(AppContext& context)
+{
+    qobject_cast<QPushButton*>(button(context, "Form211", "cmdEndExam"))->click();
+    PaintClock::settle();
+    qobject_cast<QPushButton*>(button(context, "Form3", "CmdExit"))->click();
+    PaintClock::settle();
 }
 
 // A changed mark on the question in view, as a click on its box or choice would make it.
@@ -103,6 +133,38 @@ void fillHistory(AppContext& context, int count)
         stop("the history's domains could not be filled");
 }
 
+// Gives the copied attempts what a real history of 1,000 exams has: 58 questions each, drawn
+// from the bank and about one in three answered wrongly, taken an hour apart before the
+// road's own attempts, so that some questions are missed and some are due again today.
+void fillAnswers(const QString& historyFile, const QString& storeFile)
+{
+    sqlite3* db = nullptr;
+    const QByteArray path = historyFile.toUtf8();
+    bool ok = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(db, 5000);
+    const QByteArray attach = QStringLiteral("ATTACH DATABASE '%1' AS bank").arg(storeFile).toUtf8();
+    const char* const statements[] = {
+        attach.constData(),
+        "BEGIN",
+        "CREATE TEMP TABLE filler AS SELECT id FROM attempt WHERE id NOT IN (SELECT attempt FROM attempt_question)",
+        "UPDATE attempt SET taken = strftime('%Y-%m-%dT%H:%M:%S', (SELECT min(taken) FROM attempt), "
+        "'-' || ((SELECT max(id) FROM attempt) + 1 - id) || ' hours') WHERE id IN (SELECT id FROM temp.filler)",
+        "INSERT OR IGNORE INTO attempt_question (attempt, question, answered_right) SELECT f.id, b.ID, "
+        "(f.id + k.i) % 3 != 0 FROM temp.filler f, (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+        "WHERE i < 58) SELECT i FROM n) k, bank.exam11 b WHERE b.rowid = ((f.id * 58 + k.i) * 7919) % (SELECT "
+        "max(rowid) FROM bank.exam11) + 1",
+        "COMMIT",
+        "DETACH DATABASE bank",
+    };
+    for (const char* sql : statements)
+        ok = ok && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        std::fprintf(stderr, "zenq_bench_paint_ours: %s\n", sqlite3_errmsg(db));
+        stop("the history's answers could not be filled");
+    }
+    sqlite3_close_v2(db);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -125,6 +187,8 @@ int main(int argc, char** argv)
     PaintSeries series;
     std::set<std::string> described;
     constexpr int nextsPerExam = 5;
+    constexpr int flagsPerExam = 3;
+    constexpr int palettesPerExam = 3;
     for (int r = 0; r < repeats; ++r) {
         // An exam begun as the notice's OK begins it, not timed.
         context.state.CurrentExam = 1;
@@ -145,6 +209,25 @@ int main(int argc, char** argv)
             series.add("next-unchanged", clock.click(button(context, "Form211", "CmdNextQ"), [](QWidget* w) {
                 return PaintClock::inWindow(w, "Form211", "text2_0");
             }));
+        // Three questions flagged, each followed by a Next (not timed).
+        for (int i = 0; i < flagsPerExam; ++i) {
+            QCheckBox* flag = flagBox(context);
+            series.add("flag",
+                       clock.click(flag, [](QWidget* w) { return PaintClock::inWindow(w, "Form211", "chkFlag"); }));
+            if (!flag->isChecked())
+                stop("the click did not flag the question");
+            qobject_cast<QPushButton*>(button(context, "Form211", "CmdNextQ"))->click();
+            PaintClock::settle();
+        }
+        // The palette from its button, and back by its Return (not timed).
+        for (int i = 0; i < palettesPerExam; ++i) {
+            series.add("palette", clock.click(button(context, "Form211", "cmdPalette"), [](QWidget* w) {
+                return PaintClock::inWindow(w, "frmPalette", lastPaletteCell);
+            }));
+            describe(context.screens.get(QStringLiteral("frmPalette"))->window(), described);
+            qobject_cast<QPushButton*>(button(context, "frmPalette", "cmdReturn"))->click();
+            PaintClock::settle();
+        }
         series.add("show-answer", clock.click(button(context, "Form211", "Command1"),
                                               [](QWidget* w) { return PaintClock::inWindow(w, "Form5", "text2_0"); }));
         describe(context.screens.get(QStringLiteral("Form5"))->window(), described);
@@ -165,6 +248,7 @@ int main(int argc, char** argv)
         PaintClock::settle();
     }
     fillHistory(context, 1000);
+    fillAnswers(context.historyFile, context.profile.StoreFile);
     for (int r = 0; r < repeats; ++r) {
         series.add("progress",
                    clock.call([&context] { context.screens.show(QStringLiteral("frmProgress")); },
@@ -172,6 +256,28 @@ int main(int argc, char** argv)
         describe(context.screens.get(QStringLiteral("frmProgress"))->window(), described);
         context.screens.get(QStringLiteral("frmProgress"))->closeBox();
         PaintClock::settle();
+    }
+    // A practice run from its menu entry to its painted first question, beside what it is held
+    // to: an exam from its choice to the same, and the history rows the practice reads, read
+    // straight through SQLite.
+    HistoryReader bare(context.historyFile, context.profile.InstallName, 1);
+    const auto firstQuestion = [](QWidget* w) { return PaintClock::inWindow(w, "Form211", "text2_0"); };
+    for (int r = 0; r < repeats; ++r) {
+        series.add("exam-open", clock.call(
+                                    [&context] {
+                                        context.state.CurrentExam = 1;
+                                        context.state.CandidateName = QStringLiteral("Bench");
+                                        context.screens.show(QStringLiteral("Form211"));
+                                        context.screens.hide(QStringLiteral("Form1"));
+                                    },
+                                    firstQuestion));
+        endAndExit(context);
+        series.add("history-bare", bare.read());
+        for (const char* kind : {"missed", "due"}) {
+            series.add(std::string("practice-") + kind,
+                       clock.call([&context, kind] { context.practise(QString::fromLatin1(kind)); }, firstQuestion));
+            endAndExit(context);
+        }
     }
     series.print();
     AttemptHistory::closeAll();

@@ -125,6 +125,9 @@ private:
     bool m_painted = false;
 };
 
+// The question palette is in view once its last cell, that of the 58th question, is painted.
+inline const char* const lastPaletteCell = "cell58";
+
 // The medians of named series, printed one per line as "name nanoseconds" for the runner.
 class PaintSeries
 {

@@ -70,13 +70,13 @@ std::string thousands(long long n)
 }
 
 void Report::add(int number, const std::string& operation, const std::string& store, Unit unit,
-                 const std::vector<double>& ours, const std::vector<double>& limit, double goal)
+                 const std::vector<double>& ours, const std::vector<double>& limit, double goal, bool ratioShown)
 {
     std::vector<double> ratios;
     for (size_t i = 0; i < ours.size() && i < limit.size(); ++i)
         if (limit[i] > 0)
             ratios.push_back(ours[i] / limit[i]);
-    m_lines.push_back({number, operation, store, unit, median(ours), median(limit), median(ratios), goal});
+    m_lines.push_back({number, operation, store, unit, median(ours), median(limit), median(ratios), goal, ratioShown});
 }
 
 const Line& Report::find(int number, const std::string& store, const std::string& part) const
@@ -145,7 +145,7 @@ void Report::print()
         }
         std::printf("| %d | %s | %s | %s | %s | %s | %s |\n", line.number, line.operation.c_str(), line.store.c_str(),
                     figure(line.ours, line.unit).c_str(), figure(line.limit, line.unit).c_str(),
-                    ratio > 0 ? number(ratio, 2).c_str() : "—", goal.c_str());
+                    ratio > 0 && line.ratioShown ? number(ratio, 2).c_str() : "—", goal.c_str());
     }
     printScaling();
 }

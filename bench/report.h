@@ -12,10 +12,11 @@ struct Line {
     std::string operation;
     std::string store;
     Unit unit = Unit::Ms;
-    double ours = 0;  // median
-    double limit = 0; // median
-    double ratio = 0; // median of the runs' own ratios: each pair ran back to back
-    double goal = 0;  // largest allowed ours ÷ limit; 0: no ratio goal
+    double ours = 0;        // median
+    double limit = 0;       // median
+    double ratio = 0;       // median of the runs' own ratios: each pair ran back to back
+    double goal = 0;        // largest allowed ours ÷ limit; 0: no ratio goal
+    bool ratioShown = true; // false where the two columns are parts of a sum, not a pair
 };
 
 std::string thousands(long long n);
@@ -27,7 +28,7 @@ public:
     explicit Report(int runs) : m_runs(runs) {}
 
     void add(int number, const std::string& operation, const std::string& store, Unit unit,
-             const std::vector<double>& ours, const std::vector<double>& limit, double goal);
+             const std::vector<double>& ours, const std::vector<double>& limit, double goal, bool ratioShown = true);
     const Line& last() const { return m_lines.back(); }
     // The line of operation `number` on `store` whose text contains `part`.
     const Line& find(int number, const std::string& store, const std::string& part) const;
