@@ -4,9 +4,10 @@
 #include "storeops.h"
 
 #include "exam/draw.h"
+#include "exam/examrun.h"
+#include "exam/examsheet.h"
 #include "results/scoring.h"
 #include "review/bankrun.h"
-#include "store/boundview.h"
 #include "store/queries.h"
 #include "store/statement.h"
 #include "store/store.h"
@@ -45,24 +46,6 @@ const QStringList& reviewNames()
     return list;
 }
 
-// What a bound control does with a field: it shows its text.
-QString show(const BoundView& view, const QStringList& fields)
-{
-    QString last;
-    for (const QString& name : fields)
-        last = view.field(name).toString();
-    return last;
-}
-
-void openView(BoundView& view, const QString& file, const QString& source, ViewKind kind)
-{
-    view.setStoreFile(file);
-    view.setSource(source);
-    view.setKind(kind);
-    if (!view.open())
-        fail(view.error());
-}
-
 std::vector<long long> drawnIds(const QString& file)
 {
     std::vector<long long> ids;
@@ -77,29 +60,88 @@ std::vector<long long> drawnIds(const QString& file)
     return ids;
 }
 
+// An exam run as the exam screen starts it: the store opened, the questions drawn and read
+// on that one connection, the countdown set. Each question's value is shown field by field.
+ExamRun::Setup examSetup(const QString& file)
+{
+    ExamRun::Setup setup;
+    setup.storeFile = file;
+    setup.lengthSeconds = 90 * 60;
+    setup.exam = 1;
+    setup.asked = examQuestions;
+    setup.passMark = 700;
+    setup.edition = QStringLiteral("pro");
+    setup.candidate = QStringLiteral("Bench");
+    return setup;
+}
+
+QString show(const QuestionValue& question, const QStringList& fields)
+{
+    QString last;
+    for (const QString& name : fields)
+        last = question.field(name).toString();
+    return last;
+}
+
+// The exam's own sheet, noting when its draw is done: the run draws and reads the questions
+// in one call, and the benchmark times the draw and the rest apart.
+class TimedSheet : public AnswerSheet
+{
+public:
+    explicit TimedSheet(FractionSource fraction) : m_sheet(1, examQuestions, 1, std::move(fraction)) {}
+
+    DrawResult choose(Store& store) override
+    {
+        DrawResult drawn = m_sheet.choose(store);
+        drawnCpuNs = threadCpuNs();
+        drawnNs = monotonicNs();
+        return drawn;
+    }
+    Result<QList<MarkedQuestion>> read(Store& store) override { return m_sheet.read(store); }
+    Result<> write(Store& store, const QuestionValue& question, const Marks& marks) override
+    {
+        return m_sheet.write(store, question, marks);
+    }
+    Result<MarkedQuestion> reveal(Store& store, const QuestionValue& question) override
+    {
+        return m_sheet.reveal(store, question);
+    }
+    Result<QList<DrawnAnswer>> answers(Store& store) override { return m_sheet.answers(store); }
+    Result<QList<WrongAnswer>> wrongAnswers(Store& store) override { return m_sheet.wrongAnswers(store); }
+    Result<> clear(Store& store) override { return m_sheet.clear(store); }
+
+    long long drawnNs = 0;
+    long long drawnCpuNs = 0;
+
+private:
+    ExamSheet m_sheet;
+};
+
 class OurWalker : public ExamWalker
 {
 public:
-    explicit OurWalker(const QString& file) { openView(m_view, file, examJoinQuery(1), ViewKind::Dynaset); }
+    explicit OurWalker(const QString& file) : m_run(examSetup(file), std::make_unique<ExamSheet>(1, examQuestions, 1))
+    {
+        const DrawResult drawn = m_run.start();
+        if (!drawn || *drawn != DrawOutcome::Drawn)
+            fail(drawn ? drawTooFewMessage() : drawn.message());
+    }
 
     long long nextWithChangedMark() override
     {
         const long long start = monotonicNs();
-        const bool marked = m_view.field(QStringLiteral("correctanswer1")).toInt() != 0;
-        if (!m_view.setField(QStringLiteral("correctanswer1"), !marked))
-            fail(m_view.error());
-        if (!m_view.moveNext() && !m_view.eof())
-            fail(m_view.error());
-        if (m_view.eof()) {
-            if (auto first = m_view.moveFirst(); !first)
-                fail(first.message());
-        }
-        show(m_view, examNames());
+        m_run.setMark(1, !m_run.marks()[0]);
+        ExamRun::Step step = m_run.next();
+        if (step == ExamRun::Step::AtEnd)
+            step = m_run.moveTo(0);
+        if (step != ExamRun::Step::Moved)
+            fail(m_run.lastFailure().message);
+        show(m_run.current(), examNames());
         return monotonicNs() - start;
     }
 
 private:
-    BoundView m_view;
+    ExamRun m_run;
 };
 
 } // namespace
@@ -112,28 +154,23 @@ ExamOpening openExam(const std::string& store, std::uint64_t seed)
     const QString file = QString::fromStdString(store);
     Fractions fractions(seed);
     ExamOpening result;
-    // drawAndOpenExam() step by step, so that the draw and the view are timed apart.
+    auto sheet = std::make_unique<TimedSheet>([&fractions] { return fractions(); });
+    const TimedSheet& timed = *sheet;
     const long long cpuStart = threadCpuNs();
     const long long start = monotonicNs();
-    Store connection;
-    if (auto opened = connection.open(file); !opened)
-        fail(opened.message());
-    const DrawResult draw = DrawQuestions(connection, 1, examQuestions, [&fractions] { return fractions(); });
-    const long long drawn = monotonicNs();
-    result.drawCpuNs = threadCpuNs() - cpuStart;
-    if (!draw || *draw != DrawOutcome::Drawn)
-        fail(draw ? drawTooFewMessage() : draw.message());
-    BoundView view;
-    view.setSource(examJoinQuery(1));
-    view.setKind(ViewKind::Dynaset);
-    if (!view.open(std::move(connection)))
-        fail(view.error());
-    show(view, examNames());
-    const long long shown = monotonicNs();
-    result.drawNs = drawn - start;
-    result.viewNs = shown - drawn;
-    result.firstQuestion = view.field(QStringLiteral("question")).toString().toStdString();
-    view.close();
+    {
+        ExamRun run(examSetup(file), std::move(sheet));
+        const DrawResult draw = run.start();
+        if (!draw || *draw != DrawOutcome::Drawn)
+            fail(draw ? drawTooFewMessage() : draw.message());
+        show(run.current(), examNames());
+        const long long shown = monotonicNs();
+        result.drawNs = timed.drawnNs - start;
+        result.drawCpuNs = timed.drawnCpuNs - cpuStart;
+        result.viewNs = shown - timed.drawnNs;
+        result.firstQuestion = run.current().text.toStdString();
+        run.close();
+    }
     result.drawn = drawnIds(file);
     return result;
 }
