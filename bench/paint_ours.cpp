@@ -35,6 +35,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -133,36 +134,57 @@ void fillHistory(AppContext& context, int count)
         stop("the history's domains could not be filled");
 }
 
-// Gives the copied attempts what a real history of 1,000 exams has: 58 questions each, drawn
-// from the bank and about one in three answered wrongly, taken an hour apart before the
-// road's own attempts, so that some questions are missed and some are due again today.
-void fillAnswers(const QString& historyFile, const QString& storeFile)
+// Runs `statements` on the history file through SQLite itself, each in turn.
+void runOnHistory(const QString& historyFile, const std::vector<QByteArray>& statements)
 {
     sqlite3* db = nullptr;
-    const QByteArray path = historyFile.toUtf8();
-    bool ok = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    bool ok = sqlite3_open_v2(historyFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     sqlite3_busy_timeout(db, 5000);
-    const QByteArray attach = QStringLiteral("ATTACH DATABASE '%1' AS bank").arg(storeFile).toUtf8();
-    const char* const statements[] = {
-        attach.constData(),
-        "BEGIN",
-        "CREATE TEMP TABLE filler AS SELECT id FROM attempt WHERE id NOT IN (SELECT attempt FROM attempt_question)",
-        "UPDATE attempt SET taken = strftime('%Y-%m-%dT%H:%M:%S', (SELECT min(taken) FROM attempt), "
-        "'-' || ((SELECT max(id) FROM attempt) + 1 - id) || ' hours') WHERE id IN (SELECT id FROM temp.filler)",
-        "INSERT OR IGNORE INTO attempt_question (attempt, question, answered_right) SELECT f.id, b.ID, "
-        "(f.id + k.i) % 3 != 0 FROM temp.filler f, (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-        "WHERE i < 58) SELECT i FROM n) k, bank.exam11 b WHERE b.rowid = ((f.id * 58 + k.i) * 7919) % (SELECT "
-        "max(rowid) FROM bank.exam11) + 1",
-        "COMMIT",
-        "DETACH DATABASE bank",
-    };
-    for (const char* sql : statements)
-        ok = ok && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const QByteArray& sql : statements)
+        ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
         std::fprintf(stderr, "zenq_bench_paint_ours: %s\n", sqlite3_errmsg(db));
-        stop("the history's answers could not be filled");
+        stop("the history could not be prepared");
     }
     sqlite3_close_v2(db);
+}
+
+// Gives the copied attempts what a real history of 1,000 exams has: 58 questions each, drawn
+// from the bank and about one in three answered wrongly, taken an hour apart before the
+// road's own attempts, so that some questions are missed and others come due.
+void fillAnswers(const QString& historyFile, const QString& storeFile)
+{
+    runOnHistory(
+        historyFile,
+        {QStringLiteral("ATTACH DATABASE '%1' AS bank").arg(storeFile).toUtf8(), "BEGIN",
+         "CREATE TEMP TABLE filler AS SELECT id FROM attempt WHERE id NOT IN (SELECT attempt FROM attempt_question)",
+         "UPDATE attempt SET taken = strftime('%Y-%m-%dT%H:%M:%S', (SELECT min(taken) FROM attempt), '-' || ((SELECT "
+         "max(id) FROM attempt) + 1 - id) || ' hours') WHERE id IN (SELECT id FROM temp.filler)",
+         "INSERT OR IGNORE INTO attempt_question (attempt, question, answered_right) SELECT f.id, b.ID, (f.id + k.i) % "
+         "3 != 0 FROM temp.filler f, (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 58) "
+         "SELECT i FROM n) k, bank.exam11 b WHERE b.rowid = ((f.id * 58 + k.i) * 7919) % (SELECT max(rowid) FROM "
+         "bank.exam11) + 1",
+         "COMMIT", "DETACH DATABASE bank"});
+}
+
+// Moves every attempt and practice run three days into the past, so that what the last runs
+// answered today (on a small bank, every question) comes due again.
+void ageHistory(const QString& historyFile)
+{
+    runOnHistory(historyFile, {"UPDATE attempt SET taken = strftime('%Y-%m-%dT%H:%M:%S', taken, '-3 days')",
+                               "UPDATE practice SET taken = strftime('%Y-%m-%dT%H:%M:%S', taken, '-3 days')"});
+}
+
+// A message box in the middle of a timed step waits for a candidate who is not there: after
+// half a minute its text is told and the benchmark stops.
+void stopAtMessageBox()
+{
+    QTimer::singleShot(30000, qApp, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            std::fprintf(stderr, "zenq_bench_paint_ours: a message box: %s\n", qPrintable(box->text()));
+            std::exit(1);
+        }
+    });
 }
 
 } // namespace
@@ -262,6 +284,7 @@ int main(int argc, char** argv)
     // straight through SQLite.
     HistoryReader bare(context.historyFile, context.profile.InstallName, 1);
     const auto firstQuestion = [](QWidget* w) { return PaintClock::inWindow(w, "Form211", "text2_0"); };
+    stopAtMessageBox();
     for (int r = 0; r < repeats; ++r) {
         series.add("exam-open", clock.call(
                                     [&context] {
@@ -274,6 +297,7 @@ int main(int argc, char** argv)
         endAndExit(context);
         series.add("history-bare", bare.read());
         for (const char* kind : {"missed", "due"}) {
+            ageHistory(context.historyFile);
             series.add(std::string("practice-") + kind,
                        clock.call([&context, kind] { context.practise(QString::fromLatin1(kind)); }, firstQuestion));
             endAndExit(context);
