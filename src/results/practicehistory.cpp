@@ -201,10 +201,19 @@ Result<QList<PracticeAnswer>> answersOf(Store& history, const QString& edition, 
     ZENQ_TRY(query.run(sql, values, false));
     QList<PracticeAnswer> answers;
     Statement::RawRow row;
+    // The rows come by time, every question of an attempt with its attempt's: each time is
+    // made a date once. Making a local date and time asks the system for the zone's offset,
+    // which on a history of a thousand exams cost more than the whole rest of the read.
+    QString takenText;
+    QDateTime taken;
     while (query.next()) {
         query.copyRow(row);
         PracticeAnswer a;
-        a.taken = QDateTime::fromString(row.value(0).toString(), Qt::ISODate);
+        if (const QString text = row.value(0).toString(); text != takenText) {
+            takenText = text;
+            taken = QDateTime::fromString(text, Qt::ISODate);
+        }
+        a.taken = taken;
         a.id = row.value(1).toLongLong();
         a.right = row.value(2).toInt() != 0;
         if (const QVariant stem = row.value(3); !stem.isNull())
