@@ -95,6 +95,10 @@ void endAndExit(AppContext& context)
     PaintClock::settle();
     qobject_cast<QPushButton*>(button(context, "Form3", "CmdExit"))->click();
     PaintClock::settle();
+    // Exit's clearing of the marks is checkpointed by the background sync; on a million
+    // questions, on a loaded machine, that can hold the store past the busy wait of the
+    // next opening. The sync is waited for here, not in the next timed step.
+    storesync::flush();
 }
 
 // A changed mark on the question in view, as a click on its box or choice would make it.
