@@ -106,6 +106,7 @@ public:
     {
         return m_sheet.reveal(store, question);
     }
+    Result<MarkedQuestion> shownAnswer(Store& store) override { return m_sheet.shownAnswer(store); }
     Result<QList<DrawnAnswer>> answers(Store& store) override { return m_sheet.answers(store); }
     Result<QList<WrongAnswer>> wrongAnswers(Store& store) override { return m_sheet.wrongAnswers(store); }
     Result<> clear(Store& store) override { return m_sheet.clear(store); }
