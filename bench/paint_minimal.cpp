@@ -251,6 +251,7 @@ int main(int argc, char** argv)
         PaintClock::settle();
     }
     std::vector<int> scores;
+    scores.reserve(1000);
     for (int i = 0; i < 1000; ++i)
         scores.push_back((517 + 37 * i) % 1001);
     std::unique_ptr<ProgressWindow> progress;

@@ -162,12 +162,13 @@ void fillAnswers(const QString& historyFile, const QString& storeFile)
         historyFile,
         {QStringLiteral("ATTACH DATABASE '%1' AS bank").arg(storeFile).toUtf8(), "BEGIN",
          "CREATE TEMP TABLE filler AS SELECT id FROM attempt WHERE id NOT IN (SELECT attempt FROM attempt_question)",
-         "UPDATE attempt SET taken = strftime('%Y-%m-%dT%H:%M:%S', (SELECT min(taken) FROM attempt), '-' || ((SELECT "
-         "max(id) FROM attempt) + 1 - id) || ' hours') WHERE id IN (SELECT id FROM temp.filler)",
-         "INSERT OR IGNORE INTO attempt_question (attempt, question, answered_right) SELECT f.id, b.ID, (f.id + k.i) % "
-         "3 != 0 FROM temp.filler f, (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 58) "
-         "SELECT i FROM n) k, bank.exam11 b WHERE b.rowid = ((f.id * 58 + k.i) * 7919) % (SELECT max(rowid) FROM "
-         "bank.exam11) + 1",
+         ("UPDATE attempt SET taken = strftime('%Y-%m-%dT%H:%M:%S', (SELECT min(taken) FROM attempt), '-' || ((SELECT "
+          "max(id) FROM attempt) + 1 - id) || ' hours') WHERE id IN (SELECT id FROM temp.filler)"),
+         ("INSERT OR IGNORE INTO attempt_question (attempt, question, answered_right) SELECT f.id, b.ID, (f.id + k.i) "
+          "% "
+          "3 != 0 FROM temp.filler f, (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 58) "
+          "SELECT i FROM n) k, bank.exam11 b WHERE b.rowid = ((f.id * 58 + k.i) * 7919) % (SELECT max(rowid) FROM "
+          "bank.exam11) + 1"),
          "COMMIT", "DETACH DATABASE bank"});
 }
 
