@@ -98,7 +98,8 @@ void endAndExit(AppContext& context)
     // Exit's clearing of the marks is checkpointed by the background sync; on a million
     // questions, on a loaded machine, that can hold the store past the busy wait of the
     // next opening. The sync is waited for here, not in the next timed step.
-    storesync::flush();
+    if (StoreSync* sync = StoreSync::active())
+        sync->flush();
 }
 
 // A changed mark on the question in view, as a click on its box or choice would make it.
@@ -197,6 +198,7 @@ void stopAtMessageBox()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    StoreSync sync;
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     if (argc > 2)
         installSlowDisk(std::max(0, std::atoi(argv[2])));
@@ -310,6 +312,5 @@ int main(int argc, char** argv)
     }
     series.print();
     AttemptHistory::closeAll();
-    storesync::finish();
     return 0;
 }

@@ -347,6 +347,10 @@ int runApplication(int argc, char** argv, const EditionProfile& profile)
         }
         QObject::connect(guard.get(), &SingleInstance::raiseRequested, &app, &raiseVisibleWindows);
     }
+    // Syncs the stores' commits in the background from the first write of the start on. It
+    // ends before the guard lets another program in: by then the stores are synced and back
+    // in their rollback journal.
+    StoreSync sync;
 
     QString readOnlyReason;
     bool pagesUnchecked = false;
@@ -374,10 +378,9 @@ int runApplication(int argc, char** argv, const EditionProfile& profile)
         if (pageCheck)
             pageCheck->wait();
     }
-    // Every screen's connection is closed now, and the history's goes too: the stores' last
-    // commits are synced and each store is back in its rollback journal, with no log or
-    // shared-memory file beside it.
+    // Every screen's connection is closed now, and the history's goes too: the sync's end
+    // then syncs the stores' last commits and puts each store back in its rollback journal,
+    // with no log or shared-memory file beside it.
     AttemptHistory::closeAll();
-    storesync::finish();
     return code;
 }

@@ -164,20 +164,35 @@ bool Store::Connection::journalModeIs(const char* mode)
 
 void Store::Connection::useWriteAheadLog()
 {
-    // The log is synced by the background thread, never by a commit (storesync.h), and
+    // The log is synced by the background thread, never by a commit (StoreSync), and
     // checkpointed there too: a checkpoint of its own would sync on the screen's thread.
     wal = walTried = true;
-    sqlite3_exec(db.get(), "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
-    storesync::usesLog(uri, QFile::encodeName(absolutePath));
+    StoreSync* sync = StoreSync::active();
+    // Without a background sync each commit syncs its log itself.
+    sqlite3_exec(db.get(),
+                 sync ? "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0" : "PRAGMA synchronous=FULL", nullptr,
+                 nullptr, nullptr);
+    if (sync)
+        sync->usesLog(uri, QFile::encodeName(absolutePath));
 }
 
 void Store::Connection::committed()
 {
     if (wal) {
-        storesync::committed(uri, QFile::encodeName(absolutePath));
+        if (StoreSync* sync = StoreSync::active()) {
+            sync->committed(uri, QFile::encodeName(absolutePath));
+        } else if (db && sqlite3_get_autocommit(db.get())) {
+            // No background sync (none in this program, or the one this connection began
+            // with has ended): the commit is synced before it returns, as in the journal, and
+            // copied into the store so that the log does not grow without end.
+            sqlite3_wal_checkpoint_v2(db.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
         return;
     }
-    if (walTried || readOnly || s_keepJournal > 0 || !db || !sqlite3_get_autocommit(db.get()))
+    // Only a program that syncs in the background moves its stores to the log: elsewhere
+    // each commit is synced in the journal, as a commit of the log would not be.
+    if (walTried || readOnly || s_keepJournal > 0 || !StoreSync::active() || !db ||
+        !sqlite3_get_autocommit(db.get()))
         return;
     // The first change a run makes to a store moves it to a write-ahead log (this commit was
     // synced in the rollback journal, as every one was before). Only a change: a store the

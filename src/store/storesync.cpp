@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -12,18 +13,22 @@
 #include <string>
 #include <thread>
 
-namespace storesync
-{
 namespace
 {
 
 using Clock = std::chrono::steady_clock;
 
+std::atomic<StoreSync*> s_active{nullptr};
+
+} // namespace
+
 // Connections of its own, opened for each round and closed after it: a connection kept open
 // would stop the program's last one from cleaning up the log when it closes.
-class Syncer
+class StoreSync::Syncer
 {
 public:
+    Syncer() : m_thread([this] { run(); }) {}
+
     ~Syncer()
     {
         finishAll();
@@ -32,15 +37,15 @@ public:
             m_stopping = true;
         }
         m_wake.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
+        m_thread.join();
     }
+    Syncer(const Syncer&) = delete;
+    Syncer& operator=(const Syncer&) = delete;
 
     void committed(const std::string& uri, const QByteArray& path)
     {
         {
             const std::lock_guard lock(m_mutex);
-            startLocked();
             m_logFiles.insert(uri);
             m_paths[uri] = path;
             // The first unsynced commit sets the time; later ones do not push it back, so a
@@ -60,8 +65,6 @@ public:
     void flush()
     {
         std::unique_lock lock(m_mutex);
-        if (!m_thread.joinable())
-            return;
         const auto now = Clock::now();
         for (auto& [uri, due] : m_due)
             due = now;
@@ -117,12 +120,6 @@ public:
     }
 
 private:
-    void startLocked()
-    {
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { run(); });
-    }
-
     void run()
     {
         std::unique_lock lock(m_mutex);
@@ -193,7 +190,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
-    std::thread m_thread;
     bool m_stopping = false;
     bool m_working = false;
     int m_checkpoints = 0;
@@ -203,6 +199,8 @@ private:
     std::map<std::string, int> m_tries;
     std::set<std::string> m_logFiles;
     std::map<std::string, QByteArray> m_paths;
+    // Last: it starts running on the members above as soon as it is made.
+    std::thread m_thread;
 
     QByteArray pathOf(const std::string& uri)
     {
@@ -211,52 +209,63 @@ private:
     }
 };
 
-Syncer& syncer()
+StoreSync::StoreSync() : m_syncer(std::make_unique<Syncer>())
 {
-    static Syncer instance;
-    return instance;
+    // Two would each take the other's stores for theirs to put back into their journal.
+    StoreSync* none = nullptr;
+    [[maybe_unused]] const bool first = s_active.compare_exchange_strong(none, this);
+    Q_ASSERT_X(first, "StoreSync", "only one lives at a time");
 }
 
-} // namespace
-
-void committed(const QByteArray& uri, const QByteArray& path)
+StoreSync::~StoreSync()
 {
-    syncer().committed(uri.toStdString(), path);
+    // Every store is synced and back in its journal before the stores stop finding it.
+    m_syncer.reset();
+    StoreSync* self = this;
+    s_active.compare_exchange_strong(self, nullptr);
 }
 
-void usesLog(const QByteArray& uri, const QByteArray& path)
+StoreSync* StoreSync::active()
 {
-    syncer().usesLog(uri.toStdString(), path);
+    return s_active;
 }
 
-void flush()
+void StoreSync::committed(const QByteArray& uri, const QByteArray& path)
 {
-    syncer().flush();
+    m_syncer->committed(uri.toStdString(), path);
 }
 
-void finish()
+void StoreSync::usesLog(const QByteArray& uri, const QByteArray& path)
 {
-    syncer().finishAll();
+    m_syncer->usesLog(uri.toStdString(), path);
 }
 
-void abandon()
+void StoreSync::flush()
 {
-    syncer().abandon();
+    m_syncer->flush();
 }
 
-void setDelay(std::chrono::milliseconds delay)
+void StoreSync::finish()
 {
-    syncer().setDelay(delay);
+    m_syncer->finishAll();
 }
 
-std::chrono::milliseconds delay()
+void StoreSync::abandon()
 {
-    return syncer().delay();
+    m_syncer->abandon();
 }
 
-int checkpointsMade()
+void StoreSync::setDelay(std::chrono::milliseconds delay)
 {
-    return syncer().checkpoints();
+    m_syncer->setDelay(delay);
 }
 
-} // namespace storesync
+std::chrono::milliseconds StoreSync::delay() const
+{
+    return m_syncer->delay();
+}
+
+int StoreSync::checkpointsMade() const
+{
+    return m_syncer->checkpoints();
+}

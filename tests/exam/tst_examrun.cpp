@@ -76,6 +76,8 @@ class TestExamRun : public QObject
     Q_OBJECT
 
 private:
+    // The test program syncs its stores in the background as the program does.
+    StoreSync sync;
     QTemporaryDir dir;
     const EditionProfile* edition = nullptr;
     int exam = 0;
@@ -122,7 +124,7 @@ private slots:
     void cleanup()
     {
         faultvfs::disarm();
-        storesync::flush();
+        sync.flush();
     }
 
     void aRoadKeepsItsMarksScoreAndRecord_data()
@@ -209,7 +211,7 @@ private slots:
         }
         case Road::FailedWrite: {
             run->setMark(1, true);
-            storesync::flush(); // the background sync writes nothing now
+            sync.flush(); // the background sync writes nothing now
             faultvfs::reset();
             faultvfs::arm(faultvfs::Call::Write, 1, faultvfs::Error::Io);
             QCOMPARE(run->next(), ExamRun::Step::Failed);
@@ -440,7 +442,7 @@ private slots:
         case FlagRoad::FailedWrite: {
             QVERIFY(run->setFlagged(0, true));
             run->setMark(1, true);
-            storesync::flush();
+            sync.flush();
             faultvfs::reset();
             faultvfs::arm(faultvfs::Call::Write, 1, faultvfs::Error::Io);
             QVERIFY(!run->setFlagged(1, true));
@@ -581,7 +583,7 @@ private slots:
         if (steps.contains(QStringLiteral("reveal")))
             QVERIFY(run->reveal());
         if (steps.contains(QStringLiteral("drop"))) {
-            storesync::flush();
+            sync.flush();
             QVERIFY(fixture::runStatements(*edition, {QStringLiteral("DROP TABLE showans")}));
         }
         if (steps.contains(QStringLiteral("close")))

@@ -14,6 +14,7 @@
 
 #include "exam/examrun.h"
 #include "exam/examsheet.h"
+#include "store/storesync.h"
 
 #include <QCoreApplication>
 
@@ -62,6 +63,8 @@ QString marksText(int marks)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // As in the program: commits go to the log and are synced in the background.
+    StoreSync sync;
     const QStringList args = app.arguments();
     if (args.size() != 4)
         return fault(QStringLiteral("usage: zenq_crashchild STORE EXAM QUESTIONS"));

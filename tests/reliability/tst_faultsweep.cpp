@@ -74,6 +74,9 @@ class TestFaultSweep : public QObject
     Q_OBJECT
 
 private:
+    // One for the whole sweep, as the program has one for its run: the road's syncs fall
+    // where they fall, between the runs too.
+    StoreSync sync;
     std::unique_ptr<TestApp> app;
     Run run;
     // The candidate's marks by question ID, as last set on screen.
@@ -130,7 +133,7 @@ private:
         const faultvfs::Pause pause;
         // A bare reader does not wait for a lock: the program's own background sync is let
         // finish first, so that its moment on the file is not taken for a store gone bad.
-        storesync::flush();
+        sync.flush();
         const QString path = app->context.profile.StoreFile;
         const QVariant table =
             fixture::queryValue(path, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'review_flag'"));
@@ -431,7 +434,7 @@ private:
         const faultvfs::Pause pause;
         // The program's background sync may still be checkpointing the log, which can hold a
         // lock for a moment; the check reads the store once that is done.
-        storesync::flush();
+        sync.flush();
         {
             PlainSqlite store(storePath);
             const QVariant check = store.value(QStringLiteral("PRAGMA integrity_check"));

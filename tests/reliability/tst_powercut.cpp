@@ -83,6 +83,8 @@ class TestPowerCut : public QObject
     Q_OBJECT
 
 private:
+    // Outlives every run of the program: a cut abandons its pending syncs.
+    StoreSync sync;
     std::unique_ptr<TestApp> app;
     QList<Left> left;
 
@@ -199,9 +201,9 @@ private:
         app.reset();
         TestApp::settle();
         if (cutHappened)
-            storesync::abandon();
+            sync.abandon();
         else
-            storesync::flush();
+            sync.flush();
         if (cutHappened) {
             ++figures.cuts;
             faultvfs::cut(mode, unsigned(nth));
@@ -237,7 +239,7 @@ private:
             }
             QDir::setCurrent(saved);
         }
-        storesync::finish();
+        sync.finish();
         QDir(folder).removeRecursively();
         return faults;
     }
@@ -246,7 +248,7 @@ private slots:
     void initTestCase()
     {
         faultvfs::install();
-        storesync::setDelay(testDelay);
+        sync.setDelay(testDelay);
     }
     void cleanup()
     {
@@ -254,7 +256,7 @@ private slots:
         faultvfs::withoutSharedMemory(false);
         app.reset();
         TestApp::settle();
-        storesync::finish();
+        sync.finish();
     }
 
     void everyCutLeavesASoundStore_data()

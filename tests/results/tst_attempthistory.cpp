@@ -41,12 +41,15 @@ class TestAttemptHistory : public QObject
 {
     Q_OBJECT
 
+    // Lives as long as the history's connections, which outlast each test.
+    StoreSync sync;
+
 private slots:
     void initTestCase()
     {
         faultvfs::install();
         // The background sync opens connections of its own; none runs during a test's counts.
-        storesync::setDelay(std::chrono::hours(1));
+        sync.setDelay(std::chrono::hours(1));
     }
     void cleanup()
     {
@@ -74,7 +77,7 @@ private slots:
 
         // At the end it goes back to its journal, with nothing beside it.
         AttemptHistory::closeAll();
-        storesync::finish();
+        sync.finish();
         QCOMPARE(fixture::queryValue(file, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
         QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
         QCOMPARE(recorded(file), 3);

@@ -76,12 +76,15 @@ class TestJournalMode : public QObject
 {
     Q_OBJECT
 
+    // The store moves to the log only in a program that syncs it in the background.
+    StoreSync sync;
+
 private slots:
     void initTestCase() { faultvfs::install(); }
     void cleanup()
     {
         faultvfs::withoutSharedMemory(false);
-        storesync::finish();
+        sync.finish();
     }
 
     void aStoreIsLeftInItsJournalWithNothingBesideIt_data()
@@ -131,7 +134,7 @@ private slots:
             // Every other connection sees the change at once, log or not.
             QCOMPARE(questionText(path) == QLatin1String("changed"), changed);
         }
-        storesync::finish();
+        sync.finish();
         // The program is done: the journal again, nothing beside the store, the change in it.
         QCOMPARE(besideTheStore(dir.path()), QStringList());
         QCOMPARE(writeVersion(path), 1);
@@ -166,7 +169,7 @@ private slots:
         QCOMPARE(query.value(0).toString(), QStringLiteral("in the log"));
         query.finish();
         store.close();
-        storesync::finish();
+        sync.finish();
         QCOMPARE(besideTheStore(copy.path()), QStringList());
         QCOMPARE(writeVersion(copied), 1);
         QCOMPARE(questionText(copied), QStringLiteral("in the log"));
@@ -243,7 +246,7 @@ private slots:
             QCOMPARE(filesIn(copy.path()), before);
             QVERIFY(!store.execute(QStringLiteral("UPDATE exam1 SET question = 'changed' WHERE ID = 1")));
         }
-        storesync::finish();
+        sync.finish();
         const QMap<QString, QByteArray> after = filesIn(copy.path());
         setOwnerWrite(writeProtected, true);
         QCOMPARE(after, before);

@@ -209,7 +209,8 @@ bool readRows(const EditionProfile& profile, const QString& sql, const QList<QVa
     // program's own background sync may hold the file for a moment. The check waits for it
     // to be done, as a tool reading the store would, and reads again.
     if (!read && (read.code() & 0xff) == SQLITE_BUSY) {
-        storesync::flush();
+        if (StoreSync* sync = StoreSync::active())
+            sync->flush();
         read = readRowsOnce(profile, sql, values, columns, rows);
     }
     // A read that fails says why: a test that sees only "no rows" cannot tell a store that

@@ -4,6 +4,7 @@
 #include "scriptedservices.h"
 #include "shell/appcontext.h"
 #include "shell/screen.h"
+#include "store/storesync.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -103,6 +104,9 @@ struct TestApp {
         QCoreApplication::processEvents();
     }
 
+    // The program's background sync, unless the test keeps one for longer; made first and
+    // ended last, after every screen's connection, as the program ends it.
+    std::unique_ptr<StoreSync> ownSync = StoreSync::active() ? nullptr : std::make_unique<StoreSync>();
     QTemporaryDir dir;
     QTemporaryDir historyDir;
     QString previousDir;
