@@ -480,8 +480,7 @@ bool isKnownQuestionType(const QString& type)
 Result<> parseContent(const QString& fileName, const QByteArray& text, ContentSet& into)
 {
     const Result<QStringList> lines = decodeTextLines(fileName, text);
-    if (!lines)
-        return lines.failure();
+    ZENQ_TRY(lines);
     Parser parser(fileName, into);
     if (!parser.run(*lines))
         return Failure{parser.error};

@@ -52,8 +52,7 @@ Result<> insertQuestions(Store& store, const QString& table, const QList<Content
 Result<> attachExhibitTexts(Store& store, ContentSet& content)
 {
     const Result<QMap<QString, QString>> texts = readExhibitTexts(store);
-    if (!texts)
-        return texts.failure();
+    ZENQ_TRY(texts);
     for (QList<ContentQuestion>& questions : content.exams)
         for (ContentQuestion& q : questions)
             q.exhibitText = texts->value(q.exhibit);
@@ -96,8 +95,7 @@ Result<> validateContent(const ContentSet& content, int exams)
 Result<> writeContent(Store& store, const ContentSet& content, const std::function<Result<>(Store&)>& more)
 {
     Transaction transaction(store);
-    if (!transaction.began())
-        return transaction.began().failure();
+    ZENQ_TRY(transaction.began());
     if (content.test) {
         const TestInformation& t = *content.test;
         Result<> written = store.execute(
@@ -105,33 +103,25 @@ Result<> writeContent(Store& store, const ContentSet& content, const std::functi
                            "test_description, test_disclaimer, number_of_questions) "
                            "VALUES (?, ?, ?, ?, ?, ?)"),
             {t.testName, t.authorName, t.copyrightDate, t.testDescription, t.testDisclaimer, t.numberOfQuestions});
-        if (!written)
-            return written;
+        ZENQ_TRY(written);
     }
     for (auto it = content.exams.cbegin(); it != content.exams.cend(); ++it) {
         // Stored in ascending ID order: the draw takes the first and last row as its range.
         QList<ContentQuestion> questions = it.value();
         std::stable_sort(questions.begin(), questions.end(),
                          [](const ContentQuestion& a, const ContentQuestion& b) { return a.id < b.id; });
-        if (auto sheet = insertQuestions(store, answerSheetTable(it.key()), questions, false); !sheet)
-            return sheet;
-        if (auto bank = insertQuestions(store, bankTable(it.key()), questions, true); !bank)
-            return bank;
+        ZENQ_TRY(insertQuestions(store, answerSheetTable(it.key()), questions, false));
+        ZENQ_TRY(insertQuestions(store, bankTable(it.key()), questions, true));
     }
     {
         const Result<QMap<QString, QString>> exhibitTexts = collectExhibitTexts(content);
-        if (!exhibitTexts)
-            return exhibitTexts.failure();
-        if (auto written = writeExhibitTexts(store, *exhibitTexts); !written)
-            return written;
+        ZENQ_TRY(exhibitTexts);
+        ZENQ_TRY(writeExhibitTexts(store, *exhibitTexts));
     }
-    if (auto kinds = writeQuestionKinds(store, content); !kinds)
-        return kinds;
-    if (auto domains = writeDomains(store, content); !domains)
-        return domains;
+    ZENQ_TRY(writeQuestionKinds(store, content));
+    ZENQ_TRY(writeDomains(store, content));
     if (more) {
-        if (auto written = more(store); !written)
-            return written;
+        ZENQ_TRY(more(store));
     }
     ZENQ_TRY(transaction.commit());
     return {};
@@ -204,10 +194,8 @@ Result<ContentSet> readContent(Store& store)
     const QString testTable = store.resolveTable(QLatin1String(testInformationTable));
     if (!testTable.isEmpty()) {
         Statement query(store);
-        if (auto ran = query.run(QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(quoteName(testTable)),
-                                 {}, false);
-            !ran)
-            return ran.failure();
+        ZENQ_TRY(
+            query.run(QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(quoteName(testTable)), {}, false));
         if (query.next()) {
             TestInformation t;
             t.testName = query.value(QStringLiteral("test_name")).toString();
@@ -219,16 +207,13 @@ Result<ContentSet> readContent(Store& store)
             content.test = t;
         }
         query.finish();
-        if (auto read = query.status(); !read)
-            return read.failure();
+        ZENQ_TRY(query.status());
     }
     const int exams = examsInStore(store);
     for (int exam = 1; exam <= exams; ++exam) {
         Statement query(store);
-        if (auto ran =
-                query.run(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoteName(bankTable(exam))), {}, false);
-            !ran)
-            return ran.failure();
+        ZENQ_TRY(
+            query.run(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoteName(bankTable(exam))), {}, false));
         QList<ContentQuestion>& questions = content.exams[exam];
         while (query.next()) {
             ContentQuestion q;
@@ -254,8 +239,7 @@ Result<ContentSet> readContent(Store& store)
 Result<QMap<QString, QString>> dumpStore(Store& store)
 {
     const Result<ContentSet> read = readContent(store);
-    if (!read)
-        return read.failure();
+    ZENQ_TRY(read);
     const ContentSet& content = *read;
     QMap<QString, QString> files;
     if (content.test)
@@ -268,8 +252,7 @@ Result<QMap<QString, QString>> dumpStore(Store& store)
 Result<> writeContentVersion(const QString& fileName, int version)
 {
     Store store;
-    if (auto opened = store.open(fileName); !opened)
-        return opened;
+    ZENQ_TRY(store.open(fileName));
     // A pragma takes no bound value; the number is written into its text.
     Statement pragma(store);
     if (auto ran = pragma.run(QStringLiteral("PRAGMA user_version = %1").arg(version), {}, true); !ran)

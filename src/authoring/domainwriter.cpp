@@ -19,17 +19,13 @@ Result<> writeDomainList(Store& store, const QList<ContentDomain>& domains)
 {
     if (domains.isEmpty())
         return {};
-    if (auto made = runPlain(store, createDomainTableStatement()); !made)
-        return made;
+    ZENQ_TRY(runPlain(store, createDomainTableStatement()));
     Statement insert(store);
-    if (auto prepared = insert.prepare(QStringLiteral("INSERT INTO %1 (position, name, weight) VALUES (?, ?, ?)")
-                                           .arg(quoteName(QLatin1String(domainTable))),
-                                       true);
-        !prepared)
-        return prepared;
+    ZENQ_TRY(insert.prepare(QStringLiteral("INSERT INTO %1 (position, name, weight) VALUES (?, ?, ?)")
+                                .arg(quoteName(QLatin1String(domainTable))),
+                            true));
     for (int i = 0; i < domains.size(); ++i) {
-        if (auto ran = insert.exec({i + 1, domains.at(i).name, domains.at(i).weight}); !ran)
-            return ran;
+        ZENQ_TRY(insert.exec({i + 1, domains.at(i).name, domains.at(i).weight}));
         insert.finish();
     }
     return {};
@@ -40,8 +36,7 @@ Result<> writeDomainList(Store& store, const QList<ContentDomain>& domains)
 Result<> writeDomains(Store& store, const ContentSet& content)
 {
     if (content.test) {
-        if (auto listed = writeDomainList(store, content.test->domains); !listed)
-            return listed;
+        ZENQ_TRY(writeDomainList(store, content.test->domains));
     }
     bool any = false;
     for (const QList<ContentQuestion>& questions : content.exams)
@@ -49,14 +44,11 @@ Result<> writeDomains(Store& store, const ContentSet& content)
             any = any || !q.domain.isEmpty();
     if (!any)
         return {};
-    if (auto made = runPlain(store, createQuestionDomainTableStatement()); !made)
-        return made;
+    ZENQ_TRY(runPlain(store, createQuestionDomainTableStatement()));
     Statement insert(store);
-    if (auto prepared = insert.prepare(QStringLiteral("INSERT INTO %1 (exam, ID, domain) VALUES (?, ?, ?)")
-                                           .arg(quoteName(QLatin1String(questionDomainTable))),
-                                       true);
-        !prepared)
-        return prepared;
+    ZENQ_TRY(insert.prepare(QStringLiteral("INSERT INTO %1 (exam, ID, domain) VALUES (?, ?, ?)")
+                                .arg(quoteName(QLatin1String(questionDomainTable))),
+                            true));
     for (auto exam = content.exams.cbegin(); exam != content.exams.cend(); ++exam) {
         for (const ContentQuestion& q : exam.value()) {
             if (q.domain.isEmpty())
@@ -73,16 +65,14 @@ Result<> attachDomains(Store& store, ContentSet& content)
 {
     if (content.test) {
         const Result<QList<DomainWeight>> listed = readDomainList(store);
-        if (!listed)
-            return listed.failure();
+        ZENQ_TRY(listed);
         content.test->domains.clear();
         for (const DomainWeight& d : *listed)
             content.test->domains.append({d.name, d.weight});
     }
     for (auto exam = content.exams.begin(); exam != content.exams.end(); ++exam) {
         const Result<QMap<qlonglong, QString>> domains = readQuestionDomains(store, exam.key());
-        if (!domains)
-            return domains.failure();
+        ZENQ_TRY(domains);
         for (ContentQuestion& q : exam.value())
             q.domain = domains->value(q.id);
     }

@@ -30,23 +30,17 @@ Result<> writeExhibitTexts(Store& store, const QMap<QString, QString>& texts)
     if (texts.isEmpty())
         return {};
     Statement create(store);
-    if (auto ran = create.run(
-            QStringLiteral(
-                "CREATE TABLE IF NOT EXISTS %1 (diagram TEXT PRIMARY KEY NOT NULL, description TEXT NOT NULL)")
-                .arg(quoteName(QLatin1String(exhibitTextTable))),
-            {}, true);
-        !ran)
-        return ran.failure();
+    ZENQ_TRY(create.run(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (diagram TEXT PRIMARY KEY NOT NULL, description TEXT NOT NULL)")
+            .arg(quoteName(QLatin1String(exhibitTextTable))),
+        {}, true));
     create.finish();
     Statement insert(store);
-    if (auto prepared = insert.prepare(QStringLiteral("INSERT INTO %1 (diagram, description) VALUES (?, ?)")
-                                           .arg(quoteName(QLatin1String(exhibitTextTable))),
-                                       true);
-        !prepared)
-        return prepared.failure();
+    ZENQ_TRY(insert.prepare(QStringLiteral("INSERT INTO %1 (diagram, description) VALUES (?, ?)")
+                                .arg(quoteName(QLatin1String(exhibitTextTable))),
+                            true));
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
-        if (auto ran = insert.exec({it.key(), it.value()}); !ran)
-            return ran.failure();
+        ZENQ_TRY(insert.exec({it.key(), it.value()}));
         insert.finish();
     }
     return {};

@@ -28,19 +28,14 @@ Result<> writeQuestionKinds(Store& store, const ContentSet& content)
         return {};
     const QString table = quoteName(QLatin1String(questionKindTable));
     Statement create(store);
-    if (auto made = create.run(
-            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (exam INTEGER NOT NULL, ID INTEGER NOT NULL, kind TEXT "
-                           "NOT NULL, PRIMARY KEY (exam, ID))")
-                .arg(table),
-            {}, true);
-        !made)
-        return made;
+    ZENQ_TRY(create.run(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (exam INTEGER NOT NULL, ID INTEGER NOT NULL, kind TEXT "
+                       "NOT NULL, PRIMARY KEY (exam, ID))")
+            .arg(table),
+        {}, true));
     create.finish();
     Statement insert(store);
-    if (auto prepared =
-            insert.prepare(QStringLiteral("INSERT INTO %1 (exam, ID, kind) VALUES (?, ?, ?)").arg(table), true);
-        !prepared)
-        return prepared;
+    ZENQ_TRY(insert.prepare(QStringLiteral("INSERT INTO %1 (exam, ID, kind) VALUES (?, ?, ?)").arg(table), true));
     for (auto exam = content.exams.cbegin(); exam != content.exams.cend(); ++exam) {
         for (const ContentQuestion& q : exam.value()) {
             if (q.kind.isEmpty())
@@ -59,13 +54,11 @@ Result<> attachQuestionKinds(Store& store, ContentSet& content)
     if (table.isEmpty())
         return {};
     Statement query(store);
-    if (auto ran = query.run(QStringLiteral("SELECT exam, ID, kind FROM %1").arg(quoteName(table)), {}, false); !ran)
-        return ran;
+    ZENQ_TRY(query.run(QStringLiteral("SELECT exam, ID, kind FROM %1").arg(quoteName(table)), {}, false));
     QHash<QPair<int, qlonglong>, QString> kinds;
     while (query.next())
         kinds.insert({query.value(0).toInt(), query.value(1).toLongLong()}, query.value(2).toString());
-    if (auto read = query.status(); !read)
-        return read;
+    ZENQ_TRY(query.status());
     for (auto exam = content.exams.begin(); exam != content.exams.end(); ++exam)
         for (ContentQuestion& q : exam.value())
             q.kind = kinds.value({exam.key(), q.id});

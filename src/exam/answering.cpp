@@ -17,10 +17,8 @@ Result<> writeReveal(const QString& storeFile, const QString& idText)
 {
     {
         Store store;
-        if (auto opened = store.open(storeFile); !opened)
-            return opened;
-        if (auto cleared = store.execute(clearRevealStatement()); !cleared)
-            return cleared;
+        ZENQ_TRY(store.open(storeFile));
+        ZENQ_TRY(store.execute(clearRevealStatement()));
     }
     // The reveal's question goes by position into the table's second field; the first
     // numbers itself. An ID that is not a number is kept as the text shown.
@@ -30,8 +28,7 @@ Result<> writeReveal(const QString& storeFile, const QString& idText)
     view.setStoreFile(storeFile);
     view.setKind(ViewKind::Dynaset);
     view.setSource(schemaName(revealTable));
-    if (auto opened = view.open(); !opened)
-        return opened;
+    ZENQ_TRY(view.open());
     auto added = view.addRow(1, isNumber ? QVariant(id) : QVariant(idText));
     view.close();
     return added;

@@ -82,17 +82,14 @@ Result<> Draw::checkFields() const
 DrawResult Draw::tooFew(Transaction& transaction)
 {
     // Whatever this draw wrote goes; the earlier draw went with the first statement.
-    if (auto cleared = m_tables.clearDrawn(); !cleared)
-        return cleared.failure();
-    if (auto committed = transaction.commit(); !committed)
-        return committed.failure();
+    ZENQ_TRY(m_tables.clearDrawn());
+    ZENQ_TRY(transaction.commit());
     return DrawOutcome::TooFew;
 }
 
 Result<> Draw::addDrawn(qint64 id)
 {
-    if (auto added = m_tables.addDrawn(m_next, id); !added)
-        return added;
+    ZENQ_TRY(m_tables.addDrawn(m_next, id));
     m_drawn.insert(id);
     ++m_next;
     return {};
@@ -102,8 +99,7 @@ Result<> Draw::addDrawn(qint64 id)
 Result<bool> Draw::finishFromRemaining()
 {
     auto between = m_tables.idsBetween(m_low, m_high);
-    if (!between)
-        return between.failure();
+    ZENQ_TRY(between);
     QList<qint64> remaining;
     for (qint64 id : *between)
         if (!m_drawn.contains(id))
@@ -118,8 +114,7 @@ Result<bool> Draw::finishFromRemaining()
         const qint64 id = remaining.at(at);
         remaining.swapItemsAt(at, remaining.size() - 1);
         remaining.removeLast();
-        if (auto added = addDrawn(id); !added)
-            return added.failure();
+        ZENQ_TRY(addDrawn(id));
     }
     return true;
 }
@@ -134,21 +129,15 @@ DrawResult Draw::run()
     // draw table is cleared, and every read in it shares one lock on the file instead of
     // taking and dropping one each.
     Transaction transaction(m_store);
-    if (!transaction.began())
-        return transaction.began().failure();
-    if (auto fields = checkFields(); !fields)
-        return fields.failure();
-    if (auto opened = m_tables.open(); !opened)
-        return opened.failure();
-    if (auto cleared = m_tables.clearDrawn(); !cleared)
-        return cleared.failure();
+    ZENQ_TRY(transaction.began());
+    ZENQ_TRY(checkFields());
+    ZENQ_TRY(m_tables.open());
+    ZENQ_TRY(m_tables.clearDrawn());
 
     const auto range = m_tables.storedRange();
-    if (!range)
-        return range.failure();
+    ZENQ_TRY(range);
     if (m_requested <= 0) {
-        if (auto committed = transaction.commit(); !committed)
-            return committed.failure();
+        ZENQ_TRY(transaction.commit());
         return DrawOutcome::Drawn;
     }
     if (!range->has_value())
@@ -160,8 +149,7 @@ DrawResult Draw::run()
     m_high = std::max(first, last);
     // Only "enough or not" matters, so a bank of a million rows is not counted to its end.
     const auto count = m_tables.countUpTo(m_requested);
-    if (!count)
-        return count.failure();
+    ZENQ_TRY(count);
     if (*count < m_requested)
         return tooFew(transaction);
 
@@ -172,8 +160,7 @@ DrawResult Draw::run()
     while (m_next <= m_requested) {
         if (misses > missAllowance(m_requested)) {
             const auto enough = finishFromRemaining();
-            if (!enough)
-                return enough.failure();
+            ZENQ_TRY(enough);
             if (!*enough)
                 return tooFew(transaction);
             break;
@@ -187,17 +174,14 @@ DrawResult Draw::run()
             continue;
         }
         const auto found = m_tables.hasId(candidate);
-        if (!found)
-            return found.failure();
+        ZENQ_TRY(found);
         if (!*found) {
             ++misses;
             continue;
         }
-        if (auto added = addDrawn(candidate); !added)
-            return added.failure();
+        ZENQ_TRY(addDrawn(candidate));
     }
-    if (auto committed = transaction.commit(); !committed)
-        return committed.failure();
+    ZENQ_TRY(transaction.commit());
     return DrawOutcome::Drawn;
 }
 
@@ -218,8 +202,7 @@ DrawResult DrawQuestions(const QString& storeFile, int exam, int requested, Frac
     Store store;
     // An exam number without an answer sheet is told as such, whatever the file.
     if (!answerSheetTable(exam).isEmpty()) {
-        if (auto opened = store.open(storeFile); !opened)
-            return opened.failure();
+        ZENQ_TRY(store.open(storeFile));
     }
     return DrawQuestions(store, exam, requested, std::move(fraction));
 }
@@ -228,15 +211,13 @@ DrawResult drawAndOpenExam(BoundView& view, const QString& storeFile, int exam, 
 {
     Store connection;
     if (!answerSheetTable(exam).isEmpty()) {
-        if (auto opened = connection.open(storeFile); !opened)
-            return opened.failure();
+        ZENQ_TRY(connection.open(storeFile));
     }
     DrawResult draw = DrawQuestions(connection, exam, requested, std::move(fraction));
     if (!draw || *draw != DrawOutcome::Drawn)
         return draw;
     view.setSource(examJoinQuery(exam));
     view.setKind(ViewKind::Dynaset);
-    if (auto opened = view.open(std::move(connection)); !opened)
-        return opened.failure();
+    ZENQ_TRY(view.open(std::move(connection)));
     return DrawOutcome::Drawn;
 }

@@ -179,8 +179,7 @@ Result<> ExamRun::writeAskedFlags()
 {
     while (!m_flagsAsked.isEmpty()) {
         const auto first = m_flagsAsked.begin();
-        if (auto written = m_flags->set(question(first.key()).id.toLongLong(), first.value()); !written)
-            return written;
+        ZENQ_TRY(m_flags->set(question(first.key()).id.toLongLong(), first.value()));
         m_flagsAsked.erase(first);
     }
     return {};
@@ -338,8 +337,7 @@ Result<> ExamRun::keepMarks()
     if (!hasQuestion() || m_questions.at(m_position).marks == m_stored.at(m_position))
         return {}; // leafing through writes nothing
     const Marks given = marks();
-    if (auto written = m_sheet->write(m_store, current(), given); !written)
-        return written;
+    ZENQ_TRY(m_sheet->write(m_store, current(), given));
     m_stored[m_position] = given;
     return {};
 }
@@ -591,8 +589,7 @@ bool ExamRun::doFinish()
 Result<> ExamRun::clearSheet()
 {
     // The flags go with the marks they were set beside; trying again clears both again.
-    if (auto cleared = m_sheet->clear(m_store); !cleared)
-        return cleared;
+    ZENQ_TRY(m_sheet->clear(m_store));
     if (m_flags)
         return m_flags->clear();
     return {};

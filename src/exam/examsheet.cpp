@@ -31,13 +31,11 @@ DrawResult ExamSheet::choose(Store& store)
 Result<QList<MarkedQuestion>> ExamSheet::read(Store& store)
 {
     Statement rows(store);
-    if (auto ran = query(rows, examJoinQuery(m_exam)); !ran)
-        return ran.failure();
+    ZENQ_TRY(query(rows, examJoinQuery(m_exam)));
     QList<MarkedQuestion> questions;
     while (rows.next())
         questions.append({questionOfRow(rows), flagsOfRow(rows)});
-    if (auto read = rows.status(); !read)
-        return read.failure();
+    ZENQ_TRY(rows.status());
     return questions;
 }
 
@@ -62,8 +60,7 @@ Result<> writeMarksRow(std::optional<Statement>& statement, Store& store, const 
     for (bool on : marks)
         values << (on ? 1 : 0);
     values << id;
-    if (auto ran = statement->exec(values); !ran)
-        return ran;
+    ZENQ_TRY(statement->exec(values));
     if (statement->rowsAffected() == 0)
         return Failure{QStringLiteral("The change could not be saved to the store \"%1\": the row is no longer in "
                                       "table \"%2\".")
@@ -82,23 +79,17 @@ Result<MarkedQuestion> ExamSheet::reveal(Store& store, const QuestionValue& ques
         // The question goes by position into the reveal table's second field; the first
         // numbers itself. Emptied and filled in one change, so a reveal is there whole.
         const auto fields = store.columnNames(schemaName(revealTable));
-        if (!fields)
-            return fields.failure();
+        ZENQ_TRY(fields);
         if (fields->size() < 2)
             return Failure{QStringLiteral("Table \"%1\" has no field at position 1.").arg(schemaName(revealTable))};
         Transaction transaction(store);
-        if (!transaction.began())
-            return transaction.began().failure();
-        if (auto cleared = store.execute(clearRevealStatement()); !cleared)
-            return cleared.failure();
+        ZENQ_TRY(transaction.began());
+        ZENQ_TRY(store.execute(clearRevealStatement()));
         Statement add(store);
-        if (auto added = add.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
-                                     .arg(quoteName(schemaName(revealTable)), quoteName(fields->at(1))),
-                                 {question.id}, true);
-            !added)
-            return added.failure();
-        if (auto committed = transaction.commit(); !committed)
-            return committed.failure();
+        ZENQ_TRY(add.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
+                             .arg(quoteName(schemaName(revealTable)), quoteName(fields->at(1))),
+                         {question.id}, true));
+        ZENQ_TRY(transaction.commit());
     }
     // The reveal stands once it is written. A key that cannot be read (its bank gone) is told
     // by the show-answer screen as it opens, by the rule for a screen that cannot open.
@@ -119,8 +110,7 @@ Result<QList<WrongAnswer>> ExamSheet::wrongAnswers(Store& store)
 {
     const bool withDomain = store.hasTable(schemaName(questionDomainTable));
     Statement rows(store);
-    if (auto ran = query(rows, drawnReviewQuery(m_exam, withDomain)); !ran)
-        return ran.failure();
+    ZENQ_TRY(query(rows, drawnReviewQuery(m_exam, withDomain)));
     QList<WrongAnswer> wrong;
     while (rows.next()) {
         WrongAnswer answer{questionOfRow(rows), flagsOfRow(rows, bankTable(m_exam)),
@@ -128,8 +118,7 @@ Result<QList<WrongAnswer>> ExamSheet::wrongAnswers(Store& store)
         answer.question.domain = rows.value(QStringLiteral("domain")).toString();
         wrong.append(answer);
     }
-    if (auto read = rows.status(); !read)
-        return read.failure();
+    ZENQ_TRY(rows.status());
     return wrong;
 }
 

@@ -44,29 +44,21 @@ DrawResult PracticeSheet::choose(Store& store)
     const QString sheet = quoteName(tableName());
     // Laid out whole or not at all: the marks of an earlier run go with it.
     Transaction transaction(store);
-    if (!transaction.began())
-        return transaction.began().failure();
-    if (auto made = store.execute(createSheetStatement()); !made)
-        return made.failure();
-    if (auto cleared = store.execute(QStringLiteral("DELETE FROM %1").arg(sheet)); !cleared)
-        return cleared.failure();
+    ZENQ_TRY(transaction.began());
+    ZENQ_TRY(store.execute(createSheetStatement()));
+    ZENQ_TRY(store.execute(QStringLiteral("DELETE FROM %1").arg(sheet)));
     // Only the questions the bank still holds: one gone since the choice is skipped.
     Statement add(store);
-    if (auto prepared =
-            add.prepare(QStringLiteral("INSERT INTO %1 (sl_no, exam, ID) SELECT ?, ?, ID FROM %2 WHERE ID = ?")
-                            .arg(sheet, quoteName(bank)),
-                        true);
-        !prepared)
-        return prepared.failure();
+    ZENQ_TRY(add.prepare(QStringLiteral("INSERT INTO %1 (sl_no, exam, ID) SELECT ?, ?, ID FROM %2 WHERE ID = ?")
+                             .arg(sheet, quoteName(bank)),
+                         true));
     int laid = 0;
     for (qlonglong id : std::as_const(m_questions)) {
-        if (auto added = add.exec({laid + 1, m_exam, id}); !added)
-            return added.failure();
+        ZENQ_TRY(add.exec({laid + 1, m_exam, id}));
         laid += add.rowsAffected() > 0 ? 1 : 0;
         add.finish();
     }
-    if (auto committed = transaction.commit(); !committed)
-        return committed.failure();
+    ZENQ_TRY(transaction.commit());
     if (laid == 0)
         return Failure{QStringLiteral("None of the questions chosen to practise is in the store %1 any more.")
                            .arg(store.fileName())};
@@ -89,12 +81,9 @@ Result<QList<PracticeSheet::Row>> PracticeSheet::rows(Store& store)
                                                 .arg(quoteName(schemaName(questionDomainTable)))
                                           : QString();
     Statement query(store);
-    if (auto ran =
-            query.run(QStringLiteral("SELECT %1 FROM %2 s JOIN %3 b ON b.ID = s.ID%4 ORDER BY s.sl_no")
-                          .arg(fields.join(QStringLiteral(", ")), quoteName(tableName()), quoteName(bank), domainJoin),
-                      {}, false);
-        !ran)
-        return ran.failure();
+    ZENQ_TRY(query.run(QStringLiteral("SELECT %1 FROM %2 s JOIN %3 b ON b.ID = s.ID%4 ORDER BY s.sl_no")
+                           .arg(fields.join(QStringLiteral(", ")), quoteName(tableName()), quoteName(bank), domainJoin),
+                       {}, false));
     QList<Row> list;
     while (query.next()) {
         Row row{questionOfRow(query), flagsOfRow(query, bank), flagsOfRow(query, tableName())};
@@ -108,8 +97,7 @@ Result<QList<PracticeSheet::Row>> PracticeSheet::rows(Store& store)
 Result<QList<MarkedQuestion>> PracticeSheet::read(Store& store)
 {
     const auto all = rows(store);
-    if (!all)
-        return all.failure();
+    ZENQ_TRY(all);
     QList<MarkedQuestion> questions;
     for (const Row& row : *all)
         questions.append({row.question, row.yours});
@@ -128,9 +116,7 @@ Result<MarkedQuestion> PracticeSheet::reveal(Store& store, const QuestionValue& 
     if (bank.isEmpty())
         return noBank(store, m_exam);
     Statement row(store);
-    if (auto ran = row.run(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(quoteName(bank)), {question.id}, false);
-        !ran)
-        return ran.failure();
+    ZENQ_TRY(row.run(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(quoteName(bank)), {question.id}, false));
     MarkedQuestion key;
     if (row.next())
         key = {questionOfRow(row), flagsOfRow(row)};
@@ -149,8 +135,7 @@ Result<MarkedQuestion> PracticeSheet::shownAnswer(Store& /*store*/)
 Result<QList<DrawnAnswer>> PracticeSheet::answers(Store& store)
 {
     const auto all = rows(store);
-    if (!all)
-        return all.failure();
+    ZENQ_TRY(all);
     QList<DrawnAnswer> answers;
     for (const Row& row : *all)
         answers.append({row.question.id.toLongLong(), row.right(), row.question.domain});
@@ -160,8 +145,7 @@ Result<QList<DrawnAnswer>> PracticeSheet::answers(Store& store)
 Result<QList<WrongAnswer>> PracticeSheet::wrongAnswers(Store& store)
 {
     const auto all = rows(store);
-    if (!all)
-        return all.failure();
+    ZENQ_TRY(all);
     QList<WrongAnswer> wrong;
     for (const Row& row : *all)
         if (!row.right())

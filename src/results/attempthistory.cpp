@@ -45,8 +45,7 @@ Result<> runAll(Store& store, const QStringList& statements)
         Statement statement(store);
         Result<> ran = statement.run(sql, {}, true);
         statement.finish();
-        if (!ran)
-            return ran;
+        ZENQ_TRY(ran);
     }
     return {};
 }
@@ -54,13 +53,11 @@ Result<> runAll(Store& store, const QStringList& statements)
 Result<QVariant> single(Store& store, const QString& sql)
 {
     Statement query(store);
-    if (auto ran = query.run(sql, {}, false); !ran)
-        return ran.failure();
+    ZENQ_TRY(query.run(sql, {}, false));
     QVariant value;
     if (query.next())
         value = query.value(0);
-    if (auto read = query.status(); !read)
-        return read.failure();
+    ZENQ_TRY(query.status());
     query.finish();
     return value;
 }
@@ -70,8 +67,7 @@ Result<QVariant> single(Store& store, const QString& sql)
 Result<> openHistory(Store& store, const QString& fileName, QString& damage)
 {
     if (!QFileInfo::exists(fileName)) {
-        if (auto made = store.create(fileName); !made)
-            return made;
+        ZENQ_TRY(store.create(fileName));
     } else if (auto opened = store.open(fileName); !opened) {
         if (isDamageCode(opened.code()))
             damage = opened.message();
@@ -98,8 +94,7 @@ Result<> openHistory(Store& store, const QString& fileName, QString& damage)
         return check.failure();
     }
     const Result<QVariant> tables = single(store, QStringLiteral("SELECT count(*) FROM sqlite_schema"));
-    if (!tables)
-        return tables.failure();
+    ZENQ_TRY(tables);
     if (format != 0 || tables->toInt() != 0) {
         damage = QStringLiteral("it is not a progress history");
         return Failure{damage};
@@ -110,10 +105,8 @@ Result<> openHistory(Store& store, const QString& fileName, QString& damage)
     for (const char* sql : schemaStatements)
         statements << QString::fromLatin1(sql);
     statements << QStringLiteral("PRAGMA user_version = %1").arg(historyFormat);
-    if (!transaction.began())
-        return transaction.began();
-    if (auto ran = runAll(store, statements); !ran)
-        return ran;
+    ZENQ_TRY(transaction.began());
+    ZENQ_TRY(runAll(store, statements));
     return transaction.commit();
 }
 
@@ -153,19 +146,14 @@ Result<> insertFlagged(Store& store, qint64 attempt, const QList<qlonglong>& fla
     if (flagged.isEmpty())
         return {};
     Statement insert(store);
-    if (auto made = insert.run(QStringLiteral("CREATE TABLE IF NOT EXISTS attempt_flag (attempt INTEGER NOT NULL "
-                                              "REFERENCES attempt(id), question INTEGER NOT NULL, PRIMARY KEY "
-                                              "(attempt, question)) WITHOUT ROWID"),
-                               {}, true);
-        !made)
-        return made;
-    if (auto prepared = insert.prepare(
-            QStringLiteral("INSERT OR IGNORE INTO attempt_flag (attempt, question) VALUES (?, ?)"), true);
-        !prepared)
-        return prepared;
+    ZENQ_TRY(insert.run(QStringLiteral("CREATE TABLE IF NOT EXISTS attempt_flag (attempt INTEGER NOT NULL "
+                                       "REFERENCES attempt(id), question INTEGER NOT NULL, PRIMARY KEY "
+                                       "(attempt, question)) WITHOUT ROWID"),
+                        {}, true));
+    ZENQ_TRY(
+        insert.prepare(QStringLiteral("INSERT OR IGNORE INTO attempt_flag (attempt, question) VALUES (?, ?)"), true));
     for (const qlonglong question : flagged) {
-        if (auto ran = insert.exec({attempt, question}); !ran)
-            return ran;
+        ZENQ_TRY(insert.exec({attempt, question}));
         insert.finish();
     }
     return {};
@@ -177,13 +165,11 @@ Result<> readFlagged(Store& store, const QString& edition, const QHash<qint64, i
     if (!store.hasTable(QStringLiteral("attempt_flag")))
         return {};
     Statement query(store);
-    if (auto ran = query.run(QStringLiteral("SELECT f.attempt, f.question, coalesce(q.answered_right, 0) FROM "
-                                            "attempt_flag f JOIN attempt a ON a.id = f.attempt LEFT JOIN "
-                                            "attempt_question q ON q.attempt = f.attempt AND q.question = f.question "
-                                            "WHERE a.edition = ? ORDER BY f.attempt, f.question"),
-                             {edition}, false);
-        !ran)
-        return ran;
+    ZENQ_TRY(query.run(QStringLiteral("SELECT f.attempt, f.question, coalesce(q.answered_right, 0) FROM "
+                                      "attempt_flag f JOIN attempt a ON a.id = f.attempt LEFT JOIN "
+                                      "attempt_question q ON q.attempt = f.attempt AND q.question = f.question "
+                                      "WHERE a.edition = ? ORDER BY f.attempt, f.question"),
+                       {edition}, false));
     while (query.next()) {
         const auto at = byId.constFind(query.value(0).toLongLong());
         if (at == byId.cend())
@@ -198,43 +184,32 @@ Result<> readFlagged(Store& store, const QString& edition, const QHash<qint64, i
 Result<> insertAttempt(Store& store, const AttemptRecord& a)
 {
     Statement insert(store);
-    if (auto ran =
-            insert.run(QStringLiteral("INSERT INTO attempt (taken, edition, exam, candidate, asked, wrong, score, "
-                                      "pass_mark, passed, seconds) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {a.taken.toString(Qt::ISODate), a.edition, a.exam, a.candidate, a.asked, a.wrong, a.score,
-                        a.passMark, a.passed ? 1 : 0, a.seconds},
-                       true);
-        !ran)
-        return ran;
+    ZENQ_TRY(insert.run(QStringLiteral("INSERT INTO attempt (taken, edition, exam, candidate, asked, wrong, score, "
+                                       "pass_mark, passed, seconds) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {a.taken.toString(Qt::ISODate), a.edition, a.exam, a.candidate, a.asked, a.wrong, a.score,
+                         a.passMark, a.passed ? 1 : 0, a.seconds},
+                        true));
     const qint64 id = insert.lastInsertId();
     insert.finish();
     Statement domain(store);
-    if (auto prepared = domain.prepare(
-            QStringLiteral("INSERT INTO attempt_domain (attempt, position, domain, asked, answered_right) "
-                           "VALUES (?, ?, ?, ?, ?)"),
-            true);
-        !prepared)
-        return prepared;
+    ZENQ_TRY(
+        domain.prepare(QStringLiteral("INSERT INTO attempt_domain (attempt, position, domain, asked, answered_right) "
+                                      "VALUES (?, ?, ?, ?, ?)"),
+                       true));
     for (int i = 0; i < a.domains.size(); ++i) {
         const DomainResult& d = a.domains.at(i);
-        if (auto ran = domain.exec({id, i, d.name, d.asked, d.right}); !ran)
-            return ran;
+        ZENQ_TRY(domain.exec({id, i, d.name, d.asked, d.right}));
         domain.finish();
     }
     Statement question(store);
-    if (auto prepared = question.prepare(
-            QStringLiteral(
-                "INSERT OR REPLACE INTO attempt_question (attempt, question, answered_right) VALUES (?, ?, ?)"),
-            true);
-        !prepared)
-        return prepared;
+    ZENQ_TRY(question.prepare(
+        QStringLiteral("INSERT OR REPLACE INTO attempt_question (attempt, question, answered_right) VALUES (?, ?, ?)"),
+        true));
     for (const auto& [questionId, right] : a.questions) {
-        if (auto ran = question.exec({id, questionId, right ? 1 : 0}); !ran)
-            return ran;
+        ZENQ_TRY(question.exec({id, questionId, right ? 1 : 0}));
         question.finish();
     }
-    if (auto flagged = insertFlagged(store, id, a.flagged); !flagged)
-        return flagged;
+    ZENQ_TRY(insertFlagged(store, id, a.flagged));
     return writeAttemptStems(store, id, a.stems);
 }
 
@@ -261,14 +236,12 @@ Result<Store*> connectionTo(const QString& fileName, QStringList& notices)
     }
     auto store = std::make_unique<Store>();
     const qsizetype noticesBefore = notices.size();
-    if (auto opened = openOrRenew(*store, fileName, notices); !opened)
-        return opened.failure();
+    ZENQ_TRY(openOrRenew(*store, fileName, notices));
     // A history just made was made as a plain file; opened again, its first commit moves it to
     // the write-ahead log like any store the program changes.
     if (!exists || notices.size() != noticesBefore) {
         store->close();
-        if (auto reopened = store->open(fileName); !reopened)
-            return reopened.failure();
+        ZENQ_TRY(store->open(fileName));
     }
     return open.emplace(path, std::move(store)).first->second.get();
 }
@@ -363,15 +336,12 @@ Result<> AttemptHistory::record(const AttemptRecord& attempt, QStringList& notic
 {
     writeQueued();
     const Result<Store*> opened = connectionTo(m_fileName, notices);
-    if (!opened)
-        return opened.failure();
+    ZENQ_TRY(opened);
     Store& store = **opened;
     const auto written = [&]() -> Result<> {
         Transaction transaction(store);
-        if (!transaction.began())
-            return transaction.began();
-        if (auto inserted = insertAttempt(store, attempt); !inserted)
-            return inserted;
+        ZENQ_TRY(transaction.began());
+        ZENQ_TRY(insertAttempt(store, attempt));
         return transaction.commit();
     };
     return forgetOnFailure(m_fileName, written());
@@ -383,8 +353,7 @@ Result<QList<AttemptRecord>> AttemptHistory::attempts(const QString& edition, QS
     if (!QFileInfo::exists(m_fileName))
         return QList<AttemptRecord>();
     const Result<Store*> opened = connectionTo(m_fileName, notices);
-    if (!opened)
-        return opened.failure();
+    ZENQ_TRY(opened);
     return forgetOnFailure(m_fileName, readAttempts(**opened, edition));
 }
 
@@ -397,12 +366,9 @@ Result<QList<AttemptRecord>> readAttempts(Store& store, const QString& edition)
     QHash<qint64, int> byId;
     {
         Statement query(store);
-        if (auto ran =
-                query.run(QStringLiteral("SELECT id, taken, exam, candidate, asked, wrong, score, pass_mark, passed, "
-                                         "seconds FROM attempt WHERE edition = ? ORDER BY id"),
-                          {edition}, false);
-            !ran)
-            return ran.failure();
+        ZENQ_TRY(query.run(QStringLiteral("SELECT id, taken, exam, candidate, asked, wrong, score, pass_mark, passed, "
+                                          "seconds FROM attempt WHERE edition = ? ORDER BY id"),
+                           {edition}, false));
         while (query.next()) {
             AttemptRecord a;
             a.taken = QDateTime::fromString(query.value(1).toString(), Qt::ISODate);
@@ -418,27 +384,21 @@ Result<QList<AttemptRecord>> readAttempts(Store& store, const QString& edition)
             byId.insert(query.value(0).toLongLong(), int(list.size()));
             list.append(a);
         }
-        if (auto read = query.status(); !read)
-            return read.failure();
+        ZENQ_TRY(query.status());
     }
     Statement domains(store);
-    if (auto ran =
-            domains.run(QStringLiteral("SELECT d.attempt, d.domain, d.asked, d.answered_right FROM attempt_domain d "
-                                       "JOIN attempt a ON a.id = d.attempt WHERE a.edition = ? ORDER BY d.attempt, "
-                                       "d.position"),
-                        {edition}, false);
-        !ran)
-        return ran.failure();
+    ZENQ_TRY(domains.run(QStringLiteral("SELECT d.attempt, d.domain, d.asked, d.answered_right FROM attempt_domain d "
+                                        "JOIN attempt a ON a.id = d.attempt WHERE a.edition = ? ORDER BY d.attempt, "
+                                        "d.position"),
+                         {edition}, false));
     while (domains.next()) {
         const auto at = byId.constFind(domains.value(0).toLongLong());
         if (at != byId.cend())
             list[at.value()].domains.append(
                 {domains.value(1).toString(), domains.value(2).toInt(), domains.value(3).toInt()});
     }
-    if (auto read = domains.status(); !read)
-        return read.failure();
-    if (auto flagged = readFlagged(store, edition, byId, list); !flagged)
-        return flagged.failure();
+    ZENQ_TRY(domains.status());
+    ZENQ_TRY(readFlagged(store, edition, byId, list));
     return list;
 }
 
@@ -452,19 +412,15 @@ Result<QList<std::pair<qlonglong, bool>>> AttemptHistory::questionsOf(const QStr
         return questions;
     QStringList notices;
     const Result<Store*> opened = connectionTo(m_fileName, notices);
-    if (!opened)
-        return opened.failure();
+    ZENQ_TRY(opened);
     Statement query(**opened);
-    if (auto ran =
-            query.run(QStringLiteral("SELECT question, answered_right FROM attempt_question WHERE attempt = (SELECT id "
-                                     "FROM attempt WHERE edition = ? ORDER BY id LIMIT 1 OFFSET ?) ORDER BY question"),
-                      {edition, index}, false);
-        !ran)
-        return ran.failure();
+    ZENQ_TRY(
+        query.run(QStringLiteral("SELECT question, answered_right FROM attempt_question WHERE attempt = (SELECT id "
+                                 "FROM attempt WHERE edition = ? ORDER BY id LIMIT 1 OFFSET ?) ORDER BY question"),
+                  {edition, index}, false));
     while (query.next())
         questions.append({query.value(0).toLongLong(), query.value(1).toInt() != 0});
-    if (auto read = query.status(); !read)
-        return read.failure();
+    ZENQ_TRY(query.status());
     return questions;
 }
 
@@ -474,27 +430,20 @@ Result<> AttemptHistory::clear(const QString& edition, QStringList& notices) con
     if (!QFileInfo::exists(m_fileName))
         return {};
     const Result<Store*> opened = connectionTo(m_fileName, notices);
-    if (!opened)
-        return opened.failure();
+    ZENQ_TRY(opened);
     Store& store = **opened;
     const auto cleared = [&]() -> Result<> {
         Transaction transaction(store);
         const QString mine = QStringLiteral("(SELECT id FROM attempt WHERE edition = ?)");
-        if (!transaction.began())
-            return transaction.began();
+        ZENQ_TRY(transaction.began());
         if (store.hasTable(QStringLiteral("attempt_flag")))
-            if (auto deleted =
-                    store.execute(QStringLiteral("DELETE FROM attempt_flag WHERE attempt IN ") + mine, {edition});
-                !deleted)
-                return deleted;
+            ZENQ_TRY(store.execute(QStringLiteral("DELETE FROM attempt_flag WHERE attempt IN ") + mine, {edition}));
         // Before the attempts, whose IDs tell which stems are this edition's.
-        if (auto practice = clearPractice(store, edition); !practice)
-            return practice;
+        ZENQ_TRY(clearPractice(store, edition));
         for (const QString& statement : {QStringLiteral("DELETE FROM attempt_question WHERE attempt IN ") + mine,
                                          QStringLiteral("DELETE FROM attempt_domain WHERE attempt IN ") + mine,
                                          QStringLiteral("DELETE FROM attempt WHERE edition = ?")})
-            if (auto deleted = store.execute(statement, {edition}); !deleted)
-                return deleted;
+            ZENQ_TRY(store.execute(statement, {edition}));
         return transaction.commit();
     };
     return forgetOnFailure(m_fileName, cleared());

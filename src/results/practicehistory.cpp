@@ -40,28 +40,21 @@ Result<> insertPractice(Store& history, const PracticeAttempt& p)
 {
     const AttemptRecord& a = p.record;
     Statement insert(history);
-    if (auto ran = insert.run(QStringLiteral("INSERT INTO practice (taken, edition, exam, kind, candidate, asked, "
-                                             "wrong, score, pass_mark, passed, seconds) VALUES (?, ?, ?, ?, ?, ?, ?, "
-                                             "?, ?, ?, ?)"),
-                              {a.taken.toString(Qt::ISODate), a.edition, a.exam, practiceKindWord(p.kind), a.candidate,
-                               a.asked, a.wrong, a.score, a.passMark, a.passed ? 1 : 0, a.seconds},
-                              true);
-        !ran)
-        return ran;
+    ZENQ_TRY(insert.run(QStringLiteral("INSERT INTO practice (taken, edition, exam, kind, candidate, asked, "
+                                       "wrong, score, pass_mark, passed, seconds) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                                       "?, ?, ?, ?)"),
+                        {a.taken.toString(Qt::ISODate), a.edition, a.exam, practiceKindWord(p.kind), a.candidate,
+                         a.asked, a.wrong, a.score, a.passMark, a.passed ? 1 : 0, a.seconds},
+                        true));
     const qint64 id = insert.lastInsertId();
     insert.finish();
     Statement question(history);
-    if (auto prepared = question.prepare(QStringLiteral("INSERT OR REPLACE INTO practice_question (practice, "
-                                                        "question, stem, answered_right) VALUES (?, ?, ?, ?)"),
-                                         true);
-        !prepared)
-        return prepared;
+    ZENQ_TRY(question.prepare(QStringLiteral("INSERT OR REPLACE INTO practice_question (practice, "
+                                             "question, stem, answered_right) VALUES (?, ?, ?, ?)"),
+                              true));
     for (const auto& [questionId, right] : a.questions) {
         const auto stem = a.stems.constFind(questionId);
-        if (auto ran =
-                question.exec({id, questionId, stem == a.stems.cend() ? QVariant() : QVariant(*stem), right ? 1 : 0});
-            !ran)
-            return ran;
+        ZENQ_TRY(question.exec({id, questionId, stem == a.stems.cend() ? QVariant() : QVariant(*stem), right ? 1 : 0}));
         question.finish();
     }
     return {};
@@ -83,8 +76,7 @@ Result<> addPracticeTables(Store& history)
     for (const auto& table : practiceTables) {
         if (history.hasTable(QLatin1String(table[0])))
             continue;
-        if (auto made = history.execute(QString::fromLatin1(table[1])); !made)
-            return made;
+        ZENQ_TRY(history.execute(QString::fromLatin1(table[1])));
     }
     return {};
 }
@@ -93,16 +85,12 @@ Result<> writeAttemptStems(Store& history, qint64 attempt, const QHash<qlonglong
 {
     if (stems.isEmpty())
         return {};
-    if (auto made = addPracticeTables(history); !made)
-        return made;
+    ZENQ_TRY(addPracticeTables(history));
     Statement insert(history);
-    if (auto prepared = insert.prepare(
-            QStringLiteral("INSERT OR REPLACE INTO question_key (attempt, question, stem) VALUES (?, ?, ?)"), true);
-        !prepared)
-        return prepared;
+    ZENQ_TRY(insert.prepare(
+        QStringLiteral("INSERT OR REPLACE INTO question_key (attempt, question, stem) VALUES (?, ?, ?)"), true));
     for (auto it = stems.cbegin(); it != stems.cend(); ++it) {
-        if (auto ran = insert.exec({attempt, it.key(), it.value()}); !ran)
-            return ran;
+        ZENQ_TRY(insert.exec({attempt, it.key(), it.value()}));
         insert.finish();
     }
     return {};
@@ -116,23 +104,18 @@ Result<> clearPractice(Store& history, const QString& edition)
          {QStringLiteral("DELETE FROM question_key WHERE attempt IN (SELECT id FROM attempt WHERE edition = ?)"),
           QStringLiteral("DELETE FROM practice_question WHERE practice IN (SELECT id FROM practice WHERE edition = ?)"),
           QStringLiteral("DELETE FROM practice WHERE edition = ?")})
-        if (auto deleted = history.execute(statement, {edition}); !deleted)
-            return deleted;
+        ZENQ_TRY(history.execute(statement, {edition}));
     return {};
 }
 
 Result<> recordPractice(const AttemptHistory& history, const PracticeAttempt& attempt, QStringList& notices)
 {
     Store store;
-    if (auto opened = history.open(store, notices); !opened)
-        return opened;
+    ZENQ_TRY(history.open(store, notices));
     Transaction transaction(store);
-    if (!transaction.began())
-        return transaction.began();
-    if (auto made = addPracticeTables(store); !made)
-        return made;
-    if (auto inserted = insertPractice(store, attempt); !inserted)
-        return inserted;
+    ZENQ_TRY(transaction.began());
+    ZENQ_TRY(addPracticeTables(store));
+    ZENQ_TRY(insertPractice(store, attempt));
     return transaction.commit();
 }
 
@@ -147,11 +130,9 @@ Result<QList<PracticeAttempt>> practiceAttempts(const AttemptHistory& history, c
     if (!hasPracticeTables(store))
         return list;
     Statement query(store);
-    if (auto ran = query.run(QStringLiteral("SELECT taken, exam, kind, candidate, asked, wrong, score, pass_mark, "
-                                            "passed, seconds FROM practice WHERE edition = ? ORDER BY id"),
-                             {edition}, false);
-        !ran)
-        return ran.failure();
+    ZENQ_TRY(query.run(QStringLiteral("SELECT taken, exam, kind, candidate, asked, wrong, score, pass_mark, "
+                                      "passed, seconds FROM practice WHERE edition = ? ORDER BY id"),
+                       {edition}, false));
     while (query.next()) {
         PracticeAttempt p;
         // A kind this program does not know (written by a newer one) is not shown as another.
@@ -246,8 +227,7 @@ Result<std::optional<qint64>> BankStems::stemOf(qlonglong id)
         m_lookup = std::make_unique<Statement>(m_store);
         ZENQ_TRY(m_lookup->prepare(m_sql, false));
     }
-    if (auto ran = m_lookup->exec({id}); !ran)
-        return ran.failure();
+    ZENQ_TRY(m_lookup->exec({id}));
     std::optional<qint64> stem;
     if (m_lookup->next()) {
         QStringList choices;
@@ -363,16 +343,14 @@ Result<HistoryRead> readStandings(const AttemptHistory& history, const QString& 
     HistoryRead read;
     // Read first: it sets a history that is no history aside, and tells of a missing file.
     Result<QList<AttemptRecord>> attempts = history.attempts(edition, notices);
-    if (!attempts)
-        return attempts.failure();
+    ZENQ_TRY(attempts);
     read.attempts = *attempts;
     if (!QFileInfo::exists(history.fileName()))
         return read;
     Store store;
     ZENQ_TRY(history.open(store, notices));
     Result<QList<PracticeAnswer>> answers = answersOf(store, edition, exam);
-    if (!answers)
-        return answers.failure();
+    ZENQ_TRY(answers);
     read.standings = standingsOf(*answers);
     read.anything = !read.attempts.isEmpty() || !answers->isEmpty();
     return read;
@@ -397,8 +375,7 @@ Result<PracticeChoice> choosePractice(const AttemptHistory& history, Store& stor
                                       PracticeKind kind, int limit, const QDate& today, QStringList& notices)
 {
     const Result<HistoryRead> read = readStandings(history, edition, exam, notices);
-    if (!read)
-        return read.failure();
+    ZENQ_TRY(read);
     if (!read->anything)
         return nothingToPractise(kind, exam,
                                  QStringLiteral("There is nothing to practise yet: practice is drawn from the exams "
@@ -455,8 +432,7 @@ Result<int> countDue(const AttemptHistory& history, Store& store, const QString&
                      QStringList& notices)
 {
     const Result<HistoryRead> read = readStandings(history, edition, exam, notices);
-    if (!read)
-        return read.failure();
+    ZENQ_TRY(read);
     BankStems bank(store, exam);
     const int due = dueCount(
         read->standings, [&bank](qlonglong id, std::optional<qint64> stem) { return bank.holds(id, stem); }, today);

@@ -34,8 +34,7 @@ Result<QList<DrawnAnswer>> readDrawnAnswers(const QString& storeFile, int exam)
     if (answerSheetTable(exam).isEmpty())
         return QList<DrawnAnswer>(); // no exam of ours: nothing asked, nothing wrong
     Store store;
-    if (auto opened = store.open(storeFile); !opened)
-        return opened.failure();
+    ZENQ_TRY(store.open(storeFile));
     return readDrawnAnswers(store, exam);
 }
 
@@ -46,20 +45,17 @@ Result<QList<DrawnAnswer>> readDrawnAnswers(Store& store, int exam)
         return answers;
     const bool withDomain = store.hasTable(QLatin1String(questionDomainTable));
     Statement query(store);
-    if (auto ran = query.run(drawnAnswersQuery(exam, withDomain), {}, false); !ran)
-        return ran.failure();
+    ZENQ_TRY(query.run(drawnAnswersQuery(exam, withDomain), {}, false));
     while (query.next())
         answers.append({query.value(0).toLongLong(), query.value(1).toInt() != 0, query.value(2).toString()});
-    if (auto read = query.status(); !read)
-        return read.failure();
+    ZENQ_TRY(query.status());
     return answers;
 }
 
 Result<int> countWrongAnswers(const QString& storeFile, int exam)
 {
     const Result<QList<DrawnAnswer>> answers = readDrawnAnswers(storeFile, exam);
-    if (!answers)
-        return answers.failure();
+    ZENQ_TRY(answers);
     return int(std::count_if(answers->cbegin(), answers->cend(), [](const DrawnAnswer& a) { return !a.right; }));
 }
 
@@ -69,7 +65,6 @@ Result<> resetAnswerSheet(const QString& storeFile, int exam)
     if (statement.isEmpty())
         return {}; // no exam in progress, nothing of ours to clear
     Store store;
-    if (auto opened = store.open(storeFile); !opened)
-        return opened;
+    ZENQ_TRY(store.open(storeFile));
     return store.execute(statement);
 }

@@ -131,10 +131,8 @@ Result<> DrawTables::clearDrawn()
 Result<> DrawTables::addDrawn(int slNo, qint64 id)
 {
     if (!m_insert.isPrepared()) {
-        if (auto prepared = m_insert.prepare(
-                QStringLiteral("INSERT INTO %1 (sl_no, ID) VALUES (?, ?)").arg(quoteName(m_drawTable)), true);
-            !prepared)
-            return prepared;
+        ZENQ_TRY(m_insert.prepare(
+            QStringLiteral("INSERT INTO %1 (sl_no, ID) VALUES (?, ?)").arg(quoteName(m_drawTable)), true));
     }
     auto saved = m_insert.exec({slNo, id});
     m_insert.finish();

@@ -37,13 +37,10 @@ Result<QSet<qint64>> readReviewFlags(Store& store, int exam)
     if (table.isEmpty())
         return flagged;
     Statement query(store);
-    if (auto ran = query.run(QStringLiteral("SELECT ID FROM %1 WHERE exam = ?").arg(quoteName(table)), {exam}, false);
-        !ran)
-        return ran.failure();
+    ZENQ_TRY(query.run(QStringLiteral("SELECT ID FROM %1 WHERE exam = ?").arg(quoteName(table)), {exam}, false));
     while (query.next())
         flagged.insert(query.value(0).toLongLong());
-    if (auto read = query.status(); !read)
-        return read.failure();
+    ZENQ_TRY(query.status());
     return flagged;
 }
 
@@ -59,8 +56,7 @@ Result<> clearReviewFlags(Store& store, int exam)
 Result<> ReviewFlags::load()
 {
     auto read = readReviewFlags(m_store, m_exam);
-    if (!read)
-        return read.failure();
+    ZENQ_TRY(read);
     m_flagged = std::move(read).value();
     return {};
 }
@@ -95,14 +91,12 @@ Result<> ReviewFlags::set(qint64 id, bool on)
     if (isFlagged(id) == on)
         return {};
     auto table = usableTable();
-    if (!table)
-        return table.failure();
+    ZENQ_TRY(table);
     if (!table->isEmpty()) {
         Statement write(m_store);
         const QString sql = on ? QStringLiteral("INSERT OR IGNORE INTO %1 (exam, ID) VALUES (?, ?)")
                                : QStringLiteral("DELETE FROM %1 WHERE exam = ? AND ID = ?");
-        if (auto ran = write.run(sql.arg(quoteName(*table)), {m_exam, id}, true); !ran)
-            return ran;
+        ZENQ_TRY(write.run(sql.arg(quoteName(*table)), {m_exam, id}, true));
     }
     if (on)
         m_flagged.insert(id);
@@ -114,8 +108,7 @@ Result<> ReviewFlags::set(qint64 id, bool on)
 Result<> ReviewFlags::clear()
 {
     if (m_inStore) {
-        if (auto cleared = clearReviewFlags(m_store, m_exam); !cleared)
-            return cleared;
+        ZENQ_TRY(clearReviewFlags(m_store, m_exam));
     }
     m_flagged.clear();
     return {};

@@ -116,11 +116,9 @@ Result<> createSchema(Store& store, int exams)
                       .arg(quoteName(QLatin1String(testInformationTable)));
 
     Transaction transaction(store);
-    if (!transaction.began())
-        return transaction.began().failure();
+    ZENQ_TRY(transaction.began());
     for (const QString& sql : std::as_const(statements))
-        if (auto ran = runPlain(store, sql); !ran)
-            return ran;
+        ZENQ_TRY(runPlain(store, sql));
     ZENQ_TRY(transaction.commit());
     return {};
 }

@@ -103,8 +103,7 @@ Result<> Statement::prepare(const QString& sql, bool writing)
 
 Result<> Statement::run(const QString& sql, const QVariantList& values, bool writing)
 {
-    if (auto prepared = prepare(sql, writing); !prepared)
-        return prepared;
+    ZENQ_TRY(prepare(sql, writing));
     return exec(values);
 }
 
@@ -189,10 +188,8 @@ Result<> Statement::exec(const QVariantList& values)
     if (auto runnable = m_connection->canRun(m_writing); !runnable)
         return fail(runnable.failure());
     sqlite3_reset(m_statement);
-    if (auto bound = bind(values); !bound)
-        return bound;
-    if (auto stepped = step(); !stepped)
-        return stepped;
+    ZENQ_TRY(bind(values));
+    ZENQ_TRY(step());
     m_rowPending = m_onRow;
     m_onRow = false;
     sqlite3* db = m_connection->db.get();

@@ -169,9 +169,8 @@ void Store::Connection::useWriteAheadLog()
     wal = walTried = true;
     StoreSync* sync = StoreSync::active();
     // Without a background sync each commit syncs its log itself.
-    sqlite3_exec(db.get(),
-                 sync ? "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0" : "PRAGMA synchronous=FULL", nullptr,
-                 nullptr, nullptr);
+    sqlite3_exec(db.get(), sync ? "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0" : "PRAGMA synchronous=FULL",
+                 nullptr, nullptr, nullptr);
     if (sync)
         sync->usesLog(uri, QFile::encodeName(absolutePath));
 }
@@ -191,8 +190,7 @@ void Store::Connection::committed()
     }
     // Only a program that syncs in the background moves its stores to the log: elsewhere
     // each commit is synced in the journal, as a commit of the log would not be.
-    if (walTried || readOnly || s_keepJournal > 0 || !StoreSync::active() || !db ||
-        !sqlite3_get_autocommit(db.get()))
+    if (walTried || readOnly || s_keepJournal > 0 || !StoreSync::active() || !db || !sqlite3_get_autocommit(db.get()))
         return;
     // The first change a run makes to a store moves it to a write-ahead log (this commit was
     // synced in the rollback journal, as every one was before). Only a change: a store the
@@ -337,18 +335,15 @@ Result<> Store::open(const QString& fileName)
         exists(c.absolutePath + QStringLiteral("-wal")) && exists(c.absolutePath + QStringLiteral("-shm"));
     c.readOnlyLog = logMode;
     c.immutable = logMode && !logFilesThere;
-    if (auto opened = openConnection(false); !opened)
-        return opened;
+    ZENQ_TRY(openConnection(false));
     if (auto verified = verifyDatabase(); !verified) {
         if (!logMode || c.immutable)
             return verified;
         // The files beside it could not be used for reading (their owner, say): the file as
         // it stands, without a word.
         c.immutable = true;
-        if (auto opened = openConnection(false); !opened)
-            return opened;
-        if (auto again = verifyDatabase(); !again)
-            return again;
+        ZENQ_TRY(openConnection(false));
+        ZENQ_TRY(verifyDatabase());
     }
     // A store some run left in log mode (killed, or still open in another window) stays so.
     if (!onlyReading && c.journalModeIs("wal"))
@@ -370,8 +365,7 @@ Result<> Store::create(const QString& fileName)
     }
     c.readOnly = c.readOnlyLog = c.immutable = false;
     c.absolutePath = QFileInfo(fileName).absoluteFilePath();
-    if (auto opened = openConnection(true); !opened)
-        return opened;
+    ZENQ_TRY(openConnection(true));
     c.rememberFile();
     c.walTried = true; // a store being made is handed on as a plain file
     return verifyDatabase();
@@ -473,8 +467,7 @@ Result<> Store::transaction()
     if (!isOpen())
         return notOpen();
     Connection& c = *m_connection;
-    if (auto begun = runPlain(c, "BEGIN"); !begun)
-        return begun;
+    ZENQ_TRY(runPlain(c, "BEGIN"));
     c.inTransaction = true;
     c.writeChecked = false;
     return {};
@@ -489,11 +482,9 @@ Result<> Store::commit()
     // changes land, in place of a check on every statement between.
     if (c.inTransaction && c.writeChecked) {
         c.writeChecked = false;
-        if (auto writable = c.canRun(true); !writable)
-            return writable;
+        ZENQ_TRY(c.canRun(true));
     }
-    if (auto committed = runPlain(c, "COMMIT"); !committed)
-        return committed;
+    ZENQ_TRY(runPlain(c, "COMMIT"));
     c.inTransaction = c.writeChecked = false;
     c.committed();
     return {};
@@ -569,13 +560,11 @@ Result<QStringList> Store::columnNames(const QString& table) const
     // The pragma itself, not its table-valued form: that one builds a virtual table on every
     // new connection, which costs more than the rest of a short draw.
     Statement query(*this);
-    if (auto ran = query.run(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)), {}, false); !ran)
-        return ran.failure();
+    ZENQ_TRY(query.run(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)), {}, false));
     QStringList names;
     while (query.next())
         names << query.value(1).toString(); // cid, name, type, notnull, dflt_value, pk
-    if (auto read = query.status(); !read)
-        return read.failure();
+    ZENQ_TRY(query.status());
     return names;
 }
 

@@ -218,8 +218,7 @@ void AikenReader::read(const QByteArray& bytes)
 
 Result<SourceSummary> readAiken(const QString& fileName, const QByteArray& bytes, const SourceSink& sink)
 {
-    if (auto refused = refuseUtf16(fileName, bytes); !refused)
-        return refused.failure();
+    ZENQ_TRY(refuseUtf16(fileName, bytes));
     AikenReader reader(fileName, sink);
     reader.read(bytes);
     return reader.summary;

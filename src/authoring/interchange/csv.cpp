@@ -281,8 +281,7 @@ Result<QMap<QString, QString>> readValues(const Row& header, const Row& row, con
         QString text;
         if (it.value() < row.fields.size()) {
             Result<QString> decoded = decodeField(row.fields.at(it.value()));
-            if (!decoded)
-                return decoded.failure();
+            ZENQ_TRY(decoded);
             text = std::move(decoded).value();
         }
         values.insert(it.key(), text);
@@ -381,19 +380,16 @@ Result<SourceQuestion> readQuestion(const QString& fileName, const Row& header, 
                                     const QMap<QString, int>& columns, int answerColumns)
 {
     const Result<QMap<QString, QString>> read = readValues(header, row, columns);
-    if (!read)
-        return read.failure();
+    ZENQ_TRY(read);
     const QMap<QString, QString>& values = *read;
     SourceQuestion q;
     q.file = fileName;
     q.line = row.line;
     q.name = values.value(QStringLiteral("name")).trimmed();
-    if (auto typed = readIdAndType(values, q); !typed)
-        return typed.failure();
+    ZENQ_TRY(readIdAndType(values, q));
     // Quoted fields keep their blanks (libcsv trims unquoted ones): a command line may be indented.
     q.text = values.value(QStringLiteral("question"));
-    if (auto chosen = readChoices(values, answerColumns, q); !chosen)
-        return chosen.failure();
+    ZENQ_TRY(readChoices(values, answerColumns, q));
     q.explanation = values.value(QStringLiteral("explanation"));
     q.exhibit = values.value(QStringLiteral("exhibit")).trimmed();
     q.exhibitText = values.value(QStringLiteral("exhibit_text"));
@@ -407,8 +403,7 @@ Result<SourceQuestion> readQuestion(const QString& fileName, const Row& header, 
 // reason, and the others still come in.
 Result<SourceSummary> readCsv(const QString& fileName, const QByteArray& bytes, const SourceSink& sink)
 {
-    if (auto refused = refuseUtf16(fileName, bytes); !refused)
-        return refused.failure();
+    ZENQ_TRY(refuseUtf16(fileName, bytes));
     SourceSummary summary;
     const QByteArray text = bytes.startsWith("\xef\xbb\xbf") ? bytes.mid(3) : bytes;
     const char separator = separatorOf(text);
@@ -454,8 +449,7 @@ Result<SourceSummary> readCsv(const QString& fileName, const QByteArray& bytes, 
         skipped.problem = q.message();
         sink.question(std::move(skipped));
     };
-    if (auto split = splitRows(fileName, text, separator, onRow); !split)
-        return split.failure();
+    ZENQ_TRY(splitRows(fileName, text, separator, onRow));
     if (headerFault)
         return *headerFault;
     if (!header)

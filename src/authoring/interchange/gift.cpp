@@ -376,8 +376,7 @@ Braces braces(const QString& line, bool inside)
 // line inside the braces is part of the answers.
 Result<SourceSummary> readGift(const QString& fileName, const QByteArray& bytes, const SourceSink& sink)
 {
-    if (auto refused = refuseUtf16(fileName, bytes); !refused)
-        return refused.failure();
+    ZENQ_TRY(refuseUtf16(fileName, bytes));
     SourceSummary summary;
     GiftReader reader(fileName, sink);
     Block current;

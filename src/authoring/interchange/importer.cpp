@@ -48,18 +48,15 @@ struct StoreTarget {
 Result<StoreTarget> readTarget(const QString& storeFile, int exam)
 {
     Store store;
-    if (auto opened = store.open(storeFile); !opened)
-        return opened.failure();
+    ZENQ_TRY(store.open(storeFile));
     const int exams = examsInStore(store);
     if (exam > exams)
         return Failure{
             QStringLiteral("%1 holds %2 exam(s); it has no tables for exam %3").arg(storeFile).arg(exams).arg(exam)};
     Result<ContentSet> read = readContent(store);
-    if (!read)
-        return read.failure();
+    ZENQ_TRY(read);
     Result<QMap<QString, QString>> texts = readExhibitTexts(store);
-    if (!texts)
-        return texts.failure();
+    ZENQ_TRY(texts);
     StoreTarget target;
     target.exhibitTexts = std::move(texts).value();
     for (const ContentQuestion& q : read->exams.value(exam)) {
@@ -107,8 +104,7 @@ Result<> addToStore(const QString& storeFile, int exam, QList<ContentQuestion> q
         if (target.exhibitTexts.contains(q.exhibit))
             q.exhibitText.clear();
     Store store;
-    if (auto opened = store.open(storeFile); !opened)
-        return opened.failure();
+    ZENQ_TRY(store.open(storeFile));
     ContentSet content;
     content.exams.insert(exam, questions);
     return writeContent(store, content, [&](Store& s) { return fileUnderNoDomain(s, exam, withoutDomain); });
@@ -119,8 +115,7 @@ Result<> addToStore(const QString& storeFile, int exam, QList<ContentQuestion> q
 Result<ContentQuestion> normalise(int exam, const ContentQuestion& q, const QString& text)
 {
     ContentSet set;
-    if (auto parsed = parseContent(QStringLiteral("imported.zq"), text.toUtf8(), set); !parsed)
-        return parsed.failure();
+    ZENQ_TRY(parseContent(QStringLiteral("imported.zq"), text.toUtf8(), set));
     const QList<ContentQuestion> parsed = set.exams.value(exam);
     if (parsed.size() != 1)
         return Failure{QStringLiteral("the imported question at %1 does not read back as content").arg(q.origin)};
@@ -208,8 +203,7 @@ Result<InterchangeOutcome> importQuestions(const QStringList& files, const Impor
     StoreTarget target;
     if (!options.intoStore.isEmpty()) {
         Result<StoreTarget> read = readTarget(options.intoStore, options.exam);
-        if (!read)
-            return read.failure();
+        ZENQ_TRY(read);
         target = std::move(read).value();
         fit.takenIds = target.ids;
         // The draw takes the first and last row as its range of IDs: new rows follow the old.
@@ -253,16 +247,12 @@ Result<InterchangeOutcome> importQuestions(const QStringList& files, const Impor
         const int imported = fitter.imported();
         const int skipped = fitter.skipped();
         const Result<QByteArray> bytes = readInput(path);
-        if (!bytes)
-            return bytes.failure();
+        ZENQ_TRY(bytes);
         const Result<SourceSummary> read = readInterchange(options.format, path, *bytes, sink);
-        if (!read)
-            return read.failure();
+        ZENQ_TRY(read);
         if (fault)
             return *fault;
-        if (auto counted = accountFor(path, read->questions, fitter.imported() - imported, fitter.skipped() - skipped);
-            !counted)
-            return counted.failure();
+        ZENQ_TRY(accountFor(path, read->questions, fitter.imported() - imported, fitter.skipped() - skipped));
         outcome.found += read->questions;
     }
     if (outcome.found == 0)
@@ -276,8 +266,7 @@ Result<InterchangeOutcome> importQuestions(const QStringList& files, const Impor
     if (!options.intoStore.isEmpty()) {
         const QString folder = QFileInfo(options.intoStore).absolutePath();
         Written pictures;
-        if (auto written = writeAllOrNone(folder, fitter.pictures(), pictures); !written)
-            return written.failure();
+        ZENQ_TRY(writeAllOrNone(folder, fitter.pictures(), pictures));
         if (auto added = addToStore(options.intoStore, options.exam, std::move(kept), target); !added) {
             undoWrite(pictures);
             return added.failure();
@@ -289,8 +278,7 @@ Result<InterchangeOutcome> importQuestions(const QStringList& files, const Impor
         QMap<QString, QByteArray> out = fitter.pictures();
         out.insert(examFile, examBytes);
         Written written;
-        if (auto wrote = writeAllOrNone(options.outputFolder, out, written); !wrote)
-            return wrote.failure();
+        ZENQ_TRY(writeAllOrNone(options.outputFolder, out, written));
         outcome.written = written.files;
     }
     return outcome;
@@ -314,18 +302,15 @@ Result<ExportSource> readSource(const QString& source)
         if (names.isEmpty())
             return Failure{QStringLiteral("%1 holds no content files (*.zq)").arg(source)};
         for (const QString& name : names) {
-            if (auto parsed = parseContentFile(QDir(source).filePath(name), read.content); !parsed)
-                return parsed.failure();
+            ZENQ_TRY(parseContentFile(QDir(source).filePath(name), read.content));
         }
         return read;
     }
     read.pictureFolder = info.absolutePath();
     Store store;
-    if (auto opened = store.open(source); !opened)
-        return opened.failure();
+    ZENQ_TRY(store.open(source));
     Result<ContentSet> content = readContent(store);
-    if (!content)
-        return content.failure();
+    ZENQ_TRY(content);
     read.content = std::move(content).value();
     return read;
 }
@@ -335,8 +320,7 @@ Result<ExportSource> readSource(const QString& source)
 Result<InterchangeOutcome> exportQuestions(const QString& source, const ExportOptions& options, ImportReport& report)
 {
     const Result<ExportSource> read = readSource(source);
-    if (!read)
-        return read.failure();
+    ZENQ_TRY(read);
     const QList<ContentQuestion> questions = read->content.exams.value(options.exam);
     if (questions.isEmpty())
         return Failure{QStringLiteral("%1 has no questions in exam %2").arg(source).arg(options.exam)};

@@ -129,8 +129,7 @@ Result<SourceFile> readInterchange(InterchangeFormat format, const QString& file
     sink.question = [&file](SourceQuestion&& q) { file.questions.append(std::move(q)); };
     sink.note = [&file](ReportLine&& line) { file.notes.append(std::move(line)); };
     Result<SourceSummary> read = readInterchange(format, fileName, bytes, sink);
-    if (!read)
-        return read.failure();
+    ZENQ_TRY(read);
     file.summary = std::move(read).value();
     return file;
 }
