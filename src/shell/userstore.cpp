@@ -156,44 +156,44 @@ struct UserCopy {
         return {};
     }
 
-    QString copyFailed(const Result<>& replaced) const
+    Failure copyFailed(const Result<>& replaced) const
     {
         const QString why = replaced.message();
-        return QStringLiteral("The questions cannot be copied from %1 into %2: %3.\n\n"
-                              "Check that the disk is not full and that you may write into %2; then start the "
-                              "program again.")
-            .arg(nativePath(installedStore), nativePath(folder), why);
+        return Failure{QStringLiteral("The questions cannot be copied from %1 into %2: %3.\n\n"
+                                      "Check that the disk is not full and that you may write into %2; then start the "
+                                      "program again.")
+                           .arg(nativePath(installedStore), nativePath(folder), why)};
     }
 };
 
 // Makes the folder for the user's copy under the data home and sets `folder` to it as soon
-// as it is known. Gives the message that stops the start, or nothing.
-QString makeUserFolder(const UserStoreRequest& request, QString& folder)
+// as it is known; a failure's message stops the start.
+Result<> makeUserFolder(const UserStoreRequest& request, QString& folder)
 {
     folder = userStoreFolder(request);
     if (folder.isEmpty()) {
-        return QStringLiteral("There is no home folder to keep your copy of the questions in: HOME is not set "
-                              "to an absolute path, and neither is XDG_DATA_HOME.\n\n"
-                              "Start the program from your own desktop session, or set HOME to your home "
-                              "folder.");
+        return Failure{QStringLiteral("There is no home folder to keep your copy of the questions in: HOME is not set "
+                                      "to an absolute path, and neither is XDG_DATA_HOME.\n\n"
+                                      "Start the program from your own desktop session, or set HOME to your home "
+                                      "folder.")};
     }
     if (!QDir().mkpath(folder)) {
-        return QStringLiteral("The folder %1 for your copy of the questions cannot be made or written.\n\n"
-                              "Check that it (or the nearest folder above it that exists) is a folder that "
-                              "belongs to you, that you may write into it and that the disk is not full; "
-                              "then start the program again.")
-            .arg(nativePath(folder));
+        return Failure{QStringLiteral("The folder %1 for your copy of the questions cannot be made or written.\n\n"
+                                      "Check that it (or the nearest folder above it that exists) is a folder that "
+                                      "belongs to you, that you may write into it and that the disk is not full; "
+                                      "then start the program again.")
+                           .arg(nativePath(folder))};
     }
     return {};
 }
 
-QString folderWriteProtected(const QString& folder)
+Failure folderWriteProtected(const QString& folder)
 {
-    return QStringLiteral("The folder %1 for your copy of the questions cannot be made or written: it is "
-                          "write-protected.\n\n"
-                          "Allow yourself to write into it (for example: chmod u+w %2); then start the "
-                          "program again.")
-        .arg(nativePath(folder), shellQuoted(nativePath(folder)));
+    return Failure{QStringLiteral("The folder %1 for your copy of the questions cannot be made or written: it is "
+                                  "write-protected.\n\n"
+                                  "Allow yourself to write into it (for example: chmod u+w %2); then start the "
+                                  "program again.")
+                       .arg(nativePath(folder), shellQuoted(nativePath(folder)))};
 }
 
 // The marks of an unfinished exam, as far as they can be read from a damaged copy.
@@ -283,15 +283,15 @@ qsizetype carryOverMarks(const ReadableMarks& marks, const QString& fileName)
 
 // A copy that is no database of ours, or a damaged one, is set aside under a dated name,
 // never deleted; a damaged copy's readable marks go into the fresh one.
-QString setAside(const UserStoreRequest& request, const UserCopy& copy, const StoreFacts& mine, QStringList& notices)
+Result<> setAside(const UserStoreRequest& request, const UserCopy& copy, const StoreFacts& mine, QStringList& notices)
 {
     if (!ownerMayWrite(copy.folder)) {
-        return QStringLiteral("Your copy of the questions %1 cannot be used (%2), and it cannot be set aside "
-                              "for a fresh copy: its folder %3 is write-protected.\n\n"
-                              "Allow yourself to write into the folder (for example: chmod u+w %4); then start "
-                              "the program again.")
-            .arg(nativePath(copy.userStore), mine.problem, nativePath(copy.folder),
-                 shellQuoted(nativePath(copy.folder)));
+        return Failure{QStringLiteral("Your copy of the questions %1 cannot be used (%2), and it cannot be set aside "
+                                      "for a fresh copy: its folder %3 is write-protected.\n\n"
+                                      "Allow yourself to write into the folder (for example: chmod u+w %4); then start "
+                                      "the program again.")
+                           .arg(nativePath(copy.userStore), mine.problem, nativePath(copy.folder),
+                                shellQuoted(nativePath(copy.folder)))};
     }
     const QString kept = setAsideName(copy.folder, request.storeFile, request.today);
     if (const Result<> replaced = copy.replace(kept); !replaced)
@@ -350,8 +350,8 @@ void noteWaitingUpdate(const QString& marker, int installedVersion, const QStrin
 }
 
 // Replaces a copy without marks by the newer installed one, keeping the old under its version.
-QString bringUpToDate(const UserStoreRequest& request, const UserCopy& copy, const StoreFacts& installed,
-                      const StoreFacts& mine, const QString& marker, QStringList& notices)
+Result<> bringUpToDate(const UserStoreRequest& request, const UserCopy& copy, const StoreFacts& installed,
+                       const StoreFacts& mine, const QString& marker, QStringList& notices)
 {
     const QString kept =
         freeNameBeside(copy.folder, request.storeFile, QStringLiteral("content-%1").arg(mine.contentVersion));
@@ -370,20 +370,28 @@ QString damageMarker(const QString& folder, const QString& storeFile)
     return QDir(folder).filePath(QLatin1Char('.') + storeFile + QStringLiteral(".damaged"));
 }
 
-// Makes, repairs or updates the user's copy as its state asks. Sets `newContent` when the
-// copy now holds the installed questions, `readOnly` (leaving the copy as it is) when it may
-// only be read, and `pagesUnchecked` when the copy is too large to have its pages read here.
-// Gives the message that stops the start, or nothing.
-QString placeUserStore(const UserStoreRequest& request, const UserCopy& copy, const StoreFacts& installed,
-                       QStringList& notices, bool& newContent, QString& readOnly, bool& pagesUnchecked)
+// What the start made of the user's copy: `newContent` when the copy now holds the installed
+// questions, `readOnly` (leaving the copy as it is) when it may only be read, and
+// `pagesUnchecked` when the copy is too large to have its pages read here.
+struct Placement {
+    bool newContent = false;
+    QString readOnly;
+    bool pagesUnchecked = false;
+};
+
+// Makes, repairs or updates the user's copy as its state asks; a failure's message stops the
+// start.
+Result<Placement> placeUserStore(const UserStoreRequest& request, const UserCopy& copy, const StoreFacts& installed,
+                                 QStringList& notices)
 {
+    Placement placed;
     if (!QFileInfo::exists(copy.userStore)) {
         if (!ownerMayWrite(copy.folder))
             return folderWriteProtected(copy.folder);
         if (const Result<> replaced = copy.replace(QString()); !replaced)
             return copy.copyFailed(replaced);
-        newContent = true;
-        return {};
+        placed.newContent = true;
+        return placed;
     }
     // A copy the engine called damaged while the program ran has its pages read whatever its
     // size; the mark is gone once this start has dealt with it.
@@ -392,16 +400,16 @@ QString placeUserStore(const UserStoreRequest& request, const UserCopy& copy, co
     StoreFacts mine = readStoreFacts(copy.userStore, reportedDamaged ? PageCheck::Always : PageCheck::IfSmall);
     if (mine.kind == StoreFacts::Unreadable) {
         if (!ownerMayRead(copy.userStore)) {
-            return QStringLiteral("Your copy of the questions %1 cannot be read: %2.\n\n"
-                                  "Check that the file in %3 belongs to you and that you may read and write it "
-                                  "(for example: chmod u+rw %4); then start the program again.")
-                .arg(nativePath(copy.userStore), mine.problem, nativePath(copy.folder),
-                     shellQuoted(nativePath(copy.userStore)));
+            return Failure{QStringLiteral("Your copy of the questions %1 cannot be read: %2.\n\n"
+                                          "Check that the file in %3 belongs to you and that you may read and write "
+                                          "it (for example: chmod u+rw %4); then start the program again.")
+                               .arg(nativePath(copy.userStore), mine.problem, nativePath(copy.folder),
+                                    shellQuoted(nativePath(copy.userStore)))};
         }
-        return QStringLiteral("Your copy of the questions %1 cannot be read: %2.\n\n"
-                              "Start the program again; if the same happens, the disk that holds %3 may need "
-                              "to be checked.")
-            .arg(nativePath(copy.userStore), mine.problem, nativePath(copy.folder));
+        return Failure{QStringLiteral("Your copy of the questions %1 cannot be read: %2.\n\n"
+                                      "Start the program again; if the same happens, the disk that holds %3 may need "
+                                      "to be checked.")
+                           .arg(nativePath(copy.userStore), mine.problem, nativePath(copy.folder))};
     }
     if (mine.kind == StoreFacts::Usable && mine.exams < installed.exams) {
         mine.kind = StoreFacts::NotAStore;
@@ -410,29 +418,27 @@ QString placeUserStore(const UserStoreRequest& request, const UserCopy& copy, co
                            .arg(installed.exams);
     }
     if (mine.kind == StoreFacts::NotAStore || mine.kind == StoreFacts::Damaged) {
-        QString problem = setAside(request, copy, mine, notices);
-        newContent = problem.isEmpty();
-        if (newContent)
-            QFile::remove(damaged);
-        return problem;
+        ZENQ_TRY(setAside(request, copy, mine, notices));
+        QFile::remove(damaged);
+        placed.newContent = true;
+        return placed;
     }
     QFile::remove(damaged);
-    pagesUnchecked = !mine.pagesChecked;
-    readOnly = writeProtection(copy, mine);
-    if (!readOnly.isEmpty())
-        return {};
+    placed.pagesUnchecked = !mine.pagesChecked;
+    placed.readOnly = writeProtection(copy, mine);
+    if (!placed.readOnly.isEmpty())
+        return placed;
     if (installed.contentVersion > mine.contentVersion) {
         const QString marker = waitingMarker(copy.folder, request.storeFile);
         if (mine.hasMarks) {
             noteWaitingUpdate(marker, installed.contentVersion, copy.userStore, notices);
-            return {};
+            return placed;
         }
-        QString problem = bringUpToDate(request, copy, installed, mine, marker, notices);
-        newContent = problem.isEmpty();
-        pagesUnchecked = pagesUnchecked && !newContent;
-        return problem;
+        ZENQ_TRY(bringUpToDate(request, copy, installed, mine, marker, notices));
+        placed.newContent = true;
+        placed.pagesUnchecked = false;
     }
-    return {};
+    return placed;
 }
 
 } // namespace
@@ -559,16 +565,16 @@ UserStoreOutcome prepareUserStore(const UserStoreRequest& request)
                                    "sudo apt install --reinstall %3")
                         .arg(nativePath(installedStore), installed.problem, request.packageName));
     }
-    QString problem = makeUserFolder(request, outcome.folder);
-    if (!problem.isEmpty())
-        return fail(problem);
+    if (const Result<> made = makeUserFolder(request, outcome.folder); !made)
+        return fail(made.message());
 
     const UserCopy copy{installedStore, outcome.folder, QDir(outcome.folder).filePath(request.storeFile)};
-    bool newContent = false;
-    problem =
-        placeUserStore(request, copy, installed, outcome.notices, newContent, outcome.readOnly, outcome.pagesUnchecked);
-    if (!problem.isEmpty())
-        return fail(problem);
+    const Result<Placement> placed = placeUserStore(request, copy, installed, outcome.notices);
+    if (!placed)
+        return fail(placed.message());
+    const bool newContent = placed->newContent;
+    outcome.readOnly = placed->readOnly;
+    outcome.pagesUnchecked = placed->pagesUnchecked;
     if (!outcome.readOnly.isEmpty()) {
         outcome.ready = true;
         return outcome;
