@@ -151,8 +151,8 @@ void SplashScreen::load()
     m_data1->setStoreFile(m_context.profile.StoreFile);
     m_data1->setSource(QString::fromLatin1(testInformationTable));
     m_data1->setKind(ViewKind::Snapshot);
-    if (!m_data1->open()) {
-        giveUp(m_data1->error());
+    if (auto opened = m_data1->open(); !opened) {
+        giveUp(opened.message());
         return;
     }
     // A blank in place of a field the store lacks would pass for an empty one.

@@ -15,7 +15,7 @@ enum class ViewKind;
 // Where a step through a bound view ended.
 enum class RowStep { Moved, AtEnd, Failed };
 // One row on (or back). At either end the cursor stays on the last (first) row; a move
-// whose write of the pending edits failed leaves it where it was, with the view's error() set.
+// whose write of the pending edits failed leaves it where it was.
 RowStep stepThrough(BoundView& view, bool forward);
 
 // One screen of the program: a single instance reached by its handle. The Screen object

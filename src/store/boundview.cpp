@@ -68,35 +68,6 @@ QString BoundView::storeFile() const
     return m_storeFile;
 }
 
-QString BoundView::error() const
-{
-    return m_failure.message;
-}
-
-int BoundView::errorCode() const
-{
-    return m_failure.code;
-}
-
-Result<> BoundView::outcome(bool ok) const
-{
-    if (ok)
-        return {};
-    return m_failure;
-}
-
-Result<> BoundView::refuse(const QString& message) const
-{
-    m_failure = {message};
-    return m_failure;
-}
-
-bool BoundView::keep(const Failure& failure) const
-{
-    m_failure = failure;
-    return false;
-}
-
 bool BoundView::isOpen() const
 {
     return m_open;
@@ -124,55 +95,49 @@ void BoundView::clearRows()
 Result<> BoundView::open()
 {
     close();
-    m_failure = {};
-    if (auto opened = m_store.open(m_storeFile); !opened) {
-        keep(opened.failure());
-        return opened;
-    }
-    return outcome(openOnStore());
+    ZENQ_TRY(m_store.open(m_storeFile));
+    return openOnStore();
 }
 
 Result<> BoundView::open(Store&& connection)
 {
     close();
-    m_failure = {};
     if (!connection.isOpen())
-        return refuse(QStringLiteral("The store \"%1\" is not open.").arg(connection.fileName()));
+        return Failure{QStringLiteral("The store \"%1\" is not open.").arg(connection.fileName())};
     m_storeFile = connection.fileName();
     m_store = std::move(connection);
-    return outcome(openOnStore());
+    return openOnStore();
 }
 
-bool BoundView::openOnStore()
+Result<> BoundView::openOnStore()
 {
-    if (!runSource()) {
+    if (auto ran = runSource(); !ran) {
         clearRows();
         m_store.close();
-        return false;
+        return ran;
     }
     m_open = true;
-    return true;
+    return {};
 }
 
-bool BoundView::runSource()
+Result<> BoundView::runSource()
 {
     clearRows();
-    const bool ok = isQueryText(m_source) ? loadQuery(m_source) : loadTable(stripQuotes(m_source));
-    if (!ok)
-        return false;
+    ZENQ_TRY(isQueryText(m_source) ? loadQuery(m_source) : loadTable(stripQuotes(m_source)));
     m_pos = count() > 0 ? 0 : -1;
-    return count() == 0 || fetchCurrent();
+    if (count() == 0)
+        return {};
+    return fetchCurrent();
 }
 
-bool BoundView::loadTable(const QString& name)
+Result<> BoundView::loadTable(const QString& name)
 {
     m_tableSource = true;
     m_table = m_store.resolveTable(name);
     if (m_table.isEmpty())
-        return keep(missingTable(m_storeFile, name));
+        return missingTable(m_storeFile, name);
     const auto names = m_store.columnNames(m_table);
-    if (!names)
-        return keep(names.failure());
+    ZENQ_TRY(names);
     bool hasId = false;
     for (const QString& column : *names) {
         m_columns.append({column, m_table});
@@ -181,24 +146,18 @@ bool BoundView::loadTable(const QString& name)
     // Only the keys are kept; rows come in the store's order of questions, by ID.
     const QString order = hasId ? QStringLiteral("\"ID\", rowid") : QStringLiteral("rowid");
     Statement query(m_store);
-    if (auto ran =
-            query.run(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(quoteName(m_table), order), {}, false);
-        !ran)
-        return keep(ran.failure());
+    ZENQ_TRY(query.run(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(quoteName(m_table), order), {}, false));
     while (query.next())
         m_keys.append(query.value(0).toLongLong());
-    if (auto read = query.status(); !read)
-        return keep(read.failure());
-    return true;
+    return query.status();
 }
 
-bool BoundView::loadQuery(const QString& text)
+Result<> BoundView::loadQuery(const QString& text)
 {
     m_tableSource = false;
     m_table.clear();
     Statement query(m_store);
-    if (auto ran = query.run(translateStatement(text), {}, false); !ran)
-        return keep(ran.failure());
+    ZENQ_TRY(query.run(translateStatement(text), {}, false));
     const int columns = query.columnCount();
     for (int i = 0; i < columns; ++i)
         m_columns.append({query.columnName(i), query.columnTable(i)});
@@ -206,16 +165,14 @@ bool BoundView::loadQuery(const QString& text)
         QueryRow& row = m_rows.emplace_back();
         query.copyRow(row.raw);
     }
-    if (auto read = query.status(); !read)
-        return keep(read.failure());
-    return true;
+    return query.status();
 }
 
-bool BoundView::fetchCurrent()
+Result<> BoundView::fetchCurrent()
 {
     m_current.clear();
     if (!hasCurrentRow())
-        return true;
+        return {};
     if (!m_tableSource) {
         QueryRow& row = m_rows[m_pos];
         if (row.values.isEmpty()) {
@@ -224,7 +181,7 @@ bool BoundView::fetchCurrent()
                 row.values.append(row.raw.value(i));
         }
         m_current = row.values;
-        return true;
+        return {};
     }
     if (!m_readRow || !m_readRow->isPrepared()) {
         m_readRow.emplace(m_store);
@@ -232,12 +189,11 @@ bool BoundView::fetchCurrent()
                 m_readRow->prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(m_table)), false);
             !prepared) {
             m_readRow.reset();
-            return keep(prepared.failure());
+            return prepared;
         }
     }
     Statement& query = *m_readRow;
-    if (auto ran = query.exec({m_keys.at(m_pos)}); !ran)
-        return keep(ran.failure());
+    ZENQ_TRY(query.exec({m_keys.at(m_pos)}));
     const bool found = query.next();
     m_current.reserve(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i)
@@ -245,25 +201,30 @@ bool BoundView::fetchCurrent()
     query.finish();
     if (auto read = query.status(); !read) {
         m_current.clear();
-        return keep(read.failure());
+        return read;
     }
-    return true;
+    return {};
 }
 
 Result<> BoundView::refresh()
 {
     if (!m_open)
         return open();
-    m_failure = {};
-    return outcome(writePending() && runSource());
+    ZENQ_TRY(writePending());
+    return runSource();
+}
+
+Result<> BoundView::save()
+{
+    return writePending();
 }
 
 void BoundView::close()
 {
     if (!m_open)
         return;
-    // The edits are written if they can be; a failure stays readable in error().
-    writePending();
+    // The edits are written if they can be; where their failure matters the caller saved first.
+    static_cast<void>(writePending());
     m_readRow.reset(); // no statement may outlive its connection
     m_store.close();
     clearRows();
@@ -295,44 +256,44 @@ int BoundView::recordCount() const
     return count();
 }
 
-bool BoundView::moveTo(int target)
+Result<> BoundView::moveTo(int target)
 {
-    if (!m_open) {
-        m_failure = Failure{QStringLiteral("The view on the store \"%1\" is not open.").arg(m_storeFile)};
-        return false;
-    }
-    if (!writePending())
-        return false;
+    if (!m_open)
+        return Failure{QStringLiteral("The view on the store \"%1\" is not open.").arg(m_storeFile)};
+    ZENQ_TRY(writePending());
     m_pos = target;
-    return fetchCurrent() && hasCurrentRow();
+    ZENQ_TRY(fetchCurrent());
+    if (!hasCurrentRow())
+        return Failure{noCurrentRow()};
+    return {};
 }
 
 Result<> BoundView::moveFirst()
 {
     if (count() == 0)
-        return refuse(QStringLiteral("The view has no rows."));
-    return outcome(moveTo(0));
+        return Failure{QStringLiteral("The view has no rows.")};
+    return moveTo(0);
 }
 
 Result<> BoundView::moveLast()
 {
     if (count() == 0)
-        return refuse(QStringLiteral("The view has no rows."));
-    return outcome(moveTo(count() - 1));
+        return Failure{QStringLiteral("The view has no rows.")};
+    return moveTo(count() - 1);
 }
 
 Result<> BoundView::moveNext()
 {
     if (eof())
-        return refuse(QStringLiteral("The view is already after its last row."));
-    return outcome(moveTo(m_pos + 1));
+        return Failure{QStringLiteral("The view is already after its last row.")};
+    return moveTo(m_pos + 1);
 }
 
 Result<> BoundView::movePrevious()
 {
     if (bof())
-        return refuse(QStringLiteral("The view is already before its first row."));
-    return outcome(moveTo(m_pos - 1));
+        return Failure{QStringLiteral("The view is already before its first row.")};
+    return moveTo(m_pos - 1);
 }
 
 int BoundView::columnIndex(const QString& name) const
@@ -385,17 +346,21 @@ bool BoundView::hasField(const QString& name) const
     return columnIndex(name) >= 0;
 }
 
+QString BoundView::noField(const QString& name) const
+{
+    return QStringLiteral("The view on the store \"%1\" has no field \"%2\".").arg(m_storeFile, name);
+}
+
+QString BoundView::noCurrentRow() const
+{
+    return QStringLiteral("The view on the store \"%1\" has no current row.").arg(m_storeFile);
+}
+
 QVariant BoundView::field(const QString& name) const
 {
     const int i = columnIndex(name);
-    if (i < 0) {
-        m_failure = Failure{QStringLiteral("The view on the store \"%1\" has no field \"%2\".").arg(m_storeFile, name)};
+    if (i < 0 || !hasCurrentRow())
         return {};
-    }
-    if (!hasCurrentRow()) {
-        m_failure = Failure{QStringLiteral("The view on the store \"%1\" has no current row.").arg(m_storeFile)};
-        return {};
-    }
     const auto pending = m_pending.constFind(i);
     return pending != m_pending.cend() ? pending.value() : m_current.value(i);
 }

@@ -41,12 +41,14 @@ public:
     // questions were just drawn on: the file is not opened and its catalogue not read again.
     Result<> open(Store&& connection);
     Result<> refresh();
+    // Writes the current row's pending edits now; a move, a refresh and close() do it too.
+    Result<> save();
+    // Writes the pending edits if it can (save() first, where their failure matters).
     void close();
     bool isOpen() const;
 
     // Each move first writes the pending edits of the row it leaves. A move succeeds when a
-    // row is current afterwards; a failed write keeps the cursor where it was. Every failure
-    // is also kept in error() for the screens that show it later.
+    // row is current afterwards; a failed write keeps the cursor where it was.
     Result<> moveFirst();
     Result<> moveLast();
     Result<> moveNext();
@@ -59,7 +61,8 @@ public:
     int position() const;
 
     // "question", or qualified by its table: "exam11.correctanswer1" (any case). A plain
-    // name gives the first column of that name.
+    // name gives the first column of that name. Null for a field the view does not have, or
+    // when no row is current.
     QVariant field(const QString& name) const;
     bool hasField(const QString& name) const;
     Result<> setField(const QString& name, const QVariant& value);
@@ -68,9 +71,6 @@ public:
     // Adds and saves a row of the source table with the field at `position` (0-based) set.
     Result<> addRow(int position, const QVariant& value);
 
-    QString error() const;
-    // The engine's code behind the view's last failure (0: none, or the program refused).
-    int errorCode() const;
     QString storeFile() const;
 
 private:
@@ -79,26 +79,22 @@ private:
         QString table;
     };
 
-    Result<> outcome(bool ok) const;
-    Result<> refuse(const QString& message) const;
-    // Keeps the failure for error() and returns false.
-    bool keep(const Failure& failure) const;
-    bool stage(const QString& name, const QVariant& value);
-    bool insertRow(int position, const QVariant& value);
     int count() const;
-    bool openOnStore();
-    bool runSource();
-    bool loadTable(const QString& name);
-    bool loadQuery(const QString& text);
-    bool fetchCurrent();
-    bool moveTo(int target);
-    bool writePending();
+    Result<> openOnStore();
+    Result<> runSource();
+    Result<> loadTable(const QString& name);
+    Result<> loadQuery(const QString& text);
+    Result<> fetchCurrent();
+    Result<> moveTo(int target);
+    Result<> writePending();
     int columnIndex(const QString& name) const;
     int cachedColumnIndex(const QString& name) const;
     int findColumn(const QString& name) const;
     int keyColumn(const QString& table) const;
-    bool tableHasField(const QString& table, const QString& field);
+    Result<bool> tableHasField(const QString& table, const QString& field);
     QString addTarget() const;
+    QString noField(const QString& name) const;
+    QString noCurrentRow() const;
     void clearRows();
 
     QString m_storeFile;
@@ -132,6 +128,4 @@ private:
         int index = -1;
     };
     mutable std::array<RecentName, 32> m_recentNames;
-    // The last failure, kept for error() and errorCode().
-    mutable Failure m_failure;
 };

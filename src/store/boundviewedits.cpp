@@ -6,7 +6,7 @@
 namespace
 {
 
-QVariant stored(const QVariant& value)
+QVariant storedValue(const QVariant& value)
 {
     if (value.typeId() == QMetaType::Bool)
         return QVariant(qlonglong(value.toBool() ? 1 : 0));
@@ -15,16 +15,15 @@ QVariant stored(const QVariant& value)
 
 } // namespace
 
-bool BoundView::tableHasField(const QString& table, const QString& field)
+Result<bool> BoundView::tableHasField(const QString& table, const QString& field)
 {
     auto it = m_tableFields.find(table.toLower());
     if (it == m_tableFields.end()) {
         // A read that failed is not remembered as a table without fields.
         const auto names = m_store.columnNames(table);
-        if (!names)
-            return keep(names.failure());
+        ZENQ_TRY(names);
         if (names->isEmpty())
-            return keep(missingTable(m_storeFile, table));
+            return missingTable(m_storeFile, table);
         it = m_tableFields.insert(table.toLower(), *names);
     }
     for (const QString& name : std::as_const(*it))
@@ -35,44 +34,37 @@ bool BoundView::tableHasField(const QString& table, const QString& field)
 
 Result<> BoundView::setField(const QString& name, const QVariant& value)
 {
-    return outcome(stage(name, value));
-}
-
-bool BoundView::stage(const QString& name, const QVariant& value)
-{
-    if (m_kind == ViewKind::Snapshot) {
-        m_failure = Failure{QStringLiteral("The view is read-only: field \"%1\" cannot be changed.").arg(name)};
-        return false;
-    }
+    if (m_kind == ViewKind::Snapshot)
+        return Failure{QStringLiteral("The view is read-only: field \"%1\" cannot be changed.").arg(name)};
     const int i = columnIndex(name);
-    if (i < 0 || !hasCurrentRow()) {
-        field(name); // leaves the reason in m_failure
-        return false;
-    }
+    if (i < 0)
+        return Failure{noField(name)};
+    if (!hasCurrentRow())
+        return Failure{noCurrentRow()};
     const Column& column = m_columns.at(i);
-    if (column.table.isEmpty() || !tableHasField(column.table, column.name)) {
-        if (!column.table.isEmpty() && !m_tableFields.contains(column.table.toLower()))
-            return false; // the table's fields could not be read; error() says why
-        m_failure = Failure{QStringLiteral("Field \"%1\" is calculated by the query and cannot be changed.").arg(name)};
-        return false;
+    bool stored = false;
+    if (!column.table.isEmpty()) {
+        const Result<bool> inTable = tableHasField(column.table, column.name);
+        ZENQ_TRY(inTable);
+        stored = *inTable;
     }
+    if (!stored)
+        return Failure{QStringLiteral("Field \"%1\" is calculated by the query and cannot be changed.").arg(name)};
     if (!m_tableSource && keyColumn(column.table) < 0) {
-        m_failure =
-            Failure{QStringLiteral("Field \"%1\" cannot be changed: the view does not show the ID of table \"%2\".")
-                        .arg(name, column.table)};
-        return false;
+        return Failure{QStringLiteral("Field \"%1\" cannot be changed: the view does not show the ID of table \"%2\".")
+                           .arg(name, column.table)};
     }
-    m_pending.insert(i, stored(value));
-    return true;
+    m_pending.insert(i, storedValue(value));
+    return {};
 }
 
-bool BoundView::writePending()
+Result<> BoundView::writePending()
 {
     if (m_pending.isEmpty())
-        return true;
+        return {};
     if (!hasCurrentRow()) {
         m_pending.clear();
-        return true;
+        return {};
     }
     // Each column goes back to its own table, found by that table's key in the row.
     QMap<QString, QList<int>> byTable;
@@ -80,8 +72,7 @@ bool BoundView::writePending()
         byTable[m_columns.at(it.key()).table].append(it.key());
 
     Transaction transaction(m_store);
-    if (!transaction.began())
-        return keep(transaction.began().failure());
+    ZENQ_TRY(transaction.began());
     for (auto it = byTable.cbegin(); it != byTable.cend(); ++it) {
         QStringList sets;
         QVariantList values;
@@ -101,16 +92,14 @@ bool BoundView::writePending()
         auto ran = query.run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                  .arg(quoteName(it.key()), sets.join(QStringLiteral(", ")), where),
                              values, true);
-        if (!ran)
-            return keep(ran.failure());
+        ZENQ_TRY(ran);
         if (query.rowsAffected() == 0) {
-            return keep(Failure{QStringLiteral("The change could not be saved to the store \"%1\": the row is no "
-                                               "longer in table \"%2\".")
-                                    .arg(m_storeFile, it.key())});
+            return Failure{QStringLiteral("The change could not be saved to the store \"%1\": the row is no longer in "
+                                          "table \"%2\".")
+                               .arg(m_storeFile, it.key())};
         }
     }
-    if (auto committed = transaction.commit(); !committed)
-        return keep(committed.failure());
+    ZENQ_TRY(transaction.commit());
     // The saved values become the row's own, also where the query shows a column twice.
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
         const Column& edited = m_columns.at(it.key());
@@ -124,7 +113,7 @@ bool BoundView::writePending()
     if (!m_tableSource)
         m_rows[m_pos].values = m_current;
     m_pending.clear();
-    return true;
+    return {};
 }
 
 QString BoundView::addTarget() const
@@ -144,39 +133,25 @@ QString BoundView::addTarget() const
 
 Result<> BoundView::addRow(int position, const QVariant& value)
 {
-    return outcome(insertRow(position, value));
-}
-
-bool BoundView::insertRow(int position, const QVariant& value)
-{
     if (!m_open || m_kind == ViewKind::Snapshot) {
-        m_failure = Failure{m_open ? QStringLiteral("The view is read-only: no row can be added.")
-                                   : QStringLiteral("The view on the store \"%1\" is not open.").arg(m_storeFile)};
-        return false;
+        return Failure{m_open ? QStringLiteral("The view is read-only: no row can be added.")
+                              : QStringLiteral("The view on the store \"%1\" is not open.").arg(m_storeFile)};
     }
     const QString table = addTarget();
-    if (table.isEmpty()) {
-        m_failure = Failure{QStringLiteral("A row can only be added to a view of one table.")};
-        return false;
-    }
-    if (!writePending())
-        return false;
+    if (table.isEmpty())
+        return Failure{QStringLiteral("A row can only be added to a view of one table.")};
+    ZENQ_TRY(writePending());
     const auto columns = m_store.columnNames(table);
-    if (!columns)
-        return keep(columns.failure());
+    ZENQ_TRY(columns);
     const QStringList& fields = *columns;
-    if (position < 0 || position >= fields.size()) {
-        m_failure = Failure{QStringLiteral("Table \"%1\" has no field at position %2.").arg(table).arg(position)};
-        return false;
-    }
+    if (position < 0 || position >= fields.size())
+        return Failure{QStringLiteral("Table \"%1\" has no field at position %2.").arg(table).arg(position)};
     Statement query(m_store);
-    if (auto ran = query.run(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(quoteName(table), quoteName(fields.at(position))),
-            {value}, true);
-        !ran)
-        return keep(ran.failure());
+    ZENQ_TRY(query.run(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(quoteName(table), quoteName(fields.at(position))), {value},
+        true));
     // Like a dynaset, the new row joins the end of the view without moving the cursor.
     if (m_tableSource)
         m_keys.append(query.lastInsertId());
-    return true;
+    return {};
 }

@@ -103,7 +103,8 @@ void TestBoundView::pendingEditWritten()
     auto view = std::make_unique<BoundView>();
     view->setStoreFile(m_path);
     view->setSource(source);
-    QVERIFY2(view->open(), qPrintable(view->error()));
+    const Result<> opened = view->open();
+    QVERIFY2(opened, qPrintable(opened.message()));
     QVERIFY(view->moveNext());
     QVERIFY(view->setField(QStringLiteral("correctanswer3"), true));
     QCOMPARE(view->field(QStringLiteral("correctanswer3")).toInt(), 1);
@@ -134,8 +135,7 @@ void TestBoundView::pendingEditWritten()
         view.reset();
         break;
     }
-    if (view)
-        QVERIFY2(view->error().isEmpty(), qPrintable(view->error()));
+    // A close or the view's end cannot say how its write went: the rows in the store do.
     QCOMPARE(fixture::queryRows(m_path, marksOfExam1), expected);
     if (view && view->isOpen()) {
         QVERIFY(view->moveFirst() && view->moveNext());
@@ -154,8 +154,9 @@ void TestBoundView::joinWritesEachColumnToItsOwnTable()
     QVERIFY(moveToId(view, 5));
     QVERIFY(view.setField(QStringLiteral("sl_no"), 9));
     QVERIFY(view.setField(QStringLiteral("Exam1.CorrectAnswer4"), 1));
+    const Result<> saved = view.save();
+    QVERIFY2(saved, qPrintable(saved.message()));
     view.close();
-    QVERIFY2(view.error().isEmpty(), qPrintable(view.error()));
     QCOMPARE(fixture::queryRows(m_path, QStringLiteral("SELECT sl_no, ID FROM tblRandom ORDER BY sl_no")),
              QStringLiteral("1,2|3,1|9,5"));
     QCOMPARE(fixture::queryRows(m_path, QStringLiteral("SELECT ID FROM exam1 WHERE correctanswer4 = 1")),
@@ -208,8 +209,9 @@ void TestBoundView::snapshotRefusesEdits()
     view.setSource(QStringLiteral("exam11"));
     QVERIFY(view.open());
     const QVariant key = view.field(QStringLiteral("correctanswer1"));
-    QVERIFY(!view.setField(QStringLiteral("correctanswer1"), !key.toBool()));
-    QCOMPARE(view.error(), QStringLiteral("The view is read-only: field \"correctanswer1\" cannot be changed."));
+    const Result<> set = view.setField(QStringLiteral("correctanswer1"), !key.toBool());
+    QVERIFY(!set);
+    QCOMPARE(set.message(), QStringLiteral("The view is read-only: field \"correctanswer1\" cannot be changed."));
     QCOMPARE(view.field(QStringLiteral("correctanswer1")), key);
     QVERIFY(!view.addRow(1, 5));
     QVERIFY(view.moveLast());
@@ -230,11 +232,10 @@ void TestBoundView::cursorStopsAtBothEnds()
     QVERIFY(!view.moveNext());
     QVERIFY(view.eof());
     QVERIFY(!view.hasCurrentRow());
-    // A move the view itself refuses says why, as error() does, with no engine code.
+    // A move the view itself refuses says why, with no engine code.
     const Result<> beyond = view.moveNext();
     QVERIFY(!beyond);
     QVERIFY(beyond.message().contains(QStringLiteral("after its last row")));
-    QCOMPARE(beyond.message(), view.error());
     QCOMPARE(beyond.code(), 0);
     QVERIFY(view.movePrevious());
     QCOMPARE(view.field(QStringLiteral("ID")).toInt(), 5);
@@ -283,7 +284,8 @@ void TestBoundView::tableNameWithBlank()
     view.setStoreFile(m_path);
     view.setKind(ViewKind::Snapshot);
     view.setSource(source);
-    QVERIFY2(view.open(), qPrintable(view.error()));
+    const Result<> opened = view.open();
+    QVERIFY2(opened, qPrintable(opened.message()));
     QCOMPARE(view.field(QStringLiteral("test_name")).toString(), QStringLiteral("Fixture Test"));
     QCOMPARE(view.field(QStringLiteral("number_of_questions")).toInt(), 3);
 }
@@ -298,7 +300,8 @@ void TestBoundView::addRowSetsFieldByPosition()
     QVERIFY(reveal.open());
     for (int id : {5, 2}) {
         QVERIFY(store.execute(QStringLiteral("delete * from showans;")));
-        QVERIFY2(reveal.addRow(1, id), qPrintable(reveal.error()));
+        const Result<> added = reveal.addRow(1, id);
+        QVERIFY2(added, qPrintable(added.message()));
         BoundView answer;
         answer.setStoreFile(m_path);
         answer.setKind(ViewKind::Snapshot);
@@ -318,7 +321,6 @@ void TestBoundView::openFailureCarriesEngineCode()
     const Result<> opened = view.open();
     QVERIFY(!opened);
     QVERIFY(opened.message().contains(QStringLiteral("does not exist")));
-    QCOMPARE(opened.message(), view.error());
     QCOMPARE(opened.code(), SQLITE_CANTOPEN);
     QVERIFY(!view.isOpen());
 }

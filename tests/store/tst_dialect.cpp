@@ -194,7 +194,8 @@ void TestDialect::screenStatementsRun()
         view.setStoreFile(path);
         view.setKind(ViewKind::Snapshot);
         view.setSource(statement);
-        QVERIFY2(view.open(), qPrintable(view.error()));
+        const Result<> opened = view.open();
+        QVERIFY2(opened, qPrintable(opened.message()));
         QCOMPARE(viewRows(view, probe.split(QLatin1Char(','))), expected);
     } else {
         Store store;

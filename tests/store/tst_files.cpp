@@ -263,14 +263,15 @@ void TestFiles::badStoreFile()
         BoundView view;
         view.setStoreFile(storeName);
         view.setSource(reviewQuery(1));
-        if (view.open()) {
+        if (const Result<> opened = view.open(); opened) {
             QVERIFY(view.hasCurrentRow());
             QVERIFY(view.field(QStringLiteral("question")).toString().startsWith(QLatin1String("Exam 1 question")));
             QVERIFY(view.setField(QStringLiteral("exam1.correctanswer1"), true));
-            QVERIFY(!view.moveNext());
-            message = view.error();
+            const Result<> moved = view.moveNext();
+            QVERIFY(!moved);
+            message = moved.message();
         } else {
-            message = view.error();
+            message = opened.message();
         }
     }
     QVERIFY2(message.startsWith(expected), qPrintable(message));
@@ -335,7 +336,8 @@ void TestFiles::writeVisibleToOtherConnections()
     reader.setStoreFile(path);
     reader.setKind(ViewKind::Snapshot);
     reader.setSource(probe);
-    QVERIFY2(reader.open(), qPrintable(reader.error()));
+    const Result<> opened = reader.open();
+    QVERIFY2(opened, qPrintable(opened.message()));
     QVERIFY(reader.hasCurrentRow());
     QCOMPARE(reader.field(QStringLiteral("value")).toString(), expected);
 }
@@ -369,10 +371,11 @@ void TestFiles::writeToRemovedStoreIsReported()
     QVERIFY(QFile::remove(path));
 
     QVERIFY(view.setField(QStringLiteral("correctanswer1"), true));
-    QVERIFY(!view.moveNext());
-    QCOMPARE(view.error(), QStringLiteral("The change could not be saved to the store \"%1\": the file has been "
-                                          "removed or moved.")
-                               .arg(path));
+    const Result<> moved = view.moveNext();
+    QVERIFY(!moved);
+    QCOMPARE(moved.message(), QStringLiteral("The change could not be saved to the store \"%1\": the file has been "
+                                             "removed or moved.")
+                                  .arg(path));
     // The mark stays on the screen, with the message, rather than being lost.
     QCOMPARE(view.field(QStringLiteral("correctanswer1")).toInt(), 1);
     view.close();
