@@ -41,24 +41,19 @@ Result<> BankReader::open(const QString& storeFile, int exam)
             return missingField(storeFile, bank, field);
     {
         Statement keys(state->store);
-        if (auto ran = keys.run(
-                QStringLiteral("SELECT rowid FROM %1 ORDER BY \"ID\", rowid").arg(quoteName(state->table)), {}, false);
-            !ran)
-            return ran;
+        ZENQ_TRY(keys.run(QStringLiteral("SELECT rowid FROM %1 ORDER BY \"ID\", rowid").arg(quoteName(state->table)),
+                          {}, false));
         while (keys.next())
             state->keys.append(keys.value(0).toLongLong());
-        if (auto read = keys.status(); !read)
-            return read;
+        ZENQ_TRY(keys.status());
     }
     QStringList quoted;
     for (const QString& field : fields)
         quoted << quoteName(field);
     state->readRow.emplace(state->store);
-    if (auto prepared = state->readRow->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                                    .arg(quoted.join(QStringLiteral(", ")), quoteName(state->table)),
-                                                false);
-        !prepared)
-        return prepared;
+    ZENQ_TRY(state->readRow->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                         .arg(quoted.join(QStringLiteral(", ")), quoteName(state->table)),
+                                     false));
     d = std::move(state);
     return {};
 }
@@ -85,8 +80,7 @@ Result<MarkedQuestion> BankReader::read(int position)
     if (position < 0 || position >= d->keys.size())
         return Failure{QStringLiteral("There is no question %1 in the bank.").arg(position + 1)};
     Statement& query = *d->readRow;
-    if (auto ran = query.exec({d->keys.at(position)}); !ran)
-        return ran.failure();
+    ZENQ_TRY(query.exec({d->keys.at(position)}));
     MarkedQuestion row;
     if (query.next()) {
         // In the order of questionFieldNames(): ID, question_type, question, the answers, the
@@ -105,7 +99,6 @@ Result<MarkedQuestion> BankReader::read(int position)
         question.exhibit = query.value(column++).toString();
     }
     query.finish();
-    if (auto read = query.status(); !read)
-        return read.failure();
+    ZENQ_TRY(query.status());
     return row;
 }
