@@ -634,7 +634,8 @@ private:
             while ((end = output.indexOf('\n')) >= 0) {
                 const QList<QByteArray> words = output.left(end).split(' ');
                 output.remove(0, end + 1);
-                if (words.size() != 3)
+                // Only the marks' lines: the child also says how its flags went.
+                if (words.size() != 3 || (words.first() != "try" && words.first() != "ok") || words.at(2).size() != 4)
                     continue;
                 QList<int> marks;
                 for (int k = 1; k <= 4; ++k)
